@@ -1,0 +1,19 @@
+// The whole client context: the core's single instances plus those of the
+// command interpreter.
+#pragma once
+
+#include <string>
+
+#include "commands/alias_list.h"
+#include "core/core_context.h"
+
+namespace zelko {
+
+struct ClientContext : CoreContext {
+  using CoreContext::CoreContext;
+
+  AliasList aliases;
+  std::string PromptAnswer;  // at most 255
+};
+
+}  // namespace zelko

@@ -1,0 +1,65 @@
+// The client's single instances, owned by the program and passed by
+// reference. A test makes a fresh one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/connection.h"
+#include "core/view.h"
+#include "core/window_table.h"
+#include "platform/clock.h"
+#include "platform/transport.h"
+#include "protocol/interpreter.h"
+
+namespace zelko {
+
+struct SessionSettings {  // every field at most 50 bytes
+  std::string serverHost;
+  std::string portText;
+  std::string ownNick;
+  std::string loginName;
+  std::string realName;
+};
+
+struct SessionState {
+  bool connected = false;
+};
+
+struct CoreContext {
+  CoreContext(Desktop& desktop, Connector& connector, const Clock& clock)
+      : desktop(desktop), connector(connector), clock(clock), connection(clock) {}
+  virtual ~CoreContext() = default;
+  CoreContext(const CoreContext&) = delete;
+  CoreContext& operator=(const CoreContext&) = delete;
+
+  // Services.
+  Desktop& desktop;
+  Connector& connector;
+  const Clock& clock;
+  Connection connection;
+  // Where SendLine goes: the connection, or a recorder in tests.
+  LineSender* sender = &connection;
+
+  SessionSettings settings;
+  std::string RequestedNick;
+  SessionState session;
+  InterpreterState interpreter;
+  WindowTable windows;
+  std::string PendingWindowText;  // at most 60
+  bool ClosingDown = false;
+  bool StartupScriptDone = false;
+  // The program keeps its files in this directory (the current one).
+  std::string dataDirectory = ".";
+
+  bool SendLine(std::string_view text, SendKind kind = SendKind::User) {
+    return sender->SendLine(text, kind);
+  }
+  std::string DataFile(std::string_view name) const {
+    return dataDirectory + "/" + std::string(name);
+  }
+  InterpreterEnv Interpreter();
+};
+
+}  // namespace zelko

@@ -1,0 +1,34 @@
+// Assembles received bytes into lines. A partial line is kept until its CR or
+// LF arrives (across reads and ticks). A line longer than the ten chunks of a
+// ReceiveBuffer hold (2,540 bytes) keeps its first 2,540 bytes; the rest up
+// to its end is discarded, never taken as a line of its own. Empty lines
+// (the LF of a CR LF pair) produce nothing.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "protocol/server_line.h"
+
+namespace zelko {
+
+class LineAssembler {
+ public:
+  void Feed(std::string_view bytes);
+  // Takes the oldest complete line; false when none is complete yet.
+  bool NextLine(ReceiveBuffer& out);
+  bool HasLine() const { return !lines_.empty(); }
+  // Bytes held in complete lines not yet taken (to stop reading ahead).
+  std::size_t PendingBytes() const { return pendingBytes_; }
+  void Reset();
+
+ private:
+  std::string partial_;
+  bool discarding_ = false;  // the current line overflowed: drop to its end
+  std::deque<std::string> lines_;
+  std::size_t pendingBytes_ = 0;
+};
+
+}  // namespace zelko

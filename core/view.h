@@ -1,0 +1,63 @@
+// The seam between the client's logic and its windows. The Qt window layer
+// implements it; the tests implement it with a recording fake.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelko {
+
+enum class WindowKind { Server, Channel, Query };
+
+// One conversation window: the server window, a channel window or a query window.
+class ConversationView {
+ public:
+  virtual ~ConversationView() = default;
+
+  virtual WindowKind Kind() const = 0;
+
+  // Output pane. A line ends only when "\r\n" is appended.
+  virtual void AppendOutput(std::string_view text) = 0;
+  virtual void ClearOutput() = 0;
+
+  // Name list, kept sorted ignoring ASCII case; duplicates stay.
+  virtual void ClearNames() = 0;
+  virtual void AddName(std::string_view name) = 0;
+  virtual int NameCount() const = 0;
+  virtual std::string NameAt(int position) const = 0;  // 0-based
+  virtual int SelectedIndex() const = 0;               // -1 when none
+  virtual std::string SelectedName() const = 0;        // at most 50 bytes
+
+  virtual void SetTitle(std::string_view title) = 0;
+
+  // One line as if typed into this window's input line and Enter pressed.
+  virtual void HandleTypedLine(std::string_view line) = 0;
+
+  // Closes the window as the user would: it is asked MayCloseWindow (core)
+  // and destroyed when that agrees. After an agreeing close the caller must
+  // not use the view again.
+  virtual void Close() = 0;
+
+  bool CloseConfirmed = false;
+};
+
+// The main frame.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // Creates and shows a conversation window of that kind and title. Its
+  // set-up (a query window adds its partner to its name list through
+  // GetName) runs before this returns.
+  virtual ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) = 0;
+  virtual void SetFrameTitle(std::string_view title) = 0;
+  // Enables or grays a command in the menu bar and the server window's toolbar.
+  virtual void SetCommandEnabled(int commandId, bool on) = 0;
+  // A modal box with a stop icon and one OK button. owner == nullptr: the frame.
+  virtual void MessageBox(std::string_view text, std::string_view caption,
+                          ConversationView* owner) = 0;
+  // Ends the program at once with that exit code (a fatal start-up failure).
+  virtual void EndProgram(int exitCode) = 0;
+};
+
+}  // namespace zelko

@@ -1,0 +1,45 @@
+// InterpretServerLine: one received line into display text and a routing
+// decision, with its immediate replies (PONG, NAMES refreshes, the ignore
+// notice, CTCP answers). It never touches a window.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "protocol/line_sender.h"
+#include "protocol/names_refresh.h"
+#include "protocol/server_line.h"
+
+namespace zelko {
+
+// The interpreter's own state; lives for the whole run.
+struct InterpreterState {
+  std::string ServerName;         // at most 100
+  std::string IgnoreText;         // at most 100
+  std::string LastInviteChannel;  // at most 100
+  // Listing flags.
+  bool WhoPending = false;
+  bool WhowasPending = false;
+  bool ListStarted = false;
+  // NAMES bookkeeping of the current connection.
+  NamesRefresh names;
+};
+
+struct LocalTime {
+  int hour = 0;
+  int minute = 0;
+};
+
+// What one interpretation reads and writes outside its own state.
+struct InterpreterEnv {
+  InterpreterState& state;
+  std::string& ownNick;         // rewritten on NICK and 001
+  const std::string& realName;  // for CTCP USERINFO
+  LineSender& sender;
+  std::function<LocalTime()> localTime;  // for CTCP TIME
+};
+
+ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv& env);
+
+}  // namespace zelko

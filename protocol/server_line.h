@@ -1,0 +1,51 @@
+// What the server message interpreter reads and returns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zelko {
+
+// One received line as up to ten chunks of at most 255 bytes. A line is kept
+// 254 bytes to a chunk; a chunk the line continues beyond ends with
+// kContinuationMark as its 255th byte.
+inline constexpr char kContinuationMark = '\x05';
+inline constexpr std::size_t kChunkText = 254;
+inline constexpr int kChunkCount = 10;
+
+struct ReceiveBuffer {
+  std::array<std::string, kChunkCount> chunks;  // chunks[0] is chunk 1
+  const std::string& Chunk(int n) const { return chunks[n - 1]; }
+  std::string& Chunk(int n) { return chunks[n - 1]; }
+  void Clear() { for (auto& c : chunks) c.clear(); }
+  // Splits a whole line (terminator removed) into chunks; what does not fit
+  // in ten chunks is dropped.
+  static ReceiveBuffer FromLine(std::string_view line);
+};
+
+enum RouteCode : std::int16_t {
+  RouteServer = 0,
+  RouteOwnJoin = 1,
+  RouteOwnLeave = 2,
+  RouteNickChange = 5,
+  RouteTopic = 7,
+  RouteConversation = 8,
+  RouteNames = 9,         // the first NAMES line for a channel since its last end of NAMES
+  RouteQuit = 11,
+  RouteListMore = 12,
+  RouteListFirst = 13,
+  RouteKilled = 14,
+  RouteNamesMore = 15,    // a further NAMES line of the same listing: adds to the list
+};
+
+struct ServerLineResult {
+  RouteCode code = RouteServer;
+  std::array<std::string, 10> display;  // display[0] is display[1] of the description
+  std::string target;
+  std::string secondText;
+  const std::string& Display(int n) const { return display[n - 1]; }
+  std::string& Display(int n) { return display[n - 1]; }
+};
+
+}  // namespace zelko

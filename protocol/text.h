@@ -1,0 +1,54 @@
+// Text helpers: the only means by which protocol and typed text are taken apart.
+//
+// Texts are bytes in std::string. Every result is cut to kMaxText (255) bytes.
+// SplitFields walks a *sequence* of separators, not a set: each pattern
+// character must be met in order, and a separator met at the start of a
+// still-empty field is consumed without opening a new field.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zelko {
+
+// Maximum lengths of the texts the client stores or builds.
+inline constexpr std::size_t kMaxText = 255;
+inline constexpr std::size_t kMaxWindowName = 40;
+inline constexpr std::size_t kMaxSetting = 50;
+inline constexpr std::size_t kMaxPendingWindowText = 60;
+inline constexpr std::size_t kMaxHint = 80;
+inline constexpr std::size_t kMaxEditField = 99;
+inline constexpr std::size_t kMaxStateText = 100;  // IgnoreText, LastInviteChannel, ServerName
+inline constexpr std::size_t kMaxStatusText = 120;
+
+// The one way a stored or built text is limited: its first `max` bytes.
+std::string Cut(std::string_view text, std::size_t max = kMaxText);
+
+// Ten texts numbered 1 to 10; fields that received nothing are empty.
+class FieldArray {
+ public:
+  static constexpr int kCount = 10;
+  const std::string& operator[](int n) const { return fields_[n - 1]; }
+  std::string& operator[](int n) { return fields_[n - 1]; }
+
+ private:
+  std::array<std::string, kCount> fields_;
+};
+
+FieldArray SplitFields(std::string_view text, std::string_view pattern);
+// Field n of SplitFields(text, n spaces); n is 1 to 10 (outside: empty).
+std::string WordAt(std::string_view text, int n);
+// " " + field k for k = n..10 of SplitFields(text, ten spaces); empty for n > 10.
+std::string WordsFrom(std::string_view text, int n);
+std::string TrimSpaces(std::string_view text);
+std::string UpperCase(std::string_view text);
+std::string Spaces(int n);
+std::string ZeroPad(int value, int width);
+
+// Equal after UpperCase of both sides (ASCII a to z only).
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+bool StartsWith(std::string_view text, std::string_view prefix);
+
+}  // namespace zelko
