@@ -15,12 +15,9 @@
 #include "platform/clock.h"
 #include "platform/transport.h"
 #include "protocol/line_sender.h"
+#include "protocol/protocol_line.h"
 
 namespace zelko {
-
-// Cleans one outgoing line: NUL, CR and LF become spaces, the text is cut so
-// that the terminator fits in 255 bytes, and the terminator is added.
-std::string ProtocolLine(std::string_view text);
 
 struct Pacing {
   int burst = 5;                                   // lines that may go at once

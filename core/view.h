@@ -2,6 +2,7 @@
 // implements it; the tests implement it with a recording fake.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,12 @@ class Desktop {
   // A modal box with a stop icon and one OK button. owner == nullptr: the frame.
   virtual void MessageBox(std::string_view text, std::string_view caption,
                           ConversationView* owner) = 0;
+  // Runs the prompt dialog `resource` ("JOINDLG", "QUERYDLG", ...) modally,
+  // owned by `owner` (nullptr: the frame), with `initialText` in its field.
+  // The answer (at most 99 bytes) on OK; nothing on Cancel, or when the owner
+  // window closed while the prompt was open.
+  virtual std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
+                                            ConversationView* owner) = 0;
   // Ends the program at once with that exit code (a fatal start-up failure).
   virtual void EndProgram(int exitCode) = 0;
 };

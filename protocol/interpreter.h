@@ -22,6 +22,8 @@ struct InterpreterState {
   bool WhoPending = false;
   bool WhowasPending = false;
   bool ListStarted = false;
+  // Set by the server's welcome (numeric 001); the start-up script waits for it.
+  bool Welcomed = false;
   // NAMES bookkeeping of the current connection.
   NamesRefresh names;
 };

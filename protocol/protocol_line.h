@@ -1,0 +1,14 @@
+// The wire form of one outgoing line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelko {
+
+// NUL, CR and LF become spaces (so no text can split one protocol line into
+// two or hide the terminator), the text is cut so that the terminator still
+// fits in 255 bytes, and kLineTerminator is added.
+std::string ProtocolLine(std::string_view text);
+
+}  // namespace zelko
