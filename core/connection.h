@@ -28,29 +28,39 @@ struct Pacing {
 
 class Connection final : public LineSender {
  public:
+  static constexpr std::size_t kReadBlock = 64 * 1024;
+  static constexpr std::size_t kReadAhead = 64 * 1024;
+
   explicit Connection(const Clock& clock, Pacing pacing = {});
   ~Connection() override;
 
   // A new connection: the old transport and all it had queued are dropped;
-  // the assembler starts empty.
+  // the assembler starts empty and the pacing starts afresh.
   void Open(std::unique_ptr<Transport> transport);
-  // Drops the transport (closing its socket) and the queue.
+  // Drops the transport (closing its socket), the queue and unread lines.
   void Close();
   bool IsOpen() const { return transport_ != nullptr; }
+  // Takes effect for what is sent from now on.
+  void SetPacing(Pacing pacing) { pacing_ = pacing; }
 
   // Cleans the line (ProtocolLine), queues it by kind and writes what the
   // pacing allows at once. False when not open, or when an automatic reply
-  // finds maxAutomatic already waiting.
+  // finds maxAutomatic already waiting. Lines go out answers to PING first,
+  // then the user's, then automatic ones; each kind in order, never split.
   bool SendLine(std::string_view text, SendKind kind) override;
   // Writes what the pacing allows now; called on every tick.
   void Flush();
-  // Everything queued, paced or not, within `budget` (program end).
+  // Everything queued, ignoring the pacing, within `budget` of real time
+  // (program end). Waits in short sleeps while the transport takes nothing.
   void FlushAll(std::chrono::milliseconds budget);
   std::size_t QueuedLines() const;
 
-  // Reads what has arrived (in blocks, but not while many complete lines are
-  // still waiting) into the assembler. Returns Closed or Failed once the
-  // stream has ended; WouldBlock or Data otherwise.
+  // Reads what has arrived (in blocks, but not while kReadAhead bytes of
+  // complete lines are still waiting, so that a flood stays in the socket)
+  // into the assembler. Returns Closed or Failed once the stream has ended
+  // (or a write found it broken), and on every later call; complete lines,
+  // the last one unterminated included, may still be waiting then: take them
+  // first. WouldBlock or Data otherwise. Closed when not open.
   ReadStatus Pump();
   bool NextLine(ReceiveBuffer& out) { return assembler_.NextLine(out); }
   bool HasLine() const { return assembler_.HasLine(); }
@@ -62,21 +72,27 @@ class Connection final : public LineSender {
   }
 
  private:
-  struct Queued {
-    std::string bytes;
-    SendKind kind;
-  };
-  bool WriteFront();
+  using Queue = std::deque<std::string>;
+  void Refill();
+  // Starts writing the next line `limit` allows; false when none is waiting.
+  bool StartNext(bool paced);
+  // Writes what is pending of the current line; true when it went whole.
+  bool WritePartial();
+  void DropQueues();
 
   const Clock& clock_;
   Pacing pacing_;
   std::unique_ptr<Transport> transport_;
   LineAssembler assembler_;
-  std::deque<std::string> pong_, user_, automatic_;
-  std::string partialWrite_;  // bytes of a line the transport took only in part
+  Queue pong_, user_, automatic_;
+  std::string partialWrite_;  // what is left of the line being written
+  SendKind partialKind_ = SendKind::User;
   double credit_ = 0;         // lines that may be written now
   Clock::TimePoint lastCredit_{};
+  bool writeFailed_ = false;
+  ReadStatus ended_ = ReadStatus::WouldBlock;  // Closed or Failed once the stream ended
   std::function<void(std::string_view)> observer_;
+  std::unique_ptr<char[]> readBuffer_;  // kReadBlock bytes, made at the first read
 };
 
 }  // namespace zelko

@@ -2,6 +2,7 @@
 // reference. A test makes a fresh one.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ struct CoreContext {
   std::string PendingWindowText;  // at most 60
   bool ClosingDown = false;
   bool StartupScriptDone = false;
+  // The enabled state last given to the desktop, per command id: the receive
+  // loop tells the desktop only of changes.
+  std::map<int, bool> CommandEnabled;
   // The program keeps its files in this directory (the current one).
   std::string dataDirectory = ".";
 

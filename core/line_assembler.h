@@ -17,6 +17,9 @@ namespace zelko {
 class LineAssembler {
  public:
   void Feed(std::string_view bytes);
+  // The stream has ended: a line still waiting for its end is complete as it
+  // stands (what the server sent before closing is not lost).
+  void Finish();
   // Takes the oldest complete line; false when none is complete yet.
   bool NextLine(ReceiveBuffer& out);
   bool HasLine() const { return !lines_.empty(); }

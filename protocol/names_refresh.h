@@ -3,6 +3,7 @@
 // the list, later ones add to it).
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace zelko {
 
 class NamesRefresh {
  public:
+  // Channels tracked at most in each set; beyond it a refresh is not sent
+  // (and a NAMES line is taken to start its listing).
+  static constexpr std::size_t kMaxChannels = 256;
+
   // Asks for "NAMES " + channel. Sent at once unless a request for the
   // channel is outstanding; then it is sent once after that channel's end of NAMES.
   void Request(std::string_view channel, LineSender& sender);
@@ -24,6 +29,8 @@ class NamesRefresh {
   void EndOfNames(std::string_view channel, LineSender& sender);
   // A new connection: nothing is outstanding any more.
   void Reset();
+
+  bool Outstanding(std::string_view channel) const;
 
  private:
   std::set<std::string> outstanding_;  // upper-cased channel names

@@ -4,47 +4,76 @@
 
 namespace zelko {
 
-std::string Cut(std::string_view text, std::size_t max) {
-  return std::string(text.substr(0, std::min(text.size(), max)));
+namespace {
+
+// Patterns of n spaces for WordAt and WordsFrom, without building a string.
+constexpr std::string_view kTenSpaces = "          ";
+
+std::string_view SpacePattern(int n) {
+  return kTenSpaces.substr(0, static_cast<std::size_t>(n));
 }
 
-FieldArray SplitFields(std::string_view text, std::string_view pattern) {
-  FieldArray fields;
+}  // namespace
+
+std::string Cut(std::string_view text, std::size_t max) {
+  return std::string(CutView(text, max));
+}
+
+std::string_view CutView(std::string_view text, std::size_t max) {
+  return text.substr(0, std::min(text.size(), max));
+}
+
+// Every field is one contiguous run of the text: a separator met in a
+// non-empty field closes it, and one met in an empty field is only skipped.
+// So each pattern character costs one search, and the field it ends is the
+// run since the previous separator.
+FieldViews SplitFieldViews(std::string_view text, std::string_view pattern) {
+  FieldViews fields;
+  text = CutView(text);
   if (pattern.empty()) {
-    fields[1] = Cut(text);
+    fields[1] = text;
     return fields;
   }
-  std::size_t p = 0;
   int f = 1;
-  auto append = [&](std::string_view piece) {
-    if (f > FieldArray::kCount) return;  // an eleventh field is dropped
-    std::string& field = fields[f];
-    if (field.size() < kMaxText) field.append(piece.substr(0, kMaxText - field.size()));
+  std::size_t i = 0;
+  auto put = [&](std::string_view run) {
+    if (f <= FieldViews::kCount) fields[f] = run;  // an eleventh field is dropped
   };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == pattern[p]) {
-      ++p;
-      if (f <= FieldArray::kCount && !fields[f].empty()) ++f;
-      if (p == pattern.size()) {
-        append(text.substr(i + 1));
-        break;
-      }
-    } else {
-      append(text.substr(i, 1));
+  for (const char separator : pattern) {
+    const std::size_t at = text.find(separator, i);
+    if (at == std::string_view::npos) {  // the text ends before the pattern
+      put(text.substr(i));
+      return fields;
     }
+    if (at > i) {
+      put(text.substr(i, at - i));
+      ++f;
+    }
+    i = at + 1;
   }
+  put(text.substr(i));  // the pattern is used up: the rest, unchanged
   return fields;
 }
 
-std::string WordAt(std::string_view text, int n) {
+FieldArray SplitFields(std::string_view text, std::string_view pattern) {
+  const FieldViews views = SplitFieldViews(text, pattern);
+  FieldArray fields;
+  for (int k = 1; k <= FieldArray::kCount; ++k) fields[k] = std::string(views[k]);
+  return fields;
+}
+
+std::string_view WordAtView(std::string_view text, int n) {
   if (n < 1 || n > FieldArray::kCount) return {};
-  return SplitFields(text, std::string(static_cast<std::size_t>(n), ' '))[n];
+  return SplitFieldViews(text, SpacePattern(n))[n];
+}
+
+std::string WordAt(std::string_view text, int n) {
+  return std::string(WordAtView(text, n));
 }
 
 std::string WordsFrom(std::string_view text, int n) {
   if (n > FieldArray::kCount) return {};
-  const FieldArray fields = SplitFields(text, std::string(FieldArray::kCount, ' '));
+  const FieldViews fields = SplitFieldViews(text, kTenSpaces);
   std::string result;
   for (int k = std::max(n, 1); k <= FieldArray::kCount; ++k) {
     result += ' ';
@@ -53,11 +82,16 @@ std::string WordsFrom(std::string_view text, int n) {
   return Cut(result);
 }
 
-std::string TrimSpaces(std::string_view text) {
+std::string_view TrimSpacesView(std::string_view text) {
+  text = CutView(text);
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(' ');
-  return Cut(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
+}
+
+std::string TrimSpaces(std::string_view text) {
+  return std::string(TrimSpacesView(text));
 }
 
 std::string UpperCase(std::string_view text) {
@@ -79,6 +113,18 @@ std::string ZeroPad(int value, int width) {
     digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
   }
   return Cut(digits);
+}
+
+std::string Concat(std::initializer_list<std::string_view> parts, std::size_t max) {
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  std::string result;
+  result.reserve(std::min(size, max));
+  for (const std::string_view part : parts) {
+    if (result.size() >= max) break;
+    result.append(part.substr(0, max - result.size()));
+  }
+  return result;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

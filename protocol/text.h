@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,15 +38,36 @@ class FieldArray {
   std::array<std::string, kCount> fields_;
 };
 
+// The same ten fields as views into `text` (each field is one contiguous run
+// of it), for callers that only look: no copies are made.
+class FieldViews {
+ public:
+  static constexpr int kCount = FieldArray::kCount;
+  std::string_view operator[](int n) const { return fields_[n - 1]; }
+  std::string_view& operator[](int n) { return fields_[n - 1]; }
+
+ private:
+  std::array<std::string_view, kCount> fields_{};
+};
+
+// Only the first 255 bytes of `text` are split (a text is at most 255 bytes).
 FieldArray SplitFields(std::string_view text, std::string_view pattern);
+FieldViews SplitFieldViews(std::string_view text, std::string_view pattern);
 // Field n of SplitFields(text, n spaces); n is 1 to 10 (outside: empty).
 std::string WordAt(std::string_view text, int n);
 // " " + field k for k = n..10 of SplitFields(text, ten spaces); empty for n > 10.
 std::string WordsFrom(std::string_view text, int n);
 std::string TrimSpaces(std::string_view text);
+// View forms of Cut, WordAt and TrimSpaces: same rules, no copy.
+std::string_view CutView(std::string_view text, std::size_t max = kMaxText);
+std::string_view WordAtView(std::string_view text, int n);
+std::string_view TrimSpacesView(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string Spaces(int n);
 std::string ZeroPad(int value, int width);
+
+// The parts one after another, cut to `max`: the way texts are built.
+std::string Concat(std::initializer_list<std::string_view> parts, std::size_t max = kMaxText);
 
 // Equal after UpperCase of both sides (ASCII a to z only).
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

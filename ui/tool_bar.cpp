@@ -1,12 +1,151 @@
 #include "ui/tool_bar.h"
 
+#include <QFile>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+
+#include "ui/hint_table.h"
+#include "ui/tool_bar_data.h"
+#include "ui/tool_item.h"
+
 namespace zelko {
 
-// Placeholder until the toolbar's buttons are drawn: an empty bar.
-TToolBar::TToolBar(QWidget* parent, const QString& layoutName) : QWidget(parent) {
+TToolBar::TToolBar(QWidget* parent, const QString& layoutName)
+    : QWidget(parent), layoutName_(layoutName),
+      grayingBrush_(QPixmap(QStringLiteral(":/bitmaps/GrayingBitmap"))) {
   setObjectName(layoutName);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  items_.reserve(20);
+  if (!LoadLayout()) MarkInvalid();
 }
 
-void TToolBar::EnableButton(int, bool) {}
+TToolBar::~TToolBar() = default;
+
+// The layout is a resource of the program; a name that is not a plain word
+// names none.
+bool TToolBar::LoadLayout() {
+  static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_]+$"));
+  if (!plainName.match(layoutName_).hasMatch()) return false;
+  QFile resource(QStringLiteral(":/toolbars/") + layoutName_);
+  if (!resource.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = resource.readAll();
+  const auto entries = ParseToolBarData(std::string_view(bytes.constData(), bytes.size()));
+  if (!entries) return false;
+  QPoint position(2, 2);
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    const ToolBarEntry& entry = (*entries)[i];
+    const int number = static_cast<int>(i) + 1;
+    auto item = CreateItem(number, position.x(), position.y(), entry.picture, entry.second);
+    if (!item) continue;
+    AdvanceLayout(number, position, *item);
+    rowHeight_ = std::max(rowHeight_, item->ItemHeight());
+    items_.push_back(std::move(item));
+  }
+  rowEnd_ = position.x();
+  recordedSize_ += QSize(8, 8);
+  return true;
+}
+
+std::unique_ptr<TToolItem> TToolBar::CreateItem(int, int x, int y, int picture, int second) {
+  if (picture == 0) return std::make_unique<TToolItem>(*this, second);
+  return std::make_unique<TToolButton>(*this, x, y, picture, second);
+}
+
+// The row moves on by the item's width; only the height is recorded, so the
+// recorded width stays that of the empty bar.
+void TToolBar::AdvanceLayout(int, QPoint& position, const TToolItem& item) {
+  position.rx() += item.ItemWidth();
+  if (item.ItemHeight() > recordedSize_.height()) recordedSize_.setHeight(item.ItemHeight());
+}
+
+void TToolBar::MarkInvalid() {
+  valid_ = false;
+  items_.clear();
+  hide();
+}
+
+QSize TToolBar::sizeHint() const {
+  if (!valid_) return QSize(0, 0);
+  // Room for the last button's right border column and two pixels below.
+  return QSize(rowEnd_ + 1 + 2 * kBorder, rowHeight_ + 4 + 2 * kBorder);
+}
+
+void TToolBar::EnableButton(int commandId, bool enable) {
+  for (const auto& item : items_) {
+    if (item->HasCommand(commandId)) {
+      item->SetEnabled(enable);
+      return;
+    }
+  }
+}
+
+void TToolBar::ShowIdleText() {
+  ShowStatus(QString::fromUtf8(StatusIdleText.data(), static_cast<qsizetype>(StatusIdleText.size())));
+}
+
+void TToolBar::PostCommand(int commandId) {
+  QMetaObject::invokeMethod(this, [this, commandId] { emit CommandPosted(commandId); },
+                            Qt::QueuedConnection);
+}
+
+void TToolBar::RepaintNow(const QRect& clientRect) { repaint(clientRect.translated(ClientOrigin())); }
+
+void TToolBar::RepaintLater(const QRect& clientRect) { update(clientRect.translated(ClientOrigin())); }
+
+void TToolBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect client = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
+  painter.fillRect(rect(), Qt::black);
+  painter.fillRect(client, LightGray());
+  // A bar narrower than its row cuts the row off at its right edge.
+  painter.setClipRect(client);
+  painter.translate(ClientOrigin());
+  PaintContents(painter);
+}
+
+// The white highlight runs along the top over the recorded width.
+void TToolBar::PaintContents(QPainter& painter) const {
+  painter.fillRect(0, 0, recordedSize_.width() + 1, 1, Qt::white);
+  for (const auto& item : items_) item->DrawItem(painter);
+}
+
+QPoint TToolBar::ClientPoint(const QMouseEvent& event) const {
+  return event.position().toPoint() - ClientOrigin();
+}
+
+// While the left button is held, Qt keeps sending moves and the release to
+// this widget wherever the mouse goes: the capture the buttons rely on.
+void TToolBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (capturedItem_) capturedItem_->CancelCapture();
+  capturedItem_ = nullptr;
+  const QPoint p = ClientPoint(*event);
+  for (const auto& item : items_) {
+    if (item->HitTest(p)) {
+      capturedItem_ = item.get();
+      capturedItem_->MouseDown(p);
+      return;
+    }
+  }
+}
+
+void TToolBar::mouseMoveEvent(QMouseEvent* event) {
+  if (capturedItem_) capturedItem_->MouseMove(ClientPoint(*event));
+}
+
+void TToolBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !capturedItem_) return;
+  if (capturedItem_->MouseUp(ClientPoint(*event))) capturedItem_ = nullptr;
+}
+
+// A bar that goes away while a button is held gets no release: let go.
+void TToolBar::hideEvent(QHideEvent*) {
+  if (!capturedItem_) return;
+  capturedItem_->CancelCapture();
+  capturedItem_ = nullptr;
+}
 
 }  // namespace zelko

@@ -1,0 +1,201 @@
+#include "commands/command_table.h"
+
+#include <array>
+
+#include "commands/client_context.h"
+#include "commands/execute_command.h"
+#include "protocol/line_sender.h"
+#include "protocol/text.h"
+
+namespace zelko {
+namespace {
+
+constexpr std::string_view kCtcpDelimiter = "\x01";
+// What of a line fits before its terminator.
+constexpr std::size_t kMaxOutgoing = kMaxText - kLineTerminator.size();
+
+std::string_view OwnNick(const CommandCall& call) { return call.context.settings.ownNick; }
+
+std::string AliasFile(const CommandCall& call) { return call.context.DataFile(kAliasFileName); }
+
+// "PRIVMSG " + target + " :" + delimiter + body + delimiter, the body cut so
+// that a long request still ends with its delimiter on the wire.
+std::string CtcpLine(std::string_view target, std::string_view body) {
+  const std::string prefix = Concat({"PRIVMSG ", target, " :"});
+  const std::size_t framing = prefix.size() + 2 * kCtcpDelimiter.size();
+  if (framing >= kMaxOutgoing) return prefix;
+  return Concat({prefix, kCtcpDelimiter, CutView(body, kMaxOutgoing - framing), kCtcpDelimiter});
+}
+
+// /alias j JOIN  ->  nothing sent; defines j (either part missing: list them)
+void Alias(CommandCall& call) {
+  call.out.clear();
+  if (call.target.empty() || call.text.empty()) {
+    call.result = Concat({std::string_view(&AliasListMarker, 1), "[CLIENT] Listing all the aliases"});
+    return;
+  }
+  call.context.aliases.DefineAlias(call.target, call.text);
+  call.result = Concat({"[CLIENT] Alias \"", call.target, "=", call.text, "\" defined"});
+}
+
+// /save  ->  nothing sent; the list goes to "ALIASES.IRC". A failed write is
+// said so: the user would otherwise trust a file that was never written.
+void Save(CommandCall& call) {
+  call.out.clear();
+  call.result = call.context.aliases.SaveAliases(AliasFile(call))
+                    ? "[CLIENT] Aliases saved"
+                    : "[CLIENT] Aliases could not be saved";
+}
+
+// /load  ->  nothing sent; the records of "ALIASES.IRC" are defined
+void Load(CommandCall& call) {
+  call.out.clear();
+  call.context.aliases.LoadAliases(AliasFile(call));
+  call.result = "[CLIENT] Aliases loaded";
+}
+
+// /unalias j  ->  nothing sent; removes j (no name: every alias)
+void Unalias(CommandCall& call) {
+  call.out.clear();
+  if (TrimSpacesView(call.args).empty()) {
+    call.context.aliases.RemoveAllAliases();
+    call.result = "[CLIENT] All the aliases removed";
+    return;
+  }
+  call.context.aliases.RemoveAlias(call.args);
+  call.result = Concat({"[CLIENT] Alias \"", call.args, "\" removed"});
+}
+
+// /away gone  ->  AWAY :gone
+void Away(CommandCall& call) { call.out = Concat({"AWAY :", call.args}); }
+
+// /nick bob  ->  NICK bob  (ownNick changes when the server confirms)
+void Nickname(CommandCall& call) { call.out = Concat({"NICK ", call.args}); }
+
+// /list #a*  ->  LIST #a*
+void List(CommandCall& call) { call.out = Concat({"LIST ", call.args}); }
+
+// /notice bob hi  ->  NOTICE bob :hi
+void Notice(CommandCall& call) {
+  call.out = Concat({"NOTICE ", call.target, " :", call.text});
+  call.result = Concat({"-> -", OwnNick(call), "- ", call.text});
+}
+
+// /query bob  ->  nothing sent; the typed-line handling opens the window
+void Query(CommandCall& call) {
+  call.out.clear();
+  call.result = Concat({std::string_view(&QueryMarker, 1), call.args});
+}
+
+// /quit bye  ->  QUIT bye
+void Quit(CommandCall& call) {
+  call.context.session.connected = false;
+  call.out = Concat({"QUIT ", call.args});
+  call.result = std::string(QuitMarker);
+}
+
+// /follow  ->  JOIN #invited, the channel of the last invitation; without
+// one the line goes to the server as typed.
+void Follow(CommandCall& call) {
+  const std::string& channel = call.context.interpreter.LastInviteChannel;
+  if (!channel.empty()) call.out = Concat({"JOIN ", channel});
+}
+
+// /help join  ->  PRIVMSG ZIRAZERAV :join  (the network's help service)
+void Help(CommandCall& call) {
+  call.out = Concat({"PRIVMSG ZIRAZERAV :", call.args.empty() ? "?" : call.args});
+}
+
+// /ignore bob  ->  nothing sent; "bob" joins the ignore text
+void Ignore(CommandCall& call) {
+  std::string& ignore = call.context.interpreter.IgnoreText;
+  ignore = Concat({ignore, call.args}, kMaxStateText);
+  call.out.clear();
+}
+
+// /unignore bob  ->  nothing sent; the first "bob" leaves the ignore text
+void Unignore(CommandCall& call) {
+  call.out.clear();
+  const std::string_view nick = TrimSpacesView(call.args);
+  std::string& ignore = call.context.interpreter.IgnoreText;
+  const std::size_t at = nick.empty() ? std::string::npos : ignore.find(nick);
+  if (at != std::string::npos) ignore.erase(at, nick.size());
+}
+
+// /invite bob #a  ->  INVITE bob #a
+void Invite(CommandCall& call) { call.out = Concat({"INVITE ", call.args}); }
+
+// /msg #a hi  ->  PRIVMSG #a :hi
+void Message(CommandCall& call) {
+  call.out = Concat({"PRIVMSG ", call.target, " :", call.text});
+  const bool toChannel = !call.target.empty() && call.target.front() == '#';
+  call.result = toChannel ? Concat({"<", OwnNick(call), "> ", call.text})
+                          : Concat({"<*", OwnNick(call), "*>", call.text});
+}
+
+// /ctcp bob version  ->  PRIVMSG bob :\1VERSION\1
+void Ctcp(CommandCall& call) {
+  if (call.target.empty()) {
+    call.out.clear();
+    call.result = "[CTCP-ERROR] No nickname given";
+    return;
+  }
+  call.out = CtcpLine(call.target, UpperCase(call.text));
+  call.result = Concat({"[CTCP to ", call.target, "] ", call.text});
+}
+
+// /topic #a new  ->  TOPIC #a :new
+void Topic(CommandCall& call) { call.out = Concat({"TOPIC ", call.target, " :", call.text}); }
+
+// /me #a waves  ->  PRIVMSG #a :\1ACTION waves\1
+void Me(CommandCall& call) {
+  const std::string_view text = TrimSpacesView(call.text);
+  call.out = CtcpLine(call.target, Concat({"ACTION ", text}));
+  call.result = Concat({"* ", OwnNick(call), " ", text});
+}
+
+// /join #a  ->  JOIN #a
+void Join(CommandCall& call) { call.out = Concat({"JOIN ", call.args}); }
+
+// In the order the entries are tested; no typed word selects two of them.
+constexpr std::array kCommands{
+    CommandEntry{"ALIAS", 5, Alias},
+    CommandEntry{"SAVE", 4, Save},
+    CommandEntry{"LOAD", 4, Load},
+    CommandEntry{"UNALIAS", 7, Unalias},
+    CommandEntry{"AWAY", 2, Away},
+    CommandEntry{"NICKNAME", 2, Nickname},
+    CommandEntry{"LIST", 2, List},
+    CommandEntry{"NOTICE", 4, Notice},
+    CommandEntry{"QUERY", 3, Query},
+    CommandEntry{"BYE", 1, Quit},
+    CommandEntry{"SIGNOFF", 6, Quit},
+    CommandEntry{"QUIT", 3, Quit},
+    CommandEntry{"FOLLOW", 1, Follow},
+    CommandEntry{"HELP", 1, Help},
+    CommandEntry{"IGNORE", 2, Ignore},
+    CommandEntry{"UNIGNORE", 4, Unignore},
+    CommandEntry{"INVITE", 2, Invite},
+    CommandEntry{"M", kExactName, Message},
+    CommandEntry{"MSG", kExactName, Message},
+    CommandEntry{"MESSAGE", 5, Message},
+    CommandEntry{"CTCP", kExactName, Ctcp},
+    CommandEntry{"TOPIC", 1, Topic},
+    CommandEntry{"ME", 2, Me},
+    CommandEntry{"JOIN", 1, Join},
+};
+
+}  // namespace
+
+std::span<const CommandEntry> CommandTable() { return kCommands; }
+
+const CommandEntry* FindCommand(std::string_view word) {
+  for (const CommandEntry& entry : kCommands) {
+    const bool matches = entry.shortest == kExactName ? word == entry.name
+                                                      : MatchCommand(entry.name, word, entry.shortest);
+    if (matches) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace zelko

@@ -1,0 +1,41 @@
+// The client's own commands: each with its name, the shortest form a typed
+// command word may take, and what it does to the line being executed.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zelko {
+
+struct ClientContext;
+
+// One command line being executed. A handler reads the parts of the line and
+// sets `out` (the line to send; empty sends nothing) and `result` (the text to
+// show); both start as the line itself and its echo.
+struct CommandCall {
+  ClientContext& context;
+  std::string_view args;    // everything after the command word's first space
+  std::string_view target;  // first word of args
+  std::string_view text;    // everything after args' first space
+  std::string out;
+  std::string result;
+};
+
+using CommandHandler = void (*)(CommandCall&);
+
+// A shortest accepted form of kExactName: the word must be the whole name.
+inline constexpr int kExactName = 0;
+
+struct CommandEntry {
+  std::string_view name;  // upper case
+  int shortest;           // or kExactName
+  CommandHandler handler;
+};
+
+// The table in the order its entries are tested.
+std::span<const CommandEntry> CommandTable();
+// The first entry the upper-cased command word selects; nullptr when none.
+const CommandEntry* FindCommand(std::string_view word);
+
+}  // namespace zelko

@@ -1,0 +1,12 @@
+// The Disconnect command (102). Connect is core's (core/session.h).
+#pragma once
+
+namespace zelko {
+
+struct ClientContext;
+
+// Quits through the QUIT command when connected, else reports that there is
+// nothing to leave; the server window loses the host from its title.
+void DisconnectCommand(ClientContext& context);
+
+}  // namespace zelko

@@ -1,0 +1,60 @@
+#include "commands/execute_command.h"
+
+#include "commands/client_context.h"
+#include "commands/command_table.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+bool MatchCommand(std::string_view name, std::string_view word, int shortest) {
+  if (shortest < 0 || word.size() > static_cast<std::size_t>(shortest)) {
+    return word.size() <= name.size() && name.substr(0, word.size()) == word;
+  }
+  const auto s = static_cast<std::size_t>(shortest);
+  return name.substr(0, s) == word.substr(0, s);
+}
+
+std::string ExpandEscapes(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' && i + 1 < text.size() && text[i + 1] == '~') {
+      result += '\a';
+      ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+namespace {
+
+// The line after the alias of its first word, if any, has replaced that word.
+std::string ExpandAlias(const AliasList& aliases, const std::string& line) {
+  const std::string body = aliases.FindAlias(WordAtView(line, 1));
+  if (body.empty()) return line;
+  return Concat({body, " ", WordsFrom(line, 2)});
+}
+
+}  // namespace
+
+std::string ExecuteCommand(ClientContext& context, std::string_view line) {
+  std::string_view typed = CutView(line);
+  if (!typed.empty() && typed.front() == '/') typed.remove_prefix(1);
+  const std::string command = ExpandEscapes(typed);
+
+  const std::string expanded = ExpandAlias(context.aliases, command);
+  const FieldViews words = SplitFieldViews(expanded, " ");
+  const FieldViews parts = SplitFieldViews(words[2], " ");
+  CommandCall call{context, words[2], parts[1], parts[2], expanded,
+                   Concat({"[", context.settings.ownNick, "] /", command})};
+
+  if (const CommandEntry* entry = FindCommand(UpperCase(words[1]))) entry->handler(call);
+
+  // The sender cuts the line so that its terminator fits; nothing is dropped.
+  if (!call.out.empty()) context.SendLine(call.out, SendKind::User);
+  return Cut(call.result);
+}
+
+}  // namespace zelko

@@ -1,0 +1,120 @@
+#include "commands/typed_line.h"
+
+#include <optional>
+#include <string>
+
+#include "commands/client_context.h"
+#include "commands/execute_command.h"
+#include "core/windows.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+constexpr std::size_t kMaxQueryNick = 100;
+
+// The first word of a line: the text before its first space, or all of it.
+std::string_view FirstWord(std::string_view line) {
+  return line.substr(0, line.find(' '));
+}
+
+// The words of a text from word n on, separated by single spaces.
+std::string WordsOn(std::string_view text, int n) { return TrimSpaces(WordsFrom(text, n)); }
+
+// A slash line of a channel or query window named `name`: "/me" and an alias
+// whose body begins with ME become an action there; other commands stay.
+std::string RewriteSlashLine(const ClientContext& context, std::string_view name,
+                             std::string_view line) {
+  if (UpperCase(FirstWord(line)) == "/ME") {
+    return Cut("/me " + std::string(name) + " " + WordsFrom(line, 2));
+  }
+  const std::string_view typed = line.substr(1);
+  const std::string word = WordAt(typed, 1);
+  const std::string body = context.aliases.FindAlias(word);
+  if (body.empty() || UpperCase(WordAt(body, 1)) != "ME") return std::string(line);
+  if (typed == word) return Cut("/me " + std::string(name) + " " + WordsFrom(body, 2));
+  // More follows the alias name: the body's words, then the typed ones.
+  const std::string words = TrimSpaces(WordsOn(body, 2) + " " + WordsOn(typed, 2));
+  return Cut("/me " + std::string(name) + " " + words);
+}
+
+// Plain text in a channel or query window is a message to its channel or
+// person; a query window shows the echo itself (HereMarker).
+std::string RewriteConversationLine(const ClientContext& context, const ConversationView& window,
+                                    std::string_view line) {
+  const std::string name = GetName(context, window);
+  if (StartsWith(line, "/")) return RewriteSlashLine(context, name, line);
+  const std::string message = "/msg " + name + " " + std::string(line);
+  return Cut(window.Kind() == WindowKind::Query ? std::string(1, HereMarker) + message : message);
+}
+
+void ShowLine(ConversationView* window, std::string_view text) {
+  if (!window) return;
+  window->AppendOutput(CutView(text));
+  window->AppendOutput("\r\n");
+}
+
+// The heading, each alias as name=body, each on a line of its own in the
+// server window; the result is the closing line.
+std::string ListAliases(ClientContext& context, std::string_view heading) {
+  if (context.aliases.Empty()) return "[CLIENT] No aliases defined";
+  ConversationView* server = context.windows.ServerWindow();
+  ShowLine(server, heading);
+  for (const AliasEntry& alias : context.aliases.Entries()) {
+    ShowLine(server, "[ALIAS LIST] " + alias.name + "=" + alias.body);
+  }
+  return "[CLIENT] End of ALIAS list.";
+}
+
+// /query nick: a query window for the nick, unless a window of that name is
+// open already. The box may run a modal loop: nothing is used after it.
+void OpenQuery(ClientContext& context, ConversationView& window, std::string_view rest) {
+  const std::string nick = Cut(rest, kMaxQueryNick);
+  if (context.windows.FindEntryByName(nick, 1)) {
+    context.desktop.MessageBox("The query session with " + nick + " is already started", "Error",
+                               &window);
+    return;
+  }
+  context.PendingWindowText = Cut("Query session to " + nick, kMaxPendingWindowText);
+  ConversationView* query = OpenConversationWindow(context);
+  if (!query) {
+    ShowLine(context.windows.ServerWindow(), "[CLIENT] No room for another window");
+    return;
+  }
+  if (const std::optional<int> k = context.windows.FindEntryByWindow(query)) {
+    context.windows.Entry(*k).name = Cut(nick, kMaxWindowName);
+  }
+}
+
+// What every kind of window does with a command line.
+void RunCommandLine(ClientContext& context, ConversationView& window, std::string_view line) {
+  const bool here = StartsWith(line, std::string_view(&HereMarker, 1));
+  if (here) line.remove_prefix(1);
+  std::string result = ExecuteCommand(context, line);
+  if (result == QuitMarker && !context.session.connected) {
+    if (ConversationView* server = context.windows.ServerWindow()) server->SetTitle(kServerWindowTitle);
+  }
+  if (StartsWith(result, std::string_view(&AliasListMarker, 1))) {
+    result = ListAliases(context, std::string_view(result).substr(1));
+  }
+  if (StartsWith(result, std::string_view(&QueryMarker, 1))) {
+    OpenQuery(context, window, std::string_view(result).substr(1));
+    return;
+  }
+  const bool toServer = !here && (StartsWith(result, "[") || StartsWith(result, "<*"));
+  ShowLine(toServer ? context.windows.ServerWindow() : &window, result);
+}
+
+}  // namespace
+
+void HandleTypedLine(ClientContext& context, ConversationView& window, std::string_view line) {
+  const std::string_view typed = CutView(line);
+  if (window.Kind() == WindowKind::Server) {
+    RunCommandLine(context, window, typed);
+    return;
+  }
+  RunCommandLine(context, window, RewriteConversationLine(context, window, typed));
+}
+
+}  // namespace zelko

@@ -1,0 +1,398 @@
+#include "core/receive_loop.h"
+
+#include <optional>
+
+#include "core/windows.h"
+#include "platform/files.h"
+#include "protocol/interpreter.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+constexpr int kConnectCommand = 101;
+constexpr int kDisconnectCommand = 102;
+// Join, query, ignore, unignore, examine, DCC send, DCC chat, CTCP, list:
+// usable only while connected, enabled or grayed in this order.
+constexpr std::array<int, 9> kSessionCommands = {106, 107, 122, 124, 121, 108, 109, 110, 130};
+
+constexpr std::string_view kQuerySessionPrefix = "Query session to ";
+
+bool IsChannelName(std::string_view name) { return StartsWith(name, "#"); }
+
+void EnableSessionCommands(CoreContext& context, bool connected) {
+  SetCommandEnabled(context, kDisconnectCommand, connected);
+  SetCommandEnabled(context, kConnectCommand, !connected);
+  for (int id : kSessionCommands) SetCommandEnabled(context, id, connected);
+}
+
+// One output line: the text, then its line break.
+void ShowLine(ConversationView* window, std::string_view text) {
+  if (!window) return;
+  window->AppendOutput(CutView(text));
+  window->AppendOutput("\r\n");
+}
+
+void ShowInServerWindow(CoreContext& context, std::string_view text) {
+  ShowLine(context.windows.ServerWindow(), text);
+}
+
+// Without a connection no channel or query window stays: each closes, the
+// last entry first, a channel window without asking to part. Nothing is kept
+// across a close, which may run a modal box and a nested tick.
+void CloseConversationWindows(CoreContext& context) {
+  for (;;) {
+    const int count = context.windows.ConversationCount();
+    if (count <= 1) return;
+    ConversationView* window = context.windows.Entry(count).window;
+    if (!window) return;  // still being opened
+    window->CloseConfirmed = true;
+    window->Close();
+    if (context.windows.ConversationCount() >= count) return;  // refused: next tick
+  }
+}
+
+// A member as listed ("@bob ", "+bob", "bob ") compared as the bare nickname.
+std::string_view ListedNick(std::string_view listed) {
+  const std::size_t start = listed.find_first_not_of("@%+~&!");
+  return TrimSpacesView(start == std::string_view::npos ? std::string_view() : listed.substr(start));
+}
+
+bool ListsNick(const ConversationView& window, std::string_view nick) {
+  for (int p = 0; p < window.NameCount(); ++p) {
+    if (EqualsIgnoreCase(ListedNick(window.NameAt(p)), nick)) return true;
+  }
+  return false;
+}
+
+// QUIT and NICK: every channel window listing the nick has its list fetched
+// again and shows the text. True when any did.
+bool ScanNameLists(CoreContext& context, std::string_view nick, std::string_view text) {
+  const std::string_view t = TrimSpacesView(nick);
+  bool matched = false;
+  for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
+    const WindowEntry& entry = context.windows.Entry(k);
+    if (!entry.window || !IsChannelName(entry.name) || !ListsNick(*entry.window, t)) continue;
+    matched = true;
+    const std::string channel = entry.name;
+    context.interpreter.names.Request(channel, *context.sender);
+    if (!text.empty()) ShowLine(context.windows.Entry(k).window, text);
+  }
+  return matched;
+}
+
+// The first channel or query window (not the server window) whose trimmed
+// name equals the trimmed target.
+ConversationView* FindConversation(const CoreContext& context, std::string_view target) {
+  for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
+    const WindowEntry& entry = context.windows.Entry(k);
+    if (entry.window && EqualsIgnoreCase(TrimSpacesView(entry.name), target)) return entry.window;
+  }
+  return nullptr;
+}
+
+void Rename(CoreContext& context, const ConversationView* window, std::string_view name) {
+  if (const std::optional<int> k = context.windows.FindEntryByWindow(window)) {
+    context.windows.Entry(*k).name = Cut(name, kMaxWindowName);
+  }
+}
+
+// :me!m@h JOIN :#chan
+void OpenOwnChannel(CoreContext& context, const ServerLineResult& result) {
+  context.PendingWindowText = Cut(result.target, kMaxPendingWindowText);
+  ConversationView* window = OpenConversationWindow(context);
+  const std::string text = "[CLIENT] Channel " + result.target + " joined by you (" +
+                           context.settings.ownNick + ")";
+  // No room for another window: the server window tells of the join.
+  ShowLine(window ? window : context.windows.ServerWindow(), text);
+}
+
+// :me!m@h PART #chan :reason   /   :op!o@h KICK #chan me :reason
+void LeaveChannel(CoreContext& context, const ServerLineResult& result) {
+  const std::optional<int> k = context.windows.FindEntryByName(result.target, 1);
+  if (!k) return;
+  ConversationView* window = context.windows.Entry(*k).window;
+  if (!window) return;
+  window->CloseConfirmed = true;
+  window->Close();  // the window is gone now
+  ShowInServerWindow(context, result.Display(1));
+}
+
+// :bob!b@h NICK :robert   /   :srv 001 me :Welcome ...
+void ChangeNick(CoreContext& context, const ServerLineResult& result) {
+  context.desktop.SetFrameTitle(std::string(kFrameTitlePrefix) + context.settings.ownNick + ")");
+  const bool matched = ScanNameLists(context, result.target, result.Display(1));
+  // The welcome names the user: listed in no channel yet, it shows in the
+  // server window rather than nowhere.
+  if (!matched && !result.Display(1).empty() &&
+      EqualsIgnoreCase(TrimSpacesView(result.target), context.settings.ownNick)) {
+    ShowInServerWindow(context, result.Display(1));
+  }
+}
+
+// :bob!b@h TOPIC #chan :new topic   /   :srv 332 me #chan :new topic
+void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
+  const std::string_view channel = TrimSpacesView(result.target);
+  for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
+    const WindowEntry& entry = context.windows.Entry(k);
+    if (entry.window && IsChannelName(entry.name) && EqualsIgnoreCase(entry.name, channel)) {
+      entry.window->SetTitle(Cut(entry.name + " (" + result.secondText + ")"));
+      return;
+    }
+  }
+}
+
+// :bob!b@h PRIVMSG #chan :hello   /   :bob!b@h PRIVMSG me :hi
+void ShowConversation(CoreContext& context, const ServerLineResult& result) {
+  const std::string_view target = TrimSpacesView(result.target);
+  ConversationView* window = FindConversation(context, target);
+  if (!window && !IsChannelName(target)) {
+    context.PendingWindowText = Cut(std::string(kQuerySessionPrefix) + std::string(target),
+                                    kMaxPendingWindowText);
+    window = OpenConversationWindow(context);
+  }
+  if (!window) {
+    // A channel the user is not in, or no room for another window.
+    ShowInServerWindow(context, result.Display(1));
+    return;
+  }
+  // The entry takes the name as the server wrote it (a new query window's
+  // entry the nickname in place of its title).
+  Rename(context, window, target);
+  ShowLine(window, result.Display(1));
+}
+
+void FillNames(CoreContext& context, const ServerLineResult& result, bool replace) {
+  const std::optional<int> k = context.windows.FindEntryByName(result.target, 1);
+  if (!k) return;
+  ConversationView* window = context.windows.Entry(*k).window;
+  if (!window) return;
+  if (replace) window->ClearNames();
+  DisplayTexts display = result.display;
+  while (!display[0].empty()) {
+    std::string name = PeekName(display);
+    if (StartsWith(name, "+")) name.erase(0, 1);  // voice is not shown; operator '@' is
+    if (!name.empty() && static_cast<unsigned char>(name[0]) < 32) name.erase(0, 1);
+    if (!TrimSpacesView(name).empty()) window->AddName(name);
+    DropName(display);
+  }
+}
+
+// :srv 353 me = #chan :@op ann bob
+void ReplaceNames(CoreContext& context, const ServerLineResult& result) {
+  FillNames(context, result, true);
+}
+
+// A further 353 of the same listing.
+void AddMoreNames(CoreContext& context, const ServerLineResult& result) {
+  FillNames(context, result, false);
+}
+
+// :bob!b@h QUIT :reason
+void ShowQuit(CoreContext& context, const ServerLineResult& result) {
+  const bool matched = ScanNameLists(context, result.target, result.Display(1));
+  if (!matched && !result.Display(1).empty()) ShowInServerWindow(context, result.Display(1));
+}
+
+// Entries beginning "* " are channels the server hides.
+bool IsHiddenListEntry(std::string_view text) { return StartsWith(text, "* "); }
+
+// :srv 322 me #chan 5 :topic (after the first of a listing)
+void AddListEntry(CoreContext& context, const ServerLineResult& result) {
+  ConversationView* server = context.windows.ServerWindow();
+  if (server && !IsHiddenListEntry(result.Display(1))) server->AddName(result.Display(1));
+}
+
+// The first 322 of a listing: the last listing goes, even when this entry is hidden.
+void StartListing(CoreContext& context, const ServerLineResult& result) {
+  ConversationView* server = context.windows.ServerWindow();
+  if (!server) return;
+  server->ClearNames();
+  if (!IsHiddenListEntry(result.Display(1))) server->AddName(result.Display(1));
+}
+
+// :op!o@h KILL me :reason
+void NoticeKill(CoreContext& context, const ServerLineResult& result) {
+  if (context.session.connected) ShowInServerWindow(context, "[CLIENT] " + result.Display(1));
+  context.session.connected = false;
+  if (ConversationView* server = context.windows.ServerWindow()) server->SetTitle(kServerWindowTitle);
+}
+
+struct RouteHandler {
+  RouteCode code;
+  void (*handle)(CoreContext&, const ServerLineResult&);
+};
+
+constexpr std::array<RouteHandler, 11> kRoutes = {{
+    {RouteOwnJoin, OpenOwnChannel},
+    {RouteOwnLeave, LeaveChannel},
+    {RouteNickChange, ChangeNick},
+    {RouteTopic, RetitleChannel},
+    {RouteConversation, ShowConversation},
+    {RouteNames, ReplaceNames},
+    {RouteNamesMore, AddMoreNames},
+    {RouteQuit, ShowQuit},
+    {RouteListMore, AddListEntry},
+    {RouteListFirst, StartListing},
+    {RouteKilled, NoticeKill},
+}};
+
+void NoticeConnectionLost(CoreContext& context) {
+  ShowInServerWindow(context, kConnectionLostText);
+  context.session.connected = false;
+  if (ConversationView* server = context.windows.ServerWindow()) server->SetTitle(kServerWindowTitle);
+  context.connection.Close();
+}
+
+bool Ended(ReadStatus status) {
+  return status == ReadStatus::Closed || status == ReadStatus::Failed;
+}
+
+// Chunk 1 as received, without the continuation mark.
+std::string_view FirstChunkText(const ReceiveBuffer& line) {
+  std::string_view text = line.Chunk(1);
+  if (!text.empty() && text.back() == kContinuationMark) text.remove_suffix(1);
+  return text;
+}
+
+// Every complete line, within the tick's budget; the rest waits for the next
+// tick. Each line is taken out of the connection before it is routed, so a
+// nested tick never sees it again.
+void RouteWaitingLines(CoreContext& context) {
+  const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
+  InterpreterEnv env = context.Interpreter();
+  ReceiveBuffer line;
+  do {
+    if (!context.session.connected || !context.connection.NextLine(line)) return;
+    if (line.Chunk(1).empty()) continue;
+    const bool welcomed = context.interpreter.Welcomed;
+    const ServerLineResult result = InterpretServerLine(line, env);
+    RouteServerLine(context, result);
+    if (!welcomed) RunStartupScript(context);
+  } while (context.clock.Now() < deadline);
+}
+
+// After the session ended (a quit, a KILL) the server still has its last
+// words, typically an ERROR line, before it closes: shown as received.
+void DrainEndedSession(CoreContext& context, ReadStatus status) {
+  if (!context.connection.IsOpen()) return;
+  const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
+  ReceiveBuffer line;
+  while (context.clock.Now() < deadline && context.connection.NextLine(line)) {
+    if (!line.Chunk(1).empty()) ShowInServerWindow(context, FirstChunkText(line));
+  }
+  if (Ended(status) && !context.connection.HasLine()) context.connection.Close();
+}
+
+}  // namespace
+
+void SetCommandEnabled(CoreContext& context, int commandId, bool on) {
+  const auto [known, inserted] = context.CommandEnabled.try_emplace(commandId, on);
+  if (!inserted && known->second == on) return;
+  known->second = on;
+  context.desktop.SetCommandEnabled(commandId, on);
+}
+
+void RouteServerLine(CoreContext& context, const ServerLineResult& result) {
+  if (result.target.empty() || result.code == RouteServer) {
+    if (!result.Display(1).empty()) ShowInServerWindow(context, result.Display(1));
+    return;
+  }
+  for (const RouteHandler& route : kRoutes) {
+    if (route.code == result.code) {
+      route.handle(context, result);
+      return;
+    }
+  }
+}
+
+void RunStartupScript(CoreContext& context) {
+  if (context.StartupScriptDone || !context.session.connected || !context.interpreter.Welcomed) {
+    return;
+  }
+  const std::string path = context.DataFile(kStartupScriptName);
+  if (!FileExists(path)) return;
+  // Set before the first line: a line may run a modal box, and the nested
+  // tick must not start the script again.
+  context.StartupScriptDone = true;
+  const std::optional<std::vector<std::string>> lines = ReadTextLines(path, kMaxText);
+  if (!lines) return;
+  for (const std::string& line : *lines) {
+    if (ConversationView* server = context.windows.ServerWindow()) server->HandleTypedLine(line);
+  }
+}
+
+void ReceiveTick(CoreContext& context) {
+  if (context.ClosingDown) return;
+  Connection& connection = context.connection;
+  ReadStatus status = ReadStatus::Closed;
+  if (connection.IsOpen()) {
+    connection.Flush();
+    status = connection.Pump();
+  }
+  if (!context.session.connected) {
+    CloseConversationWindows(context);
+    EnableSessionCommands(context, false);
+    DrainEndedSession(context, status);
+    return;
+  }
+  EnableSessionCommands(context, true);
+  RunStartupScript(context);
+  RouteWaitingLines(context);
+  if (context.session.connected && Ended(status) && !connection.HasLine()) {
+    NoticeConnectionLost(context);
+  }
+}
+
+namespace {
+
+struct WordEnd {
+  int text = 1;           // 1-based number of the text the word ends in
+  std::size_t after = 0;  // 0-based index of the first character after the word
+  std::string word;
+};
+
+// The scan shared by PeekName and DropName.
+WordEnd ScanName(const DisplayTexts& display) {
+  WordEnd end;
+  while (end.text < 10 && display[static_cast<std::size_t>(end.text - 1)].empty()) ++end.text;
+  const std::string* text = &display[static_cast<std::size_t>(end.text - 1)];
+  std::size_t i = 0;
+  while (i + 1 < text->size() && (*text)[i] != ' ') end.word += (*text)[i++];
+  if (i < text->size()) {
+    const char stop = (*text)[i];
+    if (stop == kContinuationMark && end.text < 10) {
+      // The word goes on at the start of the next text.
+      ++end.text;
+      text = &display[static_cast<std::size_t>(end.text - 1)];
+      i = 0;
+      while (i < text->size() && (*text)[i] != ' ') end.word += (*text)[i++];
+      end.after = i + 1;
+      return end;
+    }
+    if (stop != kContinuationMark) end.word += stop;  // the ending space or last character
+  }
+  end.after = i + 1;
+  return end;
+}
+
+}  // namespace
+
+std::string PeekName(const DisplayTexts& display) { return ScanName(display).word; }
+
+void DropName(DisplayTexts& display) {
+  const WordEnd end = ScanName(display);
+  std::string& text = display[static_cast<std::size_t>(end.text - 1)];
+  text = end.after >= text.size() ? std::string() : text.substr(end.after);
+  for (int j = 1; j < end.text; ++j) display[static_cast<std::size_t>(j - 1)].clear();
+  bool allEmpty = true;
+  for (const std::string& t : display) allEmpty = allEmpty && t.empty();
+  if (allEmpty) return;
+  while (display[0].empty()) {
+    for (std::size_t j = 0; j + 1 < display.size(); ++j) display[j] = std::move(display[j + 1]);
+    display.back().clear();
+  }
+}
+
+}  // namespace zelko

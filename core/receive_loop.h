@@ -1,0 +1,43 @@
+// The timer-driven receive loop: every tick keeps the connection-dependent
+// commands in line with the connection, sends what waits, reads what has
+// arrived, and hands every complete line to the interpreter and its result to
+// the windows, within a small time budget so the window stays responsive.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "core/core_context.h"
+#include "protocol/server_line.h"
+
+namespace zelko {
+
+inline constexpr std::chrono::milliseconds kTickBudget{8};
+inline constexpr std::string_view kStartupScriptName = "AUTOEXEC.IRC";
+inline constexpr std::string_view kFrameTitlePrefix = "Zelko Client for Windows (";
+inline constexpr std::string_view kConnectionLostText = "[CLIENT] Connection to server lost";
+
+// The handler of the frame's timer.
+void ReceiveTick(CoreContext& context);
+
+// Enables or grays the command in the menu bar and the server window's
+// toolbar; the desktop hears of it only when the state changes.
+void SetCommandEnabled(CoreContext& context, int commandId, bool on);
+
+// Applies one interpreted line to the windows.
+void RouteServerLine(CoreContext& context, const ServerLineResult& result);
+
+// Runs "AUTOEXEC.IRC" through the server window once per program run, as
+// soon as the server has welcomed the user.
+void RunStartupScript(CoreContext& context);
+
+// The word reader of a NAMES reply spread over the ten display texts: the
+// next name (with the space that ends it, or joined across a continuation
+// mark), and its removal.
+using DisplayTexts = std::array<std::string, 10>;
+std::string PeekName(const DisplayTexts& display);
+void DropName(DisplayTexts& display);
+
+}  // namespace zelko

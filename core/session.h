@@ -1,0 +1,59 @@
+// Starting, ending and changing the connection to the server: the settings
+// turned into a connection and registration, the Connect command, the first-
+// start checks, the effects of the two settings dialogs, and the farewell.
+//
+// Program end, in this order (the window layer drives it):
+//   1. WriteSettingsFile (core/settings_file.h);
+//   2. the aliases are saved (commands layer, AliasList::SaveAliases);
+//   3. SayFarewell: queued lines, then "QUIT :Bye everybody!!!" when still
+//      connected, flushed within a bounded wait; then the socket is closed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/core_context.h"
+
+namespace zelko {
+
+inline constexpr std::string_view kFarewellLine = "QUIT :Bye everybody!!!";
+inline constexpr std::chrono::milliseconds kFarewellBudget{2000};
+
+// The port text read as a whole signed number: leading spaces skipped, an
+// optional sign, decimal digits or '$' and hexadecimal digits. Anything else
+// (trailing spaces included), an empty text or a number too big for 32 bits
+// gives 0. The low 16 bits are the port.
+std::uint16_t ParsePort(std::string_view portText);
+// Only digits and dots (the empty text too): taken as an address, not a name.
+bool IsDottedAddress(std::string_view text);
+
+// Drops the old connection, connects and registers. Shows the failure's box;
+// "Cannot create socket" ends the program. True when connected.
+bool ConnectToServer(CoreContext& context, const std::string& host, std::uint16_t port,
+                     std::string_view nick, std::string_view realName,
+                     std::string_view loginName);
+// ConnectToServer with the settings; ServerName := serverHost; the server
+// window's output is emptied and, when connected, it is titled with the host.
+void ConnectWithSettings(CoreContext& context);
+// Command 101.
+void ConnectCommand(CoreContext& context);
+
+// The first-start checks of the dialogs' answers: the text of the first
+// failure, or nothing, and then ownNick := RequestedNick.
+std::optional<std::string> FirstStartProblem(CoreContext& context);
+
+// OK of the server-options dialog; nothing else changes (the next connection
+// uses the values).
+void AcceptServerDialog(CoreContext& context, std::string_view host, std::string_view port);
+// OK of the personal-data dialog: the nick is requested from the server;
+// ownNick changes only when the server confirms it.
+void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::string_view realName,
+                          std::string_view loginName);
+
+// The last step of the program's end (see above).
+void SayFarewell(CoreContext& context, std::chrono::milliseconds budget = kFarewellBudget);
+
+}  // namespace zelko

@@ -1,0 +1,112 @@
+#include "core/windows.h"
+
+#include "core/session.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+// Bytes 1 to 3 in front of a pending text stand for kinds of window that do
+// not exist.
+bool NamesNoWindowKind(std::string_view pending) {
+  return !pending.empty() && pending[0] >= '\x01' && pending[0] <= '\x03';
+}
+
+// The entry is made before the window so that the window's set-up can read
+// its name; the window goes in as soon as it exists.
+ConversationView* CreateEntered(CoreContext& context, std::string_view name, WindowKind kind,
+                                std::string_view title) {
+  context.windows.Add(name, nullptr);
+  ConversationView* window = context.desktop.CreateConversationWindow(kind, title);
+  // Found afresh: nothing may rely on the entry's number staying put.
+  const std::optional<int> k = context.windows.FindEntryByWindow(nullptr);
+  if (k) {
+    if (window) {
+      context.windows.Entry(*k).window = window;
+    } else {
+      context.windows.RemoveEntry(*k);
+    }
+  }
+  return window;
+}
+
+void ShowReportAuthorBox(CoreContext& context) {
+  context.desktop.MessageBox(kReportAuthorText, kReportAuthorCaption, nullptr);
+}
+
+// Removes the window's entry; a window no entry holds is reported.
+void LeaveTable(CoreContext& context, const ConversationView& window) {
+  if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
+    context.windows.RemoveEntry(*k);
+  } else {
+    ShowReportAuthorBox(context);
+  }
+}
+
+bool MayCloseChannelWindow(CoreContext& context, ConversationView& window) {
+  const std::optional<int> k = context.windows.FindEntryByWindow(&window);
+  if (context.ClosingDown) {
+    if (k) context.windows.RemoveEntry(*k);
+    return true;
+  }
+  if (window.CloseConfirmed || !k) {
+    // A window no entry holds can never hear the server's confirmation:
+    // after the report it closes rather than stay open for good.
+    LeaveTable(context, window);
+    return true;
+  }
+  const std::string line = "/part " + context.windows.Entry(*k).name;
+  window.HandleTypedLine(line);
+  return false;
+}
+
+}  // namespace
+
+ConversationView* OpenConversationWindow(CoreContext& context) {
+  const int count = context.windows.ConversationCount();
+  if (count == 0) {
+    ConversationView* server =
+        CreateEntered(context, "", WindowKind::Server, kServerWindowTitle);
+    if (server) ConnectWithSettings(context);
+    return server;
+  }
+  const std::string pending = Cut(context.PendingWindowText, kMaxPendingWindowText);
+  if (count >= kMaxConversationWindows || NamesNoWindowKind(pending)) return nullptr;
+  const WindowKind kind = StartsWith(pending, "#") ? WindowKind::Channel : WindowKind::Query;
+  return CreateEntered(context, pending, kind, pending);
+}
+
+bool MayCloseWindow(CoreContext& context, ConversationView& window) {
+  switch (window.Kind()) {
+    case WindowKind::Server:
+      if (!context.ClosingDown) return false;
+      if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
+        context.windows.RemoveEntry(*k);
+      }
+      return true;
+    case WindowKind::Channel:
+      return MayCloseChannelWindow(context, window);
+    case WindowKind::Query:
+      LeaveTable(context, window);
+      return true;
+  }
+  return true;
+}
+
+std::string GetName(const CoreContext& context, const ConversationView& window) {
+  const WindowTable& table = context.windows;
+  if (const std::optional<int> k = table.FindEntryByWindow(&window)) return table.Entry(*k).name;
+  const int count = table.ConversationCount();
+  return count > 0 ? table.Entry(count).name : std::string();
+}
+
+int CountWords(std::string_view text) {
+  int words = 1;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] != ' ' && text[i - 1] == ' ') ++words;
+  }
+  return words;
+}
+
+}  // namespace zelko

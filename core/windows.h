@@ -1,0 +1,38 @@
+// Opening conversation windows and the rules by which they agree to close.
+// The window table holds them; these operations keep it in step with the
+// windows that exist.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/core_context.h"
+
+namespace zelko {
+
+inline constexpr std::string_view kServerWindowTitle = "Server window";
+inline constexpr std::string_view kReportAuthorText = "Please report the author!!!";
+inline constexpr std::string_view kReportAuthorCaption = "Fatal Error";
+
+// Opens the next conversation window and enters it in the table. The first
+// window is the server window, and opening it makes the first connection
+// attempt. Later windows take their title, first entry name and kind from
+// PendingWindowText: '#' a channel window, bytes 1 to 3 no window, anything
+// else a query window. Returns nullptr when no window was opened (that kind,
+// the window layer refused, or kMaxConversationWindows are already open).
+ConversationView* OpenConversationWindow(CoreContext& context);
+
+// Asked before a window closes, whoever closes it. Agreeing removes its entry.
+// A channel window that the server has not let go (CloseConfirmed unset)
+// asks to part instead and refuses; the server window agrees only while the
+// program ends.
+bool MayCloseWindow(CoreContext& context, ConversationView& window);
+
+// The name of the entry holding the window; while a window is being opened
+// (no entry holds it yet), the name of the newest entry, which is its own.
+std::string GetName(const CoreContext& context, const ConversationView& window);
+
+// 1 plus the number of places where a non-space follows one or more spaces.
+int CountWords(std::string_view text);
+
+}  // namespace zelko

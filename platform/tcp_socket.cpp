@@ -1,0 +1,179 @@
+#include "platform/tcp_socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace zelko {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct Address {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  int family = AF_UNSPEC;
+};
+
+bool IsDigitsAndDots(std::string_view host) {
+  for (char c : host) {
+    if ((c < '0' || c > '9') && c != '.') return false;
+  }
+  return true;
+}
+
+// A dotted IPv4 text; nothing when it is malformed.
+std::vector<Address> DottedAddress(const std::string& host, std::uint16_t port) {
+  Address a;
+  auto* in = reinterpret_cast<sockaddr_in*>(&a.storage);
+  if (inet_pton(AF_INET, host.c_str(), &in->sin_addr) != 1) return {};
+  in->sin_family = AF_INET;
+  in->sin_port = htons(port);
+  a.length = sizeof(sockaddr_in);
+  a.family = AF_INET;
+  return {a};
+}
+
+// Every stream address of the name, in the resolver's order. False when the
+// name is not known.
+bool ResolveName(const std::string& host, std::uint16_t port, std::vector<Address>& out) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* list = nullptr;
+  const std::string service = std::to_string(port);
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0) return false;
+  for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
+    if (ai->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    Address a;
+    std::memcpy(&a.storage, ai->ai_addr, ai->ai_addrlen);
+    a.length = ai->ai_addrlen;
+    a.family = ai->ai_family;
+    out.push_back(a);
+  }
+  freeaddrinfo(list);
+  return !out.empty();
+}
+
+int MillisecondsUntil(SteadyClock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Waits for a non-blocking connect to finish; true when it succeeded.
+bool AwaitConnect(int fd, SteadyClock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, MillisecondsUntil(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;  // timed out or poll failed
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
+    return error == 0;
+  }
+}
+
+enum class Attempt { Connected, NoSocket, NoFamily, NoOptions, Refused };
+
+// One address: a new socket, non-blocking from the start so that the connect
+// can be bounded. The socket of a failed attempt is closed here.
+Attempt TryAddress(const Address& a, SteadyClock::time_point deadline, int& fdOut) {
+  const int fd = ::socket(a.family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    const bool unusable = errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT;
+    return unusable ? Attempt::NoFamily : Attempt::NoSocket;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    ::close(fd);
+    return Attempt::NoOptions;
+  }
+  const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length);
+  const bool pending = rc != 0 && (errno == EINPROGRESS || errno == EINTR);
+  if (rc == 0 || (pending && AwaitConnect(fd, deadline))) {
+    fdOut = fd;
+    return Attempt::Connected;
+  }
+  ::close(fd);
+  return Attempt::Refused;
+}
+
+}  // namespace
+
+TcpTransport::~TcpTransport() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ReadResult TcpTransport::Read(char* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t n = ::recv(fd_, buffer, capacity, 0);
+    if (n > 0) return {ReadStatus::Data, static_cast<std::size_t>(n)};
+    if (n == 0) return {ReadStatus::Closed, 0};
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return {ReadStatus::WouldBlock, 0};
+    return {ReadStatus::Failed, 0};
+  }
+}
+
+WriteResult TcpTransport::Write(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  for (;;) {
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n >= 0) return {false, static_cast<std::size_t>(n)};
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return {false, 0};
+    return {true, 0};
+  }
+}
+
+std::unique_ptr<Transport> TcpConnector::Connect(const std::string& host, std::uint16_t port,
+                                                 ConnectError& error) {
+  std::vector<Address> addresses;
+  if (IsDigitsAndDots(host)) {
+    addresses = DottedAddress(host, port);
+    if (addresses.empty()) {
+      error = ConnectError::CannotConnect;  // a malformed dotted address
+      return nullptr;
+    }
+  } else if (!ResolveName(host, port, addresses)) {
+    error = ConnectError::HostNotFound;
+    return nullptr;
+  }
+  const auto deadline = SteadyClock::now() + timeout_;
+  bool madeSocket = false;
+  bool socketFailed = false;
+  bool optionsFailed = false;
+  for (const Address& a : addresses) {
+    if (SteadyClock::now() >= deadline) break;
+    int fd = -1;
+    switch (TryAddress(a, deadline, fd)) {
+      case Attempt::Connected:
+        error = ConnectError::None;
+        return std::make_unique<TcpTransport>(fd);
+      case Attempt::NoSocket: socketFailed = true; break;
+      case Attempt::NoFamily: break;
+      case Attempt::NoOptions: madeSocket = true; optionsFailed = true; break;
+      case Attempt::Refused: madeSocket = true; break;
+    }
+  }
+  if (!madeSocket) {
+    error = socketFailed ? ConnectError::CannotCreateSocket : ConnectError::CannotConnect;
+  } else {
+    error = optionsFailed ? ConnectError::CannotSetOptions : ConnectError::CannotConnect;
+  }
+  return nullptr;
+}
+
+}  // namespace zelko

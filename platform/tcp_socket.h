@@ -1,0 +1,48 @@
+// The server connection over POSIX TCP sockets: names resolved by the
+// system resolver (IPv6 and IPv4), each address tried in order, the connect
+// bounded by a time-out, and the stream non-blocking afterwards.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/transport.h"
+
+namespace zelko {
+
+// One connected, non-blocking stream socket; closes it when destroyed.
+class TcpTransport final : public Transport {
+ public:
+  explicit TcpTransport(int fd) : fd_(fd) {}
+  ~TcpTransport() override;
+  TcpTransport(const TcpTransport&) = delete;
+  TcpTransport& operator=(const TcpTransport&) = delete;
+
+  ReadResult Read(char* buffer, std::size_t capacity) override;
+  // Never raises SIGPIPE: a peer that has gone away is reported as failed.
+  WriteResult Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+class TcpConnector final : public Connector {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+  // `timeout` bounds the whole attempt, over every address tried.
+  explicit TcpConnector(std::chrono::milliseconds timeout = kDefaultTimeout)
+      : timeout_(timeout) {}
+
+  // A host of digits and dots is taken as an IPv4 address without a look-up
+  // (a malformed one fails as CannotConnect); any other name is resolved.
+  std::unique_ptr<Transport> Connect(const std::string& host, std::uint16_t port,
+                                     ConnectError& error) override;
+
+ private:
+  std::chrono::milliseconds timeout_;
+};
+
+}  // namespace zelko

@@ -1,0 +1,233 @@
+// The named commands of a received line. Which channel or nickname a line is
+// about comes from the standard parse (it.p.irc), whatever form the server
+// used; the display texts keep their fixed formats.
+#include "protocol/ctcp.h"
+#include "protocol/interpretation.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+// A membership change in a channel someone else made: the channel's name
+// list is fetched again (at most one request outstanding).
+void RefreshNames(Interpretation& it, std::string_view channel) {
+  it.state().names.Request(channel, it.env.sender);
+}
+
+void ToConversation(Interpretation& it, std::string_view target) {
+  it.result.code = RouteConversation;
+  it.SetTarget(target);
+}
+
+// The text after the command, its leading colon removed.
+std::string_view WholeTrailingText(const IrcLine& irc) {
+  std::string_view text = irc.afterCommand;
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  if (!text.empty() && text.front() == ':') text.remove_prefix(1);
+  return text;
+}
+
+// The mode change and its arguments, one space between them.
+std::string ModeText(const IrcLine& irc) {
+  std::string text;
+  for (int i = 1; i < irc.paramCount; ++i) {
+    if (i > 1) text += ' ';
+    text += irc.Param(i);
+  }
+  return Cut(text);
+}
+
+// NOTICE from the server itself (or with no prefix).
+// :irc.example.net NOTICE * :*** Looking up your hostname
+void ServerNotice(Interpretation& it) {
+  std::string_view text = it.p.param2;
+  if (!text.empty() && text.front() == ':') text.remove_prefix(1);
+  it.D = StartsWith(text, "***") ? TrimSpaces(WordsFrom(text, 2)) : TrimSpaces(text);
+  if (!it.D.empty() && it.D.front() == CtcpDelimiter) {
+    CtcpServerNotice(it, it.D);
+    return;
+  }
+  if (StartsWith(it.D, "Your host is")) {
+    const std::string_view name = SplitFieldViews(it.D, "Your host is ,")[1];
+    if (!name.empty()) it.state().ServerName = Cut(name, kMaxStateText);
+    it.StopSilently();
+  }
+}
+
+// :nick!user@host NOTICE me :text
+void NoticeToUser(Interpretation& it) {
+  if (it.SenderIgnored()) {
+    it.Stop("");
+    return;
+  }
+  it.D = Concat({"-", it.p.sender, "- ", it.p.param2});
+  if (IsCtcpFramed(it.p.param2)) CtcpReplyToUser(it);
+  if (EqualsIgnoreCase(it.p.sender, "ZIRAZERAV")) it.D = Concat({"[HELP] ", it.p.param2});
+}
+
+// :nick!user@host PRIVMSG me :text
+void PrivateMessage(Interpretation& it) {
+  if (it.SenderIgnored()) {
+    it.ReplyToSender(Concat({it.env.ownNick, " ignores you!"}));
+    it.Stop("");
+    return;
+  }
+  if (IsCtcpFramed(it.p.param2)) {
+    CtcpToUser(it);
+    return;
+  }
+  it.D = Concat({"*", it.p.sender, "* ", it.p.param2});
+  ToConversation(it, it.p.sender);
+}
+
+}  // namespace
+
+// :nick!user@host CHANNEL 0
+void HandleChannel(Interpretation& it) {
+  it.D = Concat({"*** ", it.p.sender,
+                 it.p.param1 == "0" ? " leaves this channel" : " joins this channel"});
+}
+
+// :nick!user@host JOIN :#chan
+void HandleJoin(Interpretation& it) {
+  const std::string_view channel = it.p.irc.Param(0);
+  it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") joins Channel ", channel});
+  if (!it.p.own) {
+    ToConversation(it, channel);
+    RefreshNames(it, channel);
+  } else if (!channel.empty()) {  // an own JOIN opens a window: never a nameless one
+    it.result.code = RouteOwnJoin;
+    it.SetTarget(channel);
+  }
+}
+
+// :nick!user@host INVITE me :#chan
+void HandleInvite(Interpretation& it) {
+  const std::string_view channel = it.p.irc.Param(1);
+  it.state().LastInviteChannel = Cut(channel, kMaxStateText);
+  it.D = Concat(
+      {"*** ", it.p.sender, " (", it.p.senderUserHost, ") invites you to channel ", channel});
+}
+
+// :nick!user@host KICK #chan victim :reason
+void HandleKick(Interpretation& it) {
+  const IrcLine& irc = it.p.irc;
+  const std::string_view channel = irc.Param(0);
+  const std::string_view victim = irc.Param(1);
+  it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") kicks ", victim,
+                 " off channel ", channel, " (", irc.Param(2), ")"});
+  if (it.IsOwn(victim)) {
+    it.result.code = RouteOwnLeave;
+    it.SetTarget(channel);
+    return;
+  }
+  ToConversation(it, channel);
+  RefreshNames(it, channel);
+}
+
+// :oper!user@host KILL me :reason
+void HandleKill(Interpretation& it) {
+  it.D = Concat({"You were killed by ", it.p.sender, " (", it.p.param1, ")"});
+  it.result.code = RouteKilled;
+  it.SetTarget(it.D);
+}
+
+// :nick!user@host MODE #chan +o :alice
+void HandleMode(Interpretation& it) {
+  const std::string_view target = it.p.irc.Param(0);
+  it.D = Concat({"Mode change: ", it.p.sender, " sets ", ModeText(it.p.irc), " on ", target});
+  if (it.IsOwn(target)) return;  // the user's own modes: server window, no names
+  ToConversation(it, target);
+  RefreshNames(it, target);
+}
+
+// :nick!user@host MSG :text
+void HandleMsg(Interpretation& it) { it.D = Concat({"<", it.p.sender, "> ", it.p.param2}); }
+
+// :nick!user@host NICK :newnick
+void HandleNick(Interpretation& it) {
+  const std::string_view newNick = it.p.irc.Param(0);
+  it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") is now known as ", newNick});
+  if (it.p.own && !newNick.empty()) it.env.ownNick = Cut(newNick, kMaxSetting);
+  it.result.code = RouteNickChange;
+  it.SetTarget(it.p.sender);
+}
+
+// :srv NOTICE me :text, :nick!user@host NOTICE me :text, or to a channel
+void HandleNotice(Interpretation& it) {
+  const std::string_view addressee = it.p.irc.Param(0);
+  if (it.p.sender.empty() || EqualsIgnoreCase(it.p.sender, it.state().ServerName)) {
+    ServerNotice(it);
+  } else if (it.IsOwn(addressee)) {
+    NoticeToUser(it);
+  } else {
+    it.D = Concat({"-", it.p.sender, ":", addressee, "- ", it.p.param2});
+  }
+}
+
+// :nick!user@host PART #chan :reason   (also PART :#chan, PART #chan)
+void HandlePart(Interpretation& it) {
+  const std::string_view channel = it.p.irc.Param(0);
+  it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") parts channel ", channel});
+  if (it.p.own) {
+    it.result.code = RouteOwnLeave;
+    it.SetTarget(channel);
+    return;
+  }
+  ToConversation(it, channel);
+  RefreshNames(it, channel);
+}
+
+// PING :token  -> PONG :token, the token exactly as the server sent it
+void HandlePing(Interpretation& it) {
+  std::string_view token = it.p.irc.afterCommand;
+  if (!it.input.Chunk(2).empty() && !token.empty() && token.back() == kContinuationMark) {
+    token.remove_suffix(1);  // the mark is ours, not the server's
+  }
+  it.env.sender.SendLine(token.empty() ? std::string("PONG") : Concat({"PONG ", token}),
+                         SendKind::Pong);
+  it.StopSilently();
+}
+
+// :nick!user@host PRIVMSG #chan :text   or   PRIVMSG me :text
+void HandlePrivmsg(Interpretation& it) {
+  const std::string_view addressee = it.p.irc.Param(0);
+  if (it.IsOwn(addressee)) {
+    PrivateMessage(it);
+    return;
+  }
+  if (StartsWith(addressee, "#")) ToConversation(it, addressee);
+  it.D = Concat({"<", it.p.sender, "> ", it.p.param2});
+  CtcpToOthers(it);
+}
+
+// :nick!user@host QUIT :reason
+void HandleQuit(Interpretation& it) {
+  const std::string_view reason = SplitFieldViews(it.p.line, "  :")[3];
+  it.D = Concat({"Signoff by ", it.p.sender, " (", reason, ")"});
+  it.result.code = RouteQuit;
+  it.SetTarget(it.p.sender);
+}
+
+// :nick!user@host TOPIC #chan :new topic
+void HandleTopic(Interpretation& it) {
+  const std::string_view channel = it.p.irc.Param(0);
+  const std::string_view topic = it.p.irc.Param(1);
+  it.D = Concat({"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ", channel});
+  it.result.code = RouteTopic;
+  it.SetTarget(channel);
+  it.result.secondText = Cut(topic);
+}
+
+// :oper!user@host WALLOPS :text of the message
+void HandleWallops(Interpretation& it) {
+  it.D = Concat({"WALLOPS from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)});
+}
+
+// :oper!user@host WALL :text of the message
+void HandleWall(Interpretation& it) {
+  it.D = Concat({"Broadcast from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)});
+}
+
+}  // namespace zelko

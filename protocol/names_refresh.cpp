@@ -1,0 +1,56 @@
+#include "protocol/names_refresh.h"
+
+#include <string>
+
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+void Insert(std::set<std::string>& set, std::string key) {
+  if (set.size() < NamesRefresh::kMaxChannels) set.insert(std::move(key));
+}
+
+}  // namespace
+
+void NamesRefresh::Request(std::string_view channel, LineSender& sender) {
+  // A bare NAMES would list the whole network; a space or comma would ask
+  // for something else than the one channel.
+  if (channel.empty() || channel[0] == ':' || channel.find_first_of(" ,") != channel.npos) return;
+  std::string key = UpperCase(channel);
+  if (outstanding_.count(key) != 0) {
+    Insert(wanted_, std::move(key));
+    return;
+  }
+  if (outstanding_.size() >= kMaxChannels) return;
+  if (sender.SendLine("NAMES " + std::string(channel), SendKind::Automatic)) {
+    outstanding_.insert(std::move(key));
+  }
+}
+
+bool NamesRefresh::StartsListing(std::string_view channel) {
+  std::string key = UpperCase(channel);
+  if (listing_.count(key) != 0) return false;
+  Insert(listing_, std::move(key));
+  return true;
+}
+
+void NamesRefresh::EndOfNames(std::string_view channel, LineSender& sender) {
+  const std::string key = UpperCase(channel);
+  listing_.erase(key);
+  outstanding_.erase(key);
+  if (wanted_.erase(key) != 0) Request(channel, sender);
+}
+
+void NamesRefresh::Reset() {
+  outstanding_.clear();
+  wanted_.clear();
+  listing_.clear();
+}
+
+bool NamesRefresh::Outstanding(std::string_view channel) const {
+  return outstanding_.count(UpperCase(channel)) != 0;
+}
+
+}  // namespace zelko

@@ -1,0 +1,184 @@
+// The three-digit replies of the server. param1 is normally the user's
+// nickname; param2 the middle parameters after it, param3 the trailing text
+// (three-space split). Channels that decide routing come from the standard
+// parse.
+#include "protocol/interpretation.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+// "[WHOIS] ann is a@h2 (Ann A.)" and its WHOWAS twin.
+void UserReply(Interpretation& it, std::string_view tag, std::string_view verb) {
+  const FieldViews who = SplitFieldViews(it.p.param2, "    ");
+  it.D = Concat({tag, who[1], verb, who[2], "@", who[3], " (", it.p.param3, ")"});
+}
+
+}  // namespace
+
+// :srv 221 me +i
+void HandleUserMode(Interpretation& it) { it.D = Concat({"[MODE] Your mode is ", it.p.param2}); }
+
+// :srv 301 me ann :gone fishing
+void HandleAway(Interpretation& it) {
+  it.D = Concat({it.p.param2, " is away: ", it.p.param3});
+}
+
+// :srv 311 me ann a h2 * :Ann A.
+void HandleWhoisUser(Interpretation& it) { UserReply(it, "[WHOIS] ", " is "); }
+
+// :srv 314 me ann a h2 * :Ann A.
+void HandleWhowasUser(Interpretation& it) {
+  UserReply(it, "[WHOWAS] ", " was ");
+  it.state().WhowasPending = true;
+}
+
+// :srv 369 me ann :End of WHOWAS
+void HandleEndOfWhowas(Interpretation& it) {
+  it.state().WhowasPending = false;
+  HandleSilent(it);
+}
+
+// :srv 312 me ann srv2 :Server info
+void HandleWhoisServer(Interpretation& it) {
+  it.D = Concat({it.state().WhowasPending ? "[WHOWAS] via " : "[WHOIS] via ",
+                 WordAtView(it.p.param2, 2), " (", it.p.param3, ")"});
+}
+
+// :srv 315 me #chat :End of WHO list
+void HandleEndOfWho(Interpretation& it) {
+  if (it.state().WhoPending) {
+    it.state().WhoPending = false;
+    it.StopSilently();
+    return;
+  }
+  it.D = "[WHO] No matches for /who";
+}
+
+// :srv 319 me ann :@#chat #other
+void HandleWhoisChannels(Interpretation& it) {
+  it.D = Concat({"[WHOIS] On channels: ", it.p.param3});
+}
+
+// :srv 317 me ann 42 1700000000 :seconds idle, signon time
+void HandleWhoisIdle(Interpretation& it) {
+  it.D = Concat({"[WHOIS] and has been idle for ", WordAtView(it.p.param2, 2), " seconds"});
+}
+
+// :srv 323 me :End of LIST
+void HandleEndOfList(Interpretation& it) {
+  it.state().ListStarted = false;
+  HandleSilent(it);
+}
+
+// 318 end of WHOIS, 004 server information, 321 list header, 365 end of
+// LINKS, 406 no such nickname in WHOWAS: nothing is shown.
+void HandleSilent(Interpretation& it) {
+  it.D.clear();
+  it.StopSilently();
+}
+
+// :srv 366 me #chat :End of NAMES list
+void HandleEndOfNames(Interpretation& it) {
+  it.state().names.EndOfNames(it.p.irc.Param(1), it.env.sender);
+  HandleSilent(it);
+}
+
+// :srv 322 me #chat 5 :topic
+void HandleListEntry(Interpretation& it) {
+  InterpreterState& state = it.state();
+  it.result.code = state.ListStarted ? RouteListMore : RouteListFirst;
+  state.ListStarted = true;
+  it.D = Cut(it.p.param2);
+  it.SetTarget(it.p.param2);
+}
+
+// :srv 324 me #chat +tnl 10   (the limit is not shown)
+void HandleChannelMode(Interpretation& it) {
+  const std::string_view channel = it.p.irc.Param(1);
+  it.D = Concat({"*** The mode on channel ", channel, " is ", WordAtView(it.p.irc.Param(2), 1)});
+  it.result.code = RouteConversation;
+  it.SetTarget(channel);
+}
+
+// :srv 332 me #chat :new topic
+void HandleTopicReply(Interpretation& it) {
+  it.result.code = RouteTopic;
+  it.SetTarget(it.p.irc.Param(1));
+  it.result.secondText = Cut(it.p.irc.Param(2));
+  HandleSilent(it);
+}
+
+// :srv 352 me #chat user host srv2 ann H :0 Ann A.
+void HandleWhoReply(Interpretation& it) {
+  const std::string all = Concat({it.p.param2, " ", it.p.param3});
+  const FieldViews f = SplitFieldViews(all, "      ");  // channel user host server nick flags
+  const std::string pad = Spaces(3 - static_cast<int>(f[6].size()));
+  it.D = Concat({"[WHO] ", f[6], pad, "\t", f[5], "\t", f[7], "\t", f[2], "@", f[3]});
+  it.state().WhoPending = true;
+}
+
+// :srv 353 me = #chat :@op ann bob
+// The names go out as display[1] and, for a line longer than chunk 1, the
+// further chunks unchanged. The first line of a listing replaces the list.
+void HandleNamesReply(Interpretation& it) {
+  const IrcLine& irc = it.p.irc;
+  const bool complete = irc.paramCount >= 3;  // nick [type] channel names
+  const std::string_view channel = complete ? irc.Param(irc.paramCount - 2) : "";
+  const std::string_view names = complete ? irc.LastParam() : "";
+  const bool first = channel.empty() || it.state().names.StartsListing(channel);
+  it.result.code = first ? RouteNames : RouteNamesMore;
+  it.SetTarget(channel);
+  for (int k = 2; k <= kChunkCount; ++k) it.result.Display(k) = Cut(it.input.Chunk(k));
+  // Even without names: the raw line must never be taken for a list of names.
+  it.Stop(names);
+}
+
+// :srv 364 me srv2 srv :1 Server info
+void HandleLinks(Interpretation& it) { it.D = Concat({it.p.param2, " ", it.p.param3}); }
+
+// :srv 313 me ann :is an IRC operator
+void HandleWhoisOperator(Interpretation& it) {
+  it.D = Concat({"[WHOIS] ", it.p.param2, " ", it.p.param3});
+}
+
+// :srv 001 bob :Welcome to the Internet Relay Network bob!b@h
+// The nickname is the reply's target, not a word of the welcome text.
+void HandleWelcome(Interpretation& it) {
+  InterpreterState& state = it.state();
+  state.ServerName = Cut(it.p.sender, kMaxStateText);
+  const std::string words = WordsFrom(it.p.line, 4);
+  it.D = Concat({"[SERVER]  ", std::string_view(words).substr(std::min<std::size_t>(2, words.size()))});
+  const std::string_view nick = it.p.irc.Param(0);
+  if (!nick.empty()) it.env.ownNick = Cut(nick, kMaxSetting);
+  it.result.code = RouteNickChange;
+  it.SetTarget(it.env.ownNick);
+  state.Welcomed = true;
+  state.names.Reset();  // a fresh registration: nothing is outstanding
+}
+
+// :srv 433 * bob :Nickname is already in use
+void HandleNickInUse(Interpretation& it) {
+  it.D = Concat({"[SERVER] Nickname \"", it.p.param2, "\" already in use"});
+}
+
+// :srv 402 me srv9 :No such server
+void HandleNoSuchServer(Interpretation& it) {
+  it.D = Concat({"[SERVER] No such server (", it.p.param2, ")"});
+}
+
+// :srv 403 me #nope :No such channel
+void HandleNoSuchChannel(Interpretation& it) {
+  it.D = Concat({"[SERVER] Invalid channel (", it.p.param2, ")"});
+}
+
+// :srv 401 me ann :No such nick/channel
+void HandleNoSuchNick(Interpretation& it) {
+  it.D = Concat({"[SERVER] No such nickname (", it.p.param2, ")"});
+}
+
+// :srv 412 me :No text to send
+void HandleNoTextToSend(Interpretation& it) { it.D = "[SERVER] No text to send"; }
+
+}  // namespace zelko

@@ -1,0 +1,34 @@
+// A misbehaving server for the fault tests: it listens on a free loopback
+// port, accepts one connection in its own thread and runs the test's script
+// on it (the script's end closes the connection).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "tests/integration/raw_client.h"
+
+namespace zelko {
+
+class FakeServer {
+ public:
+  using Script = std::function<void(RawClient& client)>;
+
+  explicit FakeServer(Script script);
+  ~FakeServer();  // waits for the script
+  FakeServer(const FakeServer&) = delete;
+  FakeServer& operator=(const FakeServer&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+  bool Listening() const { return listener_ >= 0; }
+  // Waits until the script has run (and the connection is closed).
+  void Join();
+
+ private:
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace zelko

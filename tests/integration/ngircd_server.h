@@ -1,0 +1,49 @@
+// A private ngircd for the integration tests: its configuration is written
+// into a fresh temporary directory (127.0.0.1, a free port, an operator
+// account, no per-address connection limit, no DNS, ident or PAM), it runs in
+// the foreground as our child, and it is stopped by its PID.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace zelko {
+
+class NgircdServer {
+ public:
+  static constexpr const char* kBinary = "/usr/sbin/ngircd";
+  static constexpr const char* kName = "irc.zelko.test";
+  static constexpr const char* kOperName = "boss";
+  static constexpr const char* kOperPassword = "hunter2";
+
+  // Starts the server and waits until its port accepts connections.
+  NgircdServer();
+  ~NgircdServer();
+  NgircdServer(const NgircdServer&) = delete;
+  NgircdServer& operator=(const NgircdServer&) = delete;
+
+  // True once the server accepts connections; otherwise Problem() says why.
+  bool Running() const { return pid_ > 0; }
+  const std::string& Problem() const { return problem_; }
+  std::uint16_t Port() const { return port_; }
+  // Stops the server now (as a crash or shutdown in the middle of a session).
+  void Stop();
+  // What the server wrote to its log, for failure messages.
+  std::string Log() const;
+
+ private:
+  bool WriteConfig();
+  bool WaitUntilAccepting();
+
+  std::string directory_;
+  std::uint16_t port_ = 0;
+  pid_t pid_ = -1;
+  std::string problem_;
+};
+
+// A port on 127.0.0.1 that nothing listened on a moment ago.
+std::uint16_t FreeLoopbackPort();
+
+}  // namespace zelko

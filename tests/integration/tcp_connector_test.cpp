@@ -1,0 +1,172 @@
+// The POSIX socket layer on loopback: how connection attempts fail, that
+// failed attempts leave no socket behind, and how a stream ends.
+#include "platform/tcp_socket.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/integration/fake_server.h"
+#include "tests/integration/ngircd_server.h"
+
+namespace zelko {
+namespace {
+
+using std::chrono::milliseconds;
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir)) ++count;
+    ::closedir(dir);
+  }
+  return count;
+}
+
+// Reads until something other than WouldBlock comes, for a while.
+ReadResult ReadSoon(Transport& transport, char* buffer, std::size_t size) {
+  for (int i = 0; i < 500; ++i) {
+    const ReadResult r = transport.Read(buffer, size);
+    if (r.status != ReadStatus::WouldBlock) return r;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return {};
+}
+
+TEST(TcpConnectorTest, FailuresAreTold) {
+  const struct {
+    const char* host;
+    ConnectError error;
+  } cases[] = {
+      {"127.0.0.1", ConnectError::CannotConnect},           // nothing listens
+      {"no-such-host.invalid", ConnectError::HostNotFound},  // the resolver knows no such name
+      {"1.2.3.4.5", ConnectError::CannotConnect},            // malformed: not looked up
+      {"", ConnectError::CannotConnect},
+  };
+  const std::uint16_t port = FreeLoopbackPort();
+  for (const auto& c : cases) {
+    ConnectError error = ConnectError::None;
+    EXPECT_EQ(TcpConnector().Connect(c.host, port, error), nullptr) << c.host;
+    EXPECT_EQ(error, c.error) << c.host;
+  }
+}
+
+TEST(TcpConnectorTest, FailedAttemptsLeaveNoSocketOpen) {
+  const std::uint16_t port = FreeLoopbackPort();
+  const int before = OpenDescriptors();
+  for (int i = 0; i < 50; ++i) {
+    ConnectError error = ConnectError::None;
+    TcpConnector().Connect("127.0.0.1", port, error);
+    TcpConnector().Connect("localhost", port, error);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A server whose queue of pending connections is full never answers: the
+// attempt ends at the time-out.
+TEST(TcpConnectorTest, ConnectIsBoundedByTheTimeOut) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    ::connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), length);
+  }
+  std::this_thread::sleep_for(milliseconds(50));
+  const int before = OpenDescriptors();
+  const auto start = std::chrono::steady_clock::now();
+  ConnectError error = ConnectError::None;
+  EXPECT_EQ(TcpConnector(milliseconds(300)).Connect("127.0.0.1", ntohs(address.sin_port), error),
+            nullptr);
+  EXPECT_EQ(error, ConnectError::CannotConnect);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(OpenDescriptors(), before);
+  for (int fd : fillers) ::close(fd);
+  ::close(listener);
+}
+
+TEST(TcpConnectorTest, NamesAndIPv6LiteralsAreResolved) {
+  for (const char* host : {"localhost", "127.0.0.1"}) {
+    FakeServer server([](RawClient& peer) { peer.Send("hello"); });
+    ConnectError error = ConnectError::None;
+    std::unique_ptr<Transport> transport = TcpConnector().Connect(host, server.Port(), error);
+    ASSERT_NE(transport, nullptr) << host;
+    EXPECT_EQ(error, ConnectError::None);
+    char buffer[64];
+    const ReadResult r = ReadSoon(*transport, buffer, sizeof buffer);
+    ASSERT_EQ(r.status, ReadStatus::Data) << host;
+    EXPECT_EQ(std::string(buffer, r.bytes), "hello\r\n");
+  }
+  const int v6 = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof address;
+  if (v6 < 0 || ::bind(v6, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  ASSERT_EQ(::listen(v6, 1), 0);
+  ::getsockname(v6, reinterpret_cast<sockaddr*>(&address), &length);
+  ConnectError error = ConnectError::None;
+  EXPECT_NE(TcpConnector().Connect("::1", ntohs(address.sin6_port), error), nullptr);
+  ::close(v6);
+}
+
+// The peer goes away: reading says so, and writing fails without SIGPIPE
+// ending the test program (it does not ignore the signal).
+TEST(TcpTransportTest, PeerThatLeavesIsNoticedOnBothSides) {
+  FakeServer server([](RawClient& peer) { peer.SendRaw("last words"); });
+  ConnectError error = ConnectError::None;
+  std::unique_ptr<Transport> transport = TcpConnector().Connect("127.0.0.1", server.Port(), error);
+  ASSERT_NE(transport, nullptr);
+  server.Join();
+  char buffer[64];
+  ReadResult r = ReadSoon(*transport, buffer, sizeof buffer);
+  ASSERT_EQ(r.status, ReadStatus::Data);
+  EXPECT_EQ(std::string(buffer, r.bytes), "last words");
+  EXPECT_EQ(ReadSoon(*transport, buffer, sizeof buffer).status, ReadStatus::Closed);
+  bool failed = false;
+  for (int i = 0; i < 100 && !failed; ++i) {
+    failed = transport->Write("PRIVMSG #a :anyone there?\r\n").failed;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  EXPECT_TRUE(failed);
+}
+
+TEST(TcpTransportTest, FullSocketTakesPartAndNeverBlocks) {
+  FakeServer server([](RawClient& peer) {
+    std::this_thread::sleep_for(milliseconds(300));  // reads nothing meanwhile
+    peer.WaitForClose(std::chrono::seconds(10));
+  });
+  ConnectError error = ConnectError::None;
+  std::unique_ptr<Transport> transport = TcpConnector().Connect("127.0.0.1", server.Port(), error);
+  ASSERT_NE(transport, nullptr);
+  const std::string block(1 << 20, 'x');
+  std::size_t total = 0;
+  WriteResult w;
+  for (int i = 0; i < 64; ++i) {  // the socket fills
+    w = transport->Write(block);
+    ASSERT_FALSE(w.failed);
+    total += w.taken;
+    if (w.taken < block.size()) break;
+  }
+  EXPECT_LT(w.taken, block.size());
+  EXPECT_GT(total, 0u);
+  transport.reset();
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,96 @@
+// An in-memory stand-in for the server's end of the connection, for unit
+// tests of the connection layer: the test fills what the client will read,
+// limits what it may write, and inspects what it wrote.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/transport.h"
+
+namespace zelko {
+
+struct MemoryPeer {
+  std::deque<std::string> incoming;  // read in order, a block at most per Read
+  bool closed = false;               // once `incoming` is empty, Read says Closed
+  bool failRead = false;             // Read says Failed
+  bool failWrite = false;            // Write says the connection is broken
+  std::size_t room = std::numeric_limits<std::size_t>::max();  // bytes Write may still take
+  std::string written;               // everything the client wrote
+  int writeCalls = 0;
+  bool destroyed = false;  // the client dropped the transport (closed its socket)
+
+  // `written` split after each "\r\n" (an unfinished line last, as it is).
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < written.size()) {
+      std::size_t end = written.find("\r\n", start);
+      end = end == std::string::npos ? written.size() : end + 2;
+      lines.push_back(written.substr(start, end - start));
+      start = end;
+    }
+    return lines;
+  }
+};
+
+class MemoryTransport final : public Transport {
+ public:
+  explicit MemoryTransport(std::shared_ptr<MemoryPeer> peer) : peer_(std::move(peer)) {}
+  ~MemoryTransport() override { peer_->destroyed = true; }
+
+  ReadResult Read(char* buffer, std::size_t capacity) override {
+    if (peer_->failRead) return {ReadStatus::Failed, 0};
+    if (peer_->incoming.empty()) {
+      return {peer_->closed ? ReadStatus::Closed : ReadStatus::WouldBlock, 0};
+    }
+    std::string& block = peer_->incoming.front();
+    const std::size_t n = std::min(capacity, block.size());
+    block.copy(buffer, n);
+    block.erase(0, n);
+    if (block.empty()) peer_->incoming.pop_front();
+    return {ReadStatus::Data, n};
+  }
+
+  WriteResult Write(std::string_view bytes) override {
+    ++peer_->writeCalls;
+    if (peer_->failWrite) return {true, 0};
+    const std::size_t n = std::min(peer_->room, bytes.size());
+    peer_->written.append(bytes.substr(0, n));
+    peer_->room -= n;
+    return {false, n};
+  }
+
+ private:
+  std::shared_ptr<MemoryPeer> peer_;
+};
+
+// Hands out a fresh peer per attempt, or the error the test put first in
+// `failures`; records every attempt.
+class MemoryConnector final : public Connector {
+ public:
+  std::unique_ptr<Transport> Connect(const std::string& host, std::uint16_t port,
+                                     ConnectError& error) override {
+    attempts.emplace_back(host, port);
+    if (!failures.empty()) {
+      error = failures.front();
+      failures.pop_front();
+      return nullptr;
+    }
+    error = ConnectError::None;
+    peers.push_back(std::make_shared<MemoryPeer>());
+    return std::make_unique<MemoryTransport>(peers.back());
+  }
+  std::shared_ptr<MemoryPeer> Last() const { return peers.empty() ? nullptr : peers.back(); }
+
+  std::deque<ConnectError> failures;
+  std::vector<std::pair<std::string, std::uint16_t>> attempts;
+  std::vector<std::shared_ptr<MemoryPeer>> peers;
+};
+
+}  // namespace zelko

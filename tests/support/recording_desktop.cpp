@@ -1,0 +1,345 @@
+#include "tests/support/recording_desktop.h"
+
+#include <algorithm>
+
+#include "commands/client_context.h"
+#include "commands/typed_line.h"
+#include "core/windows.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The name list's order: ascending, ignoring ASCII case.
+bool NameBefore(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) {
+                                        return static_cast<unsigned char>(FoldCase(x)) <
+                                               static_cast<unsigned char>(FoldCase(y));
+                                      });
+}
+
+void AppendHex(std::string& out, unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\x";
+  out += kDigits[byte >> 4];
+  out += kDigits[byte & 15];
+}
+
+// Escapes `text`; bytes in `alsoHex` are written \xHH as well.
+std::string EscapeBytes(std::string_view text, std::string_view alsoHex) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\': out += "\\\\"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\t': out += "\\t"; continue;
+      default: break;
+    }
+    if (byte < 32 || byte > 126 || alsoHex.find(c) != std::string_view::npos) {
+      AppendHex(out, byte);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string FinalSpaceEscaped(std::string text) {
+  if (!text.empty() && text.back() == ' ') {
+    text.pop_back();
+    text += "\\x20";
+  }
+  return text;
+}
+
+std::string_view KindWord(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::Server: return "server";
+    case WindowKind::Channel: return "channel";
+    case WindowKind::Query: return "query";
+  }
+  return "?";
+}
+
+// "kind window text", the text left out when empty.
+std::string Event(std::string_view kind, std::string_view window, std::string_view text) {
+  std::string event = std::string(kind) + " " + std::string(window);
+  if (!text.empty()) event += " " + EscapeText(text);
+  return event;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string EscapeText(std::string_view text) { return FinalSpaceEscaped(EscapeBytes(text, "")); }
+
+std::string EscapeWindowName(std::string_view name) {
+  if (name == "*") return "\\x2a";
+  return EscapeBytes(name, " ");
+}
+
+std::optional<std::string> UnescapeText(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    switch (text[i]) {
+      case '\\': out += '\\'; break;
+      case 'r': out += '\r'; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'x': {
+        const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default: return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// The view.
+
+RecordingView::RecordingView(RecordingDesktop& desktop, WindowKind kind, std::string_view title)
+    : desktop_(desktop), kind_(kind), title_(title) {}
+
+bool RecordingView::Stray(std::string_view operation) {
+  if (!dead_) return false;
+  desktop_.Record("stray " + EscapeWindowName(title_) + " " + std::string(operation));
+  return true;
+}
+
+void RecordingView::AppendOutput(std::string_view text) {
+  if (Stray("AppendOutput")) return;
+  partial_ += CutView(text);  // the pane takes at most 255 bytes a call
+  std::size_t end;
+  while ((end = partial_.find("\r\n")) != std::string::npos) {
+    lines_.push_back(partial_.substr(0, end));
+    partial_.erase(0, end + 2);
+    if (desktop_.recordEvents) desktop_.Record(Event("show", desktop_.Label(*this), lines_.back()));
+  }
+}
+
+void RecordingView::ClearOutput() {
+  if (Stray("ClearOutput")) return;
+  lines_.clear();
+  partial_.clear();
+  desktop_.Record("clear " + desktop_.Label(*this));
+}
+
+void RecordingView::ClearNames() {
+  if (Stray("ClearNames")) return;
+  names_.clear();
+  sorted_ = true;
+  selected_ = -1;
+  desktop_.NamesChanged(*this);
+}
+
+void RecordingView::AddName(std::string_view name) {
+  if (Stray("AddName")) return;
+  names_.emplace_back(name);
+  // Sorted when read: a NAMES burst costs one sort, not one shift a name.
+  if (sorted_ && names_.size() > 1 && NameBefore(names_.back(), names_[names_.size() - 2])) {
+    sorted_ = false;
+  }
+  desktop_.NamesChanged(*this);
+}
+
+void RecordingView::SortNames() const {
+  if (sorted_) return;
+  std::stable_sort(names_.begin(), names_.end(), NameBefore);
+  sorted_ = true;
+}
+
+const std::vector<std::string>& RecordingView::Names() const {
+  SortNames();
+  return names_;
+}
+
+std::string RecordingView::NameAt(int position) const {
+  SortNames();
+  if (position < 0 || position >= NameCount()) return {};
+  return names_[static_cast<std::size_t>(position)];
+}
+
+std::string RecordingView::SelectedName() const {
+  return selected_ < 0 ? std::string() : Cut(NameAt(selected_), kMaxSetting);
+}
+
+void RecordingView::SetTitle(std::string_view title) {
+  if (Stray("SetTitle")) return;
+  title_ = title;
+  desktop_.Record(Event("title", desktop_.Label(*this), title));
+}
+
+void RecordingView::HandleTypedLine(std::string_view line) {
+  if (Stray("HandleTypedLine")) return;
+  zelko::HandleTypedLine(desktop_.Context(), *this, line);
+}
+
+void RecordingView::Close() {
+  if (Stray("Close")) return;
+  desktop_.FlushNames();
+  const std::string label = desktop_.Label(*this);
+  if (MayCloseWindow(desktop_.Context(), *this)) desktop_.Destroy(*this, label);
+}
+
+// The desktop.
+
+RecordingDesktop::RecordingDesktop() = default;
+RecordingDesktop::~RecordingDesktop() = default;
+
+ConversationView* RecordingDesktop::CreateConversationWindow(WindowKind kind,
+                                                             std::string_view title) {
+  if (refuseWindows) return nullptr;
+  Record(Event("open", KindWord(kind), title));
+  live_.push_back(std::make_unique<RecordingView>(*this, kind, title));
+  RecordingView& view = *live_.back();
+  if (kind == WindowKind::Query && context_) {
+    // A query window's set-up lists its partner: the last word of its name.
+    const std::string name = GetName(*context_, view);
+    const std::string partner = WordAt(name, std::min(CountWords(name), FieldArray::kCount));
+    if (!partner.empty()) view.AddName(partner);
+  }
+  return &view;
+}
+
+void RecordingDesktop::SetFrameTitle(std::string_view title) {
+  frameTitle = title;
+  Record("frame-title " + EscapeText(title));
+}
+
+void RecordingDesktop::SetCommandEnabled(int commandId, bool on) {
+  enabled[commandId] = on;
+  Record("enable " + std::to_string(commandId) + (on ? " on" : " off"));
+}
+
+void RecordingDesktop::MessageBox(std::string_view text, std::string_view caption,
+                                  ConversationView*) {
+  boxes.push_back(std::string(caption) + ": " + std::string(text));
+  Record("box " + EscapeText(boxes.back()));
+}
+
+std::optional<std::string> RecordingDesktop::Prompt(std::string_view resource,
+                                                    std::string_view initialText,
+                                                    ConversationView*) {
+  Record(Event("prompt", EscapeWindowName(resource), initialText));
+  if (promptAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = std::move(promptAnswers.front());
+  promptAnswers.pop_front();
+  if (answer) *answer = Cut(*answer, kMaxEditField);
+  return answer;
+}
+
+void RecordingDesktop::EndProgram(int code) {
+  exitCode = code;
+  Record("end " + std::to_string(code));
+}
+
+const std::vector<std::string>& RecordingDesktop::Events() {
+  FlushNames();
+  return events_;
+}
+
+void RecordingDesktop::ClearEvents() {
+  FlushNames();
+  events_.clear();
+}
+
+void RecordingDesktop::Record(std::string event) {
+  FlushNames();
+  if (recordEvents) events_.push_back(std::move(event));
+}
+
+void RecordingDesktop::NamesChanged(RecordingView& view) {
+  if (std::find(namesChanged_.begin(), namesChanged_.end(), &view) == namesChanged_.end()) {
+    namesChanged_.push_back(&view);
+  }
+}
+
+// One names event for each list changed since the last event.
+void RecordingDesktop::FlushNames() {
+  if (namesChanged_.empty()) return;
+  std::vector<RecordingView*> changed;
+  changed.swap(namesChanged_);
+  if (!recordEvents) return;
+  for (RecordingView* view : changed) {
+    std::string list;
+    for (const std::string& name : view->Names()) {
+      if (!list.empty()) list += '|';
+      list += EscapeBytes(name, "|");
+    }
+    std::string event = "names " + Label(*view);
+    if (!view->Names().empty()) event += " " + FinalSpaceEscaped(list);
+    events_.push_back(std::move(event));
+  }
+}
+
+void RecordingDesktop::Destroy(RecordingView& view, const std::string& label) {
+  Record("close " + label);
+  view.dead_ = true;
+  std::erase(namesChanged_, &view);
+  const auto it = std::find_if(live_.begin(), live_.end(),
+                               [&](const std::unique_ptr<RecordingView>& v) { return v.get() == &view; });
+  if (it == live_.end()) return;
+  graveyard_.push_back(std::move(*it));
+  live_.erase(it);
+}
+
+RecordingView* RecordingDesktop::ServerWindow() const {
+  if (!context_ || context_->windows.ConversationCount() == 0) return nullptr;
+  for (const auto& view : live_) {
+    if (view.get() == context_->windows.Entry(1).window) return view.get();
+  }
+  return nullptr;
+}
+
+RecordingView* RecordingDesktop::Window(std::string_view name) const {
+  if (!context_) return nullptr;
+  const std::optional<int> k = context_->windows.FindEntryByName(name, 2);
+  if (!k) return nullptr;
+  for (const auto& view : live_) {
+    if (view.get() == context_->windows.Entry(*k).window) return view.get();
+  }
+  return nullptr;
+}
+
+std::vector<const RecordingView*> RecordingDesktop::AllWindows() const {
+  std::vector<const RecordingView*> all;
+  for (const auto& view : graveyard_) all.push_back(view.get());
+  for (const auto& view : live_) all.push_back(view.get());
+  return all;
+}
+
+std::string RecordingDesktop::Label(const RecordingView& view) const {
+  if (view.Kind() == WindowKind::Server) return "*";
+  if (!context_) return EscapeWindowName(view.Title());
+  const WindowTable& table = context_->windows;
+  if (const std::optional<int> k = table.FindEntryByWindow(&view)) {
+    return EscapeWindowName(table.Entry(*k).name);
+  }
+  // Being opened: the entry being filled for it is the newest.
+  return EscapeWindowName(GetName(*context_, view));
+}
+
+}  // namespace zelko

@@ -1,0 +1,147 @@
+// The recording window layer: a Desktop and its conversation views that keep
+// what a real window would show and record every call as one event line, in
+// the replay tool's output format (texts escaped):
+//
+//   open server|channel|query TITLE    a window was created
+//   show WINDOW TEXT                   an output line, when its "\r\n" arrived
+//   clear WINDOW                       the output pane was emptied
+//   names WINDOW A|B|C                 a name list after a burst of changes,
+//                                      in list order
+//   title WINDOW TEXT                  frame-title TEXT
+//   close NAME                         a window agreed to close and went
+//   box CAPTION: TEXT                  a message box
+//   enable ID on|off                   a command enabled or grayed
+//   prompt RESOURCE TEXT               a prompt dialog (answered from a queue)
+//   end CODE                           the program was ended
+//   stray TITLE OPERATION              a call on a window that was destroyed
+//
+// WINDOW is `*` for the server window, otherwise the window's entry name.
+// Typed lines and closes go through the real commands and core.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/view.h"
+
+namespace zelko {
+
+struct ClientContext;
+class RecordingDesktop;
+
+class RecordingView final : public ConversationView {
+ public:
+  RecordingView(RecordingDesktop& desktop, WindowKind kind, std::string_view title);
+
+  WindowKind Kind() const override { return kind_; }
+  void AppendOutput(std::string_view text) override;
+  void ClearOutput() override;
+  void ClearNames() override;
+  void AddName(std::string_view name) override;
+  int NameCount() const override { return static_cast<int>(names_.size()); }
+  std::string NameAt(int position) const override;
+  int SelectedIndex() const override { return selected_; }
+  std::string SelectedName() const override;
+  void SetTitle(std::string_view title) override;
+  void HandleTypedLine(std::string_view line) override;
+  void Close() override;
+
+  // What the window shows.
+  const std::string& Title() const { return title_; }
+  const std::vector<std::string>& Lines() const { return lines_; }  // complete lines
+  const std::string& PartialLine() const { return partial_; }       // text not yet ended
+  const std::vector<std::string>& Names() const;                    // in list order
+  void Select(int position) { selected_ = position; }
+  // Destroyed: kept only so that a stray pointer does not crash a test.
+  bool Dead() const { return dead_; }
+
+ private:
+  friend class RecordingDesktop;
+  bool Stray(std::string_view operation);
+  void SortNames() const;
+
+  RecordingDesktop& desktop_;
+  WindowKind kind_;
+  std::string title_;
+  std::vector<std::string> lines_;
+  std::string partial_;
+  mutable std::vector<std::string> names_;
+  mutable bool sorted_ = true;
+  int selected_ = -1;
+  bool dead_ = false;
+};
+
+class RecordingDesktop final : public Desktop {
+ public:
+  RecordingDesktop();
+  ~RecordingDesktop() override;
+
+  // The context whose commands and core the windows use; before any window.
+  void Attach(ClientContext& context) { context_ = &context; }
+  ClientContext& Context() const { return *context_; }
+
+  ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) override;
+  void SetFrameTitle(std::string_view title) override;
+  void SetCommandEnabled(int commandId, bool on) override;
+  void MessageBox(std::string_view text, std::string_view caption,
+                  ConversationView* owner) override;
+  std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
+                                    ConversationView* owner) override;
+  void EndProgram(int exitCode) override;
+
+  // The events so far, in order.
+  const std::vector<std::string>& Events();
+  void ClearEvents();
+  // Adds an event of the caller's (the replay tool records sent lines so).
+  void Record(std::string event);
+  // Off: windows keep their state but no events are kept (benchmarks).
+  bool recordEvents = true;
+
+  // The live window of entry 1, and the live window the table holds under
+  // `name` (compared as FindEntryByName does, from entry 2); nullptr if none.
+  RecordingView* ServerWindow() const;
+  RecordingView* Window(std::string_view name) const;
+  // Every window created: the destroyed ones, then the live ones.
+  std::vector<const RecordingView*> AllWindows() const;
+  int LiveWindowCount() const { return static_cast<int>(live_.size()); }
+  // The label of a window in events: `*`, or its escaped entry name.
+  std::string Label(const RecordingView& view) const;
+
+  // Frame state.
+  std::string frameTitle;
+  std::map<int, bool> enabled;
+  std::vector<std::string> boxes;  // "CAPTION: TEXT", unescaped
+  std::optional<int> exitCode;
+  // Answers the prompts take, first first; nothing left or nullopt: Cancel.
+  std::deque<std::optional<std::string>> promptAnswers;
+  // The window layer refuses to create windows (no memory, say).
+  bool refuseWindows = false;
+
+ private:
+  friend class RecordingView;
+  void NamesChanged(RecordingView& view);
+  void FlushNames();
+  void Destroy(RecordingView& view, const std::string& label);
+
+  ClientContext* context_ = nullptr;
+  std::vector<std::unique_ptr<RecordingView>> live_;
+  std::vector<std::unique_ptr<RecordingView>> graveyard_;
+  std::vector<RecordingView*> namesChanged_;
+  std::vector<std::string> events_;
+};
+
+// The escapes of event and script texts: \r \n \t \\ and \xHH for every other
+// byte below 32 or above 126; a final space is written \x20 so that no line
+// ends in a space.
+std::string EscapeText(std::string_view text);
+// A window name as one word: spaces too as \x20, and a name "*" as \x2a.
+std::string EscapeWindowName(std::string_view name);
+// The reverse; nothing when an escape is malformed.
+std::optional<std::string> UnescapeText(std::string_view text);
+
+}  // namespace zelko

@@ -1,0 +1,215 @@
+#include "core/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/memory_transport.h"
+
+namespace zelko {
+namespace {
+
+using std::chrono::milliseconds;
+using Lines = std::vector<std::string>;
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reopen(); }
+  void Reopen() {
+    peer = std::make_shared<MemoryPeer>();
+    connection.Open(std::make_unique<MemoryTransport>(peer));
+  }
+  void Tick(milliseconds by) {
+    clock.Advance(by);
+    connection.Flush();
+  }
+  void SendUser(int count, const std::string& prefix = "L") {
+    for (int i = 1; i <= count; ++i) {
+      ASSERT_TRUE(connection.SendLine(prefix + std::to_string(i), SendKind::User));
+    }
+  }
+
+  FakeClock clock;
+  Connection connection{clock};
+  std::shared_ptr<MemoryPeer> peer;
+};
+
+TEST_F(ConnectionTest, LineIsCleanedAndEndsWithCrLf) {
+  connection.SendLine("PRIVMSG #a :one\rtwo\nthree", SendKind::User);
+  EXPECT_EQ(peer->written, "PRIVMSG #a :one two three\r\n");
+}
+
+TEST_F(ConnectionTest, NothingIsTakenWithoutATransport) {
+  Connection closed{clock};
+  EXPECT_FALSE(closed.SendLine("NICK bob", SendKind::User));
+  connection.Close();
+  EXPECT_FALSE(connection.SendLine("NICK bob", SendKind::User));
+  EXPECT_TRUE(peer->destroyed);
+  EXPECT_EQ(connection.Pump(), ReadStatus::Closed);
+}
+
+// Five lines go at once; then one a second, none early, none lost.
+TEST_F(ConnectionTest, PacesAfterABurstOfFive) {
+  SendUser(8);
+  EXPECT_EQ(peer->Lines().size(), 5u);
+  Tick(milliseconds(999));
+  EXPECT_EQ(peer->Lines().size(), 5u);
+  Tick(milliseconds(1));
+  EXPECT_EQ(peer->Lines().size(), 6u);
+  Tick(milliseconds(2000));
+  EXPECT_EQ(peer->Lines(), (Lines{"L1\r\n", "L2\r\n", "L3\r\n", "L4\r\n", "L5\r\n", "L6\r\n",
+                                  "L7\r\n", "L8\r\n"}));
+  EXPECT_EQ(connection.QueuedLines(), 0u);
+}
+
+TEST_F(ConnectionTest, QuietTimeEarnsAtMostANewBurst) {
+  SendUser(5);
+  Tick(milliseconds(60'000));
+  SendUser(7, "M");
+  EXPECT_EQ(peer->Lines().size(), 10u);
+  EXPECT_EQ(connection.QueuedLines(), 2u);
+}
+
+// Answers to PING overtake everything; the user's lines overtake automatic ones.
+TEST_F(ConnectionTest, OrderIsPongThenUserThenAutomatic) {
+  SendUser(5);  // the burst is used up
+  connection.SendLine("NOTICE bob :auto1", SendKind::Automatic);
+  connection.SendLine("PRIVMSG #a :typed", SendKind::User);
+  connection.SendLine("NOTICE bob :auto2", SendKind::Automatic);
+  connection.SendLine("PONG :x", SendKind::Pong);
+  EXPECT_EQ(peer->Lines().back(), "PONG :x\r\n");
+  Tick(milliseconds(3000));
+  const Lines lines = peer->Lines();
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(Lines(lines.begin() + 6, lines.end()),
+            (Lines{"PRIVMSG #a :typed\r\n", "NOTICE bob :auto1\r\n", "NOTICE bob :auto2\r\n"}));
+}
+
+TEST_F(ConnectionTest, AtMostTenAutomaticRepliesWait) {
+  peer->room = 0;  // nothing leaves
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(connection.SendLine("NOTICE x :reply", SendKind::Automatic));
+  }
+  EXPECT_FALSE(connection.SendLine("NOTICE x :reply", SendKind::Automatic));
+  EXPECT_TRUE(connection.SendLine("PRIVMSG #a :still mine", SendKind::User));
+  EXPECT_TRUE(connection.SendLine("PONG :x", SendKind::Pong));
+  EXPECT_EQ(connection.QueuedLines(), 12u);
+}
+
+// What the transport does not take waits; a line is never split by another.
+TEST_F(ConnectionTest, PartialWritesLoseNothingAndKeepLinesWhole) {
+  connection.SetPacing(Pacing::Unlimited());
+  Reopen();
+  peer->room = 7;
+  connection.SendLine("PRIVMSG #a :first", SendKind::User);
+  connection.SendLine("PONG :x", SendKind::Pong);
+  connection.SendLine("PRIVMSG #a :second", SendKind::User);
+  EXPECT_EQ(peer->written, "PRIVMSG");
+  for (int i = 0; i < 20 && connection.QueuedLines() > 0; ++i) {
+    peer->room = 5;
+    connection.Flush();
+  }
+  EXPECT_EQ(peer->written, "PRIVMSG #a :first\r\nPONG :x\r\nPRIVMSG #a :second\r\n");
+}
+
+TEST_F(ConnectionTest, ObserverSeesAcceptedLinesInCallOrder) {
+  Lines seen;
+  connection.SetSendObserver([&](std::string_view line) { seen.emplace_back(line); });
+  peer->room = 0;
+  connection.SendLine("PRIVMSG #a :typed", SendKind::User);
+  connection.SendLine("PONG :x", SendKind::Pong);
+  for (int i = 0; i < 11; ++i) connection.SendLine("NOTICE b :r", SendKind::Automatic);
+  ASSERT_EQ(seen.size(), 12u);  // the refused eleventh reply is not seen
+  EXPECT_EQ(seen[0], "PRIVMSG #a :typed\r\n");
+  EXPECT_EQ(seen[1], "PONG :x\r\n");
+}
+
+// A new connection never sends what the old one had queued.
+TEST_F(ConnectionTest, QueueBelongsToItsTransport) {
+  const auto old = peer;
+  old->room = 0;
+  SendUser(3, "old");
+  Reopen();
+  EXPECT_TRUE(old->destroyed);
+  connection.SendLine("NICK bob", SendKind::User);
+  Tick(milliseconds(5000));
+  EXPECT_EQ(peer->written, "NICK bob\r\n");
+  EXPECT_EQ(connection.QueuedLines(), 0u);
+}
+
+TEST_F(ConnectionTest, FlushAllIgnoresPacing) {
+  SendUser(40);
+  connection.FlushAll(milliseconds(2000));
+  EXPECT_EQ(peer->Lines().size(), 40u);
+  EXPECT_EQ(connection.QueuedLines(), 0u);
+}
+
+TEST_F(ConnectionTest, FlushAllGivesUpWhenTheBudgetIsSpent) {
+  peer->room = 3;
+  SendUser(2);
+  connection.FlushAll(milliseconds(30));  // returns although nothing more is taken
+  EXPECT_EQ(peer->written, "L1\r");
+  EXPECT_EQ(connection.QueuedLines(), 2u);
+}
+
+TEST_F(ConnectionTest, BrokenWriteIsReportedByPump) {
+  peer->failWrite = true;
+  connection.SendLine("PRIVMSG #a :lost cause", SendKind::User);
+  EXPECT_EQ(connection.Pump(), ReadStatus::Failed);
+  EXPECT_FALSE(connection.SendLine("PRIVMSG #a :more", SendKind::User));
+}
+
+TEST_F(ConnectionTest, PumpAssemblesLinesAcrossReads) {
+  peer->incoming = {":srv 001 bob :Wel", "come\r", "\nPING :x\r\n:srv NOTICE"};
+  EXPECT_EQ(connection.Pump(), ReadStatus::Data);
+  ReceiveBuffer line;
+  ASSERT_TRUE(connection.NextLine(line));
+  EXPECT_EQ(line.Chunk(1), ":srv 001 bob :Welcome");
+  ASSERT_TRUE(connection.NextLine(line));
+  EXPECT_EQ(line.Chunk(1), "PING :x");
+  EXPECT_FALSE(connection.NextLine(line));
+  EXPECT_EQ(connection.Pump(), ReadStatus::WouldBlock);
+}
+
+// A flood stays in the socket: reading stops while 64 KiB of lines wait.
+TEST_F(ConnectionTest, PumpStopsReadingAheadOfTheReader) {
+  const std::string line = std::string(98, 'x') + "\r\n";
+  std::string flood;
+  for (int i = 0; i < 5000; ++i) flood += line;  // 500 KB
+  for (std::size_t at = 0; at < flood.size(); at += 4096) peer->incoming.push_back(flood.substr(at, 4096));
+  EXPECT_EQ(connection.Pump(), ReadStatus::Data);
+  EXPECT_FALSE(peer->incoming.empty());
+  int lines = 0;
+  ReceiveBuffer out;
+  for (int round = 0; round < 100; ++round) {
+    connection.Pump();
+    while (connection.NextLine(out)) {
+      ASSERT_EQ(out.Chunk(1), std::string(98, 'x'));
+      ++lines;
+    }
+  }
+  EXPECT_EQ(lines, 5000);
+}
+
+// The server's last words count, even without their line end.
+TEST_F(ConnectionTest, EndOfStreamIsStickyAndKeepsTheLastLines) {
+  peer->incoming = {"ERROR :Closing link\r\n:srv NOTICE bob :unfinish"};
+  peer->closed = true;
+  EXPECT_EQ(connection.Pump(), ReadStatus::Closed);
+  EXPECT_EQ(connection.Pump(), ReadStatus::Closed);
+  ReceiveBuffer line;
+  ASSERT_TRUE(connection.NextLine(line));
+  EXPECT_EQ(line.Chunk(1), "ERROR :Closing link");
+  ASSERT_TRUE(connection.NextLine(line));
+  EXPECT_EQ(line.Chunk(1), ":srv NOTICE bob :unfinish");
+}
+
+TEST_F(ConnectionTest, ReadFailureIsReported) {
+  peer->failRead = true;
+  EXPECT_EQ(connection.Pump(), ReadStatus::Failed);
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,144 @@
+#include "core/line_assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zelko {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The whole line as the chunks carry it (continuation marks removed).
+std::string Joined(const ReceiveBuffer& buffer) {
+  std::string line;
+  for (const std::string& chunk : buffer.chunks) {
+    line += chunk.size() > kChunkText ? chunk.substr(0, kChunkText) : chunk;
+  }
+  return line;
+}
+
+Lines Drain(LineAssembler& assembler) {
+  Lines lines;
+  ReceiveBuffer buffer;
+  while (assembler.NextLine(buffer)) lines.push_back(Joined(buffer));
+  return lines;
+}
+
+Lines FeedAll(const std::vector<std::string>& pieces) {
+  LineAssembler assembler;
+  for (const std::string& piece : pieces) assembler.Feed(piece);
+  return Drain(assembler);
+}
+
+struct FeedCase {
+  const char* what;
+  std::vector<std::string> pieces;
+  Lines lines;
+};
+
+TEST(LineAssemblerTest, CrOrLfEndsALine) {
+  const FeedCase cases[] = {
+      {"CR LF", {"PING :x\r\n"}, {"PING :x"}},
+      {"LF alone", {"PING :x\n"}, {"PING :x"}},
+      {"CR alone", {"PING :x\r"}, {"PING :x"}},
+      {"mixed ends", {"a\rb\nc\r\nd\n\re"}, {"a", "b", "c", "d"}},
+      {"empty lines give nothing", {"\r\n\r\n\n\r"}, {}},
+      {"split across feeds", {"PI", "NG :", "x\r", "\nPONG\r\n"}, {"PING :x", "PONG"}},
+      {"no end yet", {"PING :x"}, {}},
+      {"NUL and high bytes kept", {std::string("a\0b\xff\x05", 5) + "\n"},
+       {std::string("a\0b\xff\x05", 5)}},
+  };
+  for (const FeedCase& c : cases) {
+    EXPECT_EQ(FeedAll(c.pieces), c.lines) << c.what;
+  }
+}
+
+TEST(LineAssemblerTest, ByteAtATimeEqualsAllAtOnce) {
+  const std::string stream =
+      ":a!b@c PRIVMSG #x :hello\r\n" + std::string(3000, 'y') + "\n:srv 001 bob :hi\r\n";
+  std::vector<std::string> bytes;
+  for (char c : stream) bytes.emplace_back(1, c);
+  EXPECT_EQ(FeedAll(bytes), FeedAll({stream}));
+  EXPECT_EQ(FeedAll(bytes).size(), 3u);
+}
+
+struct ChunkCase {
+  std::size_t length;
+  std::vector<std::size_t> chunkSizes;  // with the mark where the line goes on
+};
+
+TEST(LineAssemblerTest, LongLinesFillChunksOf254WithAMark) {
+  const ChunkCase cases[] = {
+      {254, {254}},
+      {255, {255, 1}},
+      {300, {255, 46}},
+      {2540, {255, 255, 255, 255, 255, 255, 255, 255, 255, 254}},
+  };
+  for (const ChunkCase& c : cases) {
+    LineAssembler assembler;
+    std::string line;
+    for (std::size_t i = 0; i < c.length; ++i) line += static_cast<char>('a' + i % 26);
+    assembler.Feed(line + "\r\n");
+    ReceiveBuffer buffer;
+    ASSERT_TRUE(assembler.NextLine(buffer));
+    for (int n = 1; n <= kChunkCount; ++n) {
+      const std::size_t expected =
+          n <= static_cast<int>(c.chunkSizes.size()) ? c.chunkSizes[n - 1] : 0;
+      EXPECT_EQ(buffer.Chunk(n).size(), expected) << c.length << " chunk " << n;
+      const bool marked = expected == kChunkText + 1;
+      EXPECT_EQ(!buffer.Chunk(n).empty() && buffer.Chunk(n).back() == kContinuationMark, marked);
+    }
+    EXPECT_EQ(Joined(buffer), line);
+  }
+}
+
+// 10 KB in one line: the first 2,540 bytes are kept, the rest up to the line
+// end vanishes, and the next line is whole.
+TEST(LineAssemblerTest, OverlongLineKeepsItsStartAndDropsTheRest) {
+  const std::string head(2540, 'h');
+  const std::string tail(10'000 - 2540, 't');
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{100}, std::size_t{20'000}}) {
+    const std::string stream = head + tail + "\r\nPING :x\r\n";
+    LineAssembler assembler;
+    for (std::size_t at = 0; at < stream.size(); at += piece) assembler.Feed(stream.substr(at, piece));
+    EXPECT_EQ(Drain(assembler), (Lines{head, "PING :x"})) << "pieces of " << piece;
+  }
+}
+
+TEST(LineAssemblerTest, FinishCompletesTheUnterminatedLine) {
+  LineAssembler assembler;
+  assembler.Feed("ERROR :Closing\r\n:srv NOTICE bob :cut sh");
+  assembler.Finish();
+  assembler.Finish();  // nothing more to complete
+  EXPECT_EQ(Drain(assembler), (Lines{"ERROR :Closing", ":srv NOTICE bob :cut sh"}));
+}
+
+TEST(LineAssemblerTest, PendingBytesCountsCompleteLinesOnly) {
+  LineAssembler assembler;
+  assembler.Feed("abc\r\ndefg\npartial");
+  EXPECT_EQ(assembler.PendingBytes(), 7u);
+  ReceiveBuffer buffer;
+  ASSERT_TRUE(assembler.NextLine(buffer));
+  EXPECT_EQ(assembler.PendingBytes(), 4u);
+  assembler.Reset();
+  EXPECT_EQ(assembler.PendingBytes(), 0u);
+  EXPECT_FALSE(assembler.HasLine());
+  assembler.Feed("\n");  // the partial line went with the reset
+  EXPECT_FALSE(assembler.HasLine());
+}
+
+TEST(LineAssemblerTest, ReusedBufferHoldsOnlyTheNewLine) {
+  LineAssembler assembler;
+  assembler.Feed(std::string(600, 'a') + "\nshort\n");
+  ReceiveBuffer buffer;
+  ASSERT_TRUE(assembler.NextLine(buffer));
+  ASSERT_TRUE(assembler.NextLine(buffer));
+  EXPECT_EQ(buffer.Chunk(1), "short");
+  EXPECT_TRUE(buffer.Chunk(2).empty());
+  EXPECT_TRUE(buffer.Chunk(3).empty());
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,210 @@
+#include "core/session.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/core/session_stubs.h"
+
+namespace zelko {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ParsePortTest, ReadsAWholeSignedNumber) {
+  const struct {
+    const char* text;
+    std::uint16_t port;
+  } cases[] = {
+      {"6667", 6667},   {" 6667", 6667}, {"6667 ", 0},      {"$1A0B", 6667}, {"$1a0b", 6667},
+      {"", 0},          {"   ", 0},      {"+6667", 6667},   {"-1", 65535},   {"65536", 0},
+      {"72203", 6667},  {"abc", 0},      {"66a7", 0},       {"$", 0},        {"-", 0},
+      {"$G", 0},        {"- 1", 0},      {"0x1A0B", 0},     {"-$1", 65535},  {"99999999999", 0},
+      {"\t6667", 0},    {"6667\r", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParsePort(c.text), c.port) << '"' << c.text << '"';
+}
+
+TEST(IsDottedAddressTest, DigitsAndDotsOnly) {
+  EXPECT_TRUE(IsDottedAddress("10.1.2.3"));
+  EXPECT_TRUE(IsDottedAddress(""));
+  EXPECT_TRUE(IsDottedAddress("1.2.3"));  // malformed: the connect fails on it
+  EXPECT_FALSE(IsDottedAddress("irc.example.net"));
+  EXPECT_FALSE(IsDottedAddress("10.1.2.3a"));
+  EXPECT_FALSE(IsDottedAddress("::1"));
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() {
+    context.settings = {"10.1.2.3", "6667", "bob", "bob", "Bob B"};
+    rig.serverWindow.output = "old text\r\n";
+  }
+
+  SessionRig rig;
+  CoreContext& context = rig.context;
+};
+
+TEST_F(SessionTest, ConnectRegistersAndTitlesTheServerWindow) {
+  ConnectWithSettings(context);
+  EXPECT_TRUE(context.session.connected);
+  ASSERT_EQ(rig.connector.attempts.size(), 1u);
+  EXPECT_EQ(rig.connector.attempts[0], std::make_pair(std::string("10.1.2.3"), std::uint16_t{6667}));
+  EXPECT_EQ(rig.connector.Last()->written, "NICK bob\r\nUSER bob . . :Bob B\r\n");
+  EXPECT_EQ(rig.serverWindow.title, "Server window (10.1.2.3)");
+  EXPECT_EQ(rig.serverWindow.output, "");
+  EXPECT_EQ(context.interpreter.ServerName, "10.1.2.3");
+  EXPECT_TRUE(rig.desktop.boxes.empty());
+}
+
+TEST_F(SessionTest, FailedAttemptsShowTheirBoxAndStayUnconnected) {
+  const struct {
+    ConnectError error;
+    const char* box;
+    bool ends;
+  } cases[] = {
+      {ConnectError::HostNotFound, "Fatal error: Cannot connect to host", false},
+      {ConnectError::CannotConnect, "Fatal error: Cannot connect to host", false},
+      {ConnectError::CannotSetOptions, "Fatal error: Cannot set socket options", false},
+      {ConnectError::CannotCreateSocket, "Fatal error: Cannot create socket", true},
+  };
+  for (const auto& c : cases) {
+    SessionRig fresh;
+    fresh.context.settings = context.settings;
+    fresh.serverWindow.output = "old";
+    fresh.connector.failures.push_back(c.error);
+    ConnectWithSettings(fresh.context);
+    EXPECT_FALSE(fresh.context.session.connected);
+    EXPECT_EQ(fresh.desktop.boxes, Lines{c.box});
+    EXPECT_EQ(fresh.desktop.exitCode.has_value(), c.ends);
+    if (c.ends) {
+      EXPECT_EQ(*fresh.desktop.exitCode, 0);
+    }
+    // Even a failed attempt names the server and empties the server window.
+    EXPECT_EQ(fresh.context.interpreter.ServerName, "10.1.2.3");
+    EXPECT_EQ(fresh.serverWindow.output, "");
+    EXPECT_EQ(fresh.serverWindow.title, "Server window");
+  }
+}
+
+TEST_F(SessionTest, BadPortTextIsTriedAsPortZero) {
+  context.settings.portText = "abc";
+  rig.connector.failures.push_back(ConnectError::CannotConnect);
+  ConnectWithSettings(context);
+  EXPECT_EQ(rig.connector.attempts[0].second, 0);
+  EXPECT_EQ(rig.desktop.boxes, Lines{"Fatal error: Cannot connect to host"});
+}
+
+// The old connection and what it queued stay behind; per-connection state starts afresh.
+TEST_F(SessionTest, NewConnectionStartsClean) {
+  ConnectWithSettings(context);
+  const auto first = rig.connector.Last();
+  first->room = 0;
+  context.SendLine("PRIVMSG #a :queued on the old one");
+  context.interpreter.Welcomed = true;
+  context.interpreter.ListStarted = true;
+  context.session.connected = false;  // as after a disconnect
+  ConnectCommand(context);
+  EXPECT_TRUE(first->destroyed);
+  EXPECT_EQ(rig.connector.Last()->written, "NICK bob\r\nUSER bob . . :Bob B\r\n");
+  EXPECT_FALSE(context.interpreter.Welcomed);
+  EXPECT_FALSE(context.interpreter.ListStarted);
+}
+
+TEST_F(SessionTest, ConnectWhileConnectedIsRefused) {
+  ConnectWithSettings(context);
+  ConnectCommand(context);
+  EXPECT_EQ(rig.desktop.boxes, Lines{"Error: Already connected"});
+  EXPECT_EQ(rig.connector.attempts.size(), 1u);
+  EXPECT_EQ(rig.connector.Last()->Lines().size(), 2u);
+}
+
+TEST_F(SessionTest, FirstStartChecksInOrder) {
+  const struct {
+    std::string SessionSettings::*field;  // nullptr: RequestedNick
+    const char* problem;
+  } cases[] = {
+      {&SessionSettings::serverHost, "Cannot proceed without Server name"},
+      {&SessionSettings::portText, "Cannot proceed without Port number"},
+      {nullptr, "Cannot proceed without Nickname"},
+      {&SessionSettings::loginName, "Cannot proceed without Login name"},
+      {&SessionSettings::realName, "Cannot proceed without your real name"},
+  };
+  for (const auto& c : cases) {
+    SessionRig fresh;
+    fresh.context.settings = {"host", "abc", "", "login", "Real"};
+    fresh.context.RequestedNick = "bob";
+    if (c.field) {
+      fresh.context.settings.*c.field = "";
+    } else {
+      fresh.context.RequestedNick = "";
+    }
+    EXPECT_EQ(FirstStartProblem(fresh.context), std::optional<std::string>(c.problem));
+    EXPECT_EQ(fresh.context.settings.ownNick, "");
+  }
+  SessionRig empty;
+  EXPECT_EQ(FirstStartProblem(empty.context),
+            std::optional<std::string>("Cannot proceed without Server name"));
+}
+
+TEST_F(SessionTest, FirstStartAcceptsAnyPortTextAndTakesTheNick) {
+  context.settings = {"host", "abc", "", "login", "Real"};
+  context.RequestedNick = "bob";
+  EXPECT_EQ(FirstStartProblem(context), std::nullopt);
+  EXPECT_EQ(context.settings.ownNick, "bob");
+}
+
+TEST_F(SessionTest, ServerDialogStoresCutValuesOnly) {
+  ConnectWithSettings(context);
+  AcceptServerDialog(context, std::string(120, 'h'), " 7000");
+  EXPECT_EQ(context.settings.serverHost, std::string(50, 'h'));
+  EXPECT_EQ(context.settings.portText, " 7000");
+  EXPECT_TRUE(context.session.connected);
+  EXPECT_EQ(rig.connector.attempts.size(), 1u);
+}
+
+TEST_F(SessionTest, PersonalDialogRequestsTheNickOnly) {
+  ConnectWithSettings(context);
+  AcceptPersonalDialog(context, "newnick", std::string(99, 'r'), "newlogin");
+  EXPECT_EQ(rig.connector.Last()->Lines().back(), "NICK newnick\r\n");
+  EXPECT_EQ(context.RequestedNick, "newnick");
+  EXPECT_EQ(context.settings.ownNick, "bob");
+  EXPECT_EQ(context.settings.realName, std::string(50, 'r'));
+  EXPECT_EQ(context.settings.loginName, "newlogin");
+}
+
+TEST_F(SessionTest, PersonalDialogWithoutConnectionSendsNothing) {
+  AcceptPersonalDialog(context, "newnick", "Real", "login");
+  EXPECT_EQ(context.RequestedNick, "newnick");
+  EXPECT_TRUE(rig.desktop.boxes.empty());
+}
+
+TEST_F(SessionTest, FarewellFlushesTheQueueThenQuitsAndCloses) {
+  ConnectWithSettings(context);
+  const auto peer = rig.connector.Last();
+  for (int i = 0; i < 8; ++i) context.SendLine("PRIVMSG #a :" + std::to_string(i));
+  ASSERT_GT(context.connection.QueuedLines(), 0u);  // held back by the pacing
+  SayFarewell(context);
+  const Lines lines = peer->Lines();
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[9], "PRIVMSG #a :7\r\n");
+  EXPECT_EQ(lines[10], "QUIT :Bye everybody!!!\r\n");
+  EXPECT_TRUE(peer->destroyed);
+}
+
+TEST_F(SessionTest, FarewellWithoutConnectionClosesSilently) {
+  ConnectWithSettings(context);
+  const auto peer = rig.connector.Last();
+  context.session.connected = false;
+  SayFarewell(context);
+  EXPECT_EQ(peer->Lines().size(), 2u);
+  EXPECT_TRUE(peer->destroyed);
+}
+
+TEST_F(SessionTest, FarewellToAStuckServerEndsWithinItsBudget) {
+  ConnectWithSettings(context);
+  rig.connector.Last()->room = 0;
+  SayFarewell(context, std::chrono::milliseconds(50));
+  EXPECT_TRUE(rig.connector.Last()->destroyed);
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,122 @@
+// The named commands of received lines, with ownNick "me" and ServerName "srv".
+#include <gtest/gtest.h>
+
+#include "tests/unit/protocol/line_case.h"
+
+namespace zelko {
+namespace {
+
+TEST(NamedCommands, DisplayRouteAndReplies) {
+  ExpectEach({
+      {"channel leave", ":bob!b@h CHANNEL 0", "*** bob leaves this channel"},
+      {"channel join", ":bob!b@h CHANNEL #x", "*** bob joins this channel"},
+      {"join of another", ":bob!b@h JOIN :#chat", "*** bob (b@h) joins Channel #chat",
+       RouteConversation, "#chat", {"NAMES #chat"}},
+      {"join without colon", ":bob!b@h JOIN #chat", "*** bob (b@h) joins Channel #chat",
+       RouteConversation, "#chat", {"NAMES #chat"}},
+      {"own join", ":me!m@h JOIN :#chat", "*** me (m@h) joins Channel #chat", RouteOwnJoin,
+       "#chat"},
+      {"own join, other case", ":ME!m@h JOIN #chat", "*** ME (m@h) joins Channel #chat",
+       RouteOwnJoin, "#chat"},
+      {"invite", ":bob!b@h INVITE me :#chat", "*** bob (b@h) invites you to channel #chat"},
+      {"kick of another", ":bob!b@h KICK #chat ann :flooding",
+       "*** bob (b@h) kicks ann off channel #chat (flooding)", RouteConversation, "#chat",
+       {"NAMES #chat"}},
+      {"kick of the user", ":bob!b@h KICK #chat ME :bye",
+       "*** bob (b@h) kicks ME off channel #chat (bye)", RouteOwnLeave, "#chat"},
+      {"kill", ":oper!o@h KILL me :go", "You were killed by oper (me)", RouteKilled,
+       "You were killed by oper (me)"},
+      {"mode", ":bob!b@h MODE #chat +o ann", "Mode change: bob sets +o ann on #chat",
+       RouteConversation, "#chat", {"NAMES #chat"}},
+      {"msg", ":bob!b@h MSG me :hi there", "<bob> hi there"},
+      {"nick", ":bob!b@h NICK :robert", "*** bob (b@h) is now known as robert",
+       RouteNickChange, "bob"},
+      {"notice during registration", "NOTICE AUTH :*** Looking up your hostname",
+       "Looking up your hostname"},
+      {"server notice", ":srv NOTICE me :*** a b c d e f g h i j k", "a b c d e f g h i"},
+      {"server notice, no stars", ":SRV NOTICE me :plain text", "plain text"},
+      {"notice to the user", ":bob!b@h NOTICE me :hello", "-bob- hello"},
+      {"notice to the user, other case", ":bob!b@h NOTICE ME :hello", "-bob- hello"},
+      {"help service", ":ZiraZerav!z@h NOTICE me :use /join", "[HELP] use /join"},
+      {"notice to a channel", ":bob!b@h NOTICE #chat :hello", "-bob:#chat- hello"},
+      {"part of another", ":bob!b@h PART #chat :bye", "*** bob (b@h) parts channel #chat",
+       RouteConversation, "#chat", {"NAMES #chat"}},
+      {"own part", ":me!m@h PART #chat", "*** me (m@h) parts channel #chat", RouteOwnLeave,
+       "#chat"},
+      {"ping", "PING :abc", "", RouteServer, "", {"PONG :abc"}},
+      {"channel message", ":bob!b@h PRIVMSG #chat :hello all", "<bob> hello all",
+       RouteConversation, "#chat"},
+      {"private message", ":bob!b@h PRIVMSG me :hi", "*bob* hi", RouteConversation, "bob"},
+      {"private message, other case", ":bob!b@h PRIVMSG ME :hi", "*bob* hi", RouteConversation,
+       "bob"},
+      {"message to an & channel", ":bob!b@h PRIVMSG &local :hi", "<bob> hi"},
+      {"quit", ":bob!b@h QUIT :Quit: leaving", "Signoff by bob (Quit: leaving)", RouteQuit,
+       "bob"},
+      {"topic", ":bob!b@h TOPIC #chat :new topic",
+       "*** bob sets the topic to \"new topic\" on channel #chat", RouteTopic, "#chat", {},
+       "new topic"},
+      {"topic cleared", ":bob!b@h TOPIC #chat :",
+       "*** bob sets the topic to \"\" on channel #chat", RouteTopic, "#chat"},
+      {"wall", ":op!o@h WALL :the server restarts", "Broadcast from op: the server restarts"},
+      {"unknown command", ":bob!b@h FOO bar :baz", ":bob!b@h FOO bar :baz"},
+      {"unknown, no prefix", "ERROR :Closing Link: me (Ping timeout)",
+       "ERROR :Closing Link: me (Ping timeout)"},
+      {"unknown from the server", ":srv 999 me a :b c", "[SERVER]  a b c"},
+      {"message of the day", ":srv 372 me :- Be nice", "[SERVER]  - Be nice "},
+      {"command case matters", ":bob!b@h privmsg #chat :hi", ":bob!b@h privmsg #chat :hi"},
+  });
+}
+
+TEST(NamedCommands, StateTheyKeep) {
+  InterpreterHarness h;
+  h.Run(":bob!b@h INVITE me #later");
+  EXPECT_EQ(h.state.LastInviteChannel, "#later");
+  h.Run(":bob!b@h NICK :robert");
+  EXPECT_EQ(h.ownNick, "me");
+  h.Run(":me!m@h NICK :Newme");
+  EXPECT_EQ(h.ownNick, "Newme");
+  h.Run(":srv NOTICE me :*** Your host is irc1, running version 2.8");
+  EXPECT_EQ(h.state.ServerName, "irc1");
+  h.Run(":bob!b@h INVITE me :#" + std::string(150, 'c'));
+  EXPECT_EQ(h.state.LastInviteChannel.size(), kMaxStateText);
+  h.Run(":Newme!m@h NICK :" + std::string(80, 'n'));
+  EXPECT_EQ(h.ownNick, std::string(kMaxSetting, 'n'));
+}
+
+TEST(NamedCommands, YourHostNoticeIsNotShown) {
+  InterpreterHarness h;
+  const ServerLineResult r = h.Run(":SRV NOTICE me :*** Your host is irc1, running version 2.8");
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(r.Display(k), "") << k;
+  EXPECT_EQ(h.state.ServerName, "irc1");
+}
+
+TEST(IgnoreRule, PrivateTextFromIgnoredSendersOnly) {
+  struct Case {
+    std::string ignore;
+    LineCase line;
+  };
+  const std::vector<Case> cases = {
+      {"bo", {"nick contains it", ":bob!b@h PRIVMSG me :hi", "", RouteServer, "",
+              {"NOTICE bob :me ignores you!"}}},
+      {"bo", {"robot too", ":robot!r@h PRIVMSG me :hi", "", RouteServer, "",
+              {"NOTICE robot :me ignores you!"}}},
+      {"evil.example", {"user@host contains it", ":x!y@evil.example PRIVMSG me :hi", "",
+                        RouteServer, "", {"NOTICE x :me ignores you!"}}},
+      {"bo", {"channel text is never suppressed", ":bob!b@h PRIVMSG #chat :hi", "<bob> hi",
+              RouteConversation, "#chat"}},
+      {"bo", {"notice is dropped without a reply", ":bob!b@h NOTICE me :hi", ""}},
+      {"bo", {"CTCP from an ignored sender is not answered", ":bob!b@h PRIVMSG me :\x01VERSION\x01",
+              "", RouteServer, "", {"NOTICE bob :me ignores you!"}}},
+      {"BO", {"case matters", ":bob!b@h PRIVMSG me :hi", "*bob* hi", RouteConversation, "bob"}},
+      {"", {"empty ignores nobody", ":bob!b@h PRIVMSG me :hi", "*bob* hi", RouteConversation,
+            "bob"}},
+  };
+  for (const Case& c : cases) {
+    InterpreterHarness h;
+    h.state.IgnoreText = c.ignore;
+    ExpectLine(h, c.line);
+  }
+}
+
+}  // namespace
+}  // namespace zelko

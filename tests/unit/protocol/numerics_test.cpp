@@ -1,0 +1,89 @@
+// Numeric replies and the listing flags, with ownNick "me" and ServerName "srv".
+#include <gtest/gtest.h>
+
+#include "tests/unit/protocol/line_case.h"
+
+namespace zelko {
+namespace {
+
+TEST(Numerics, DisplayAndRoute) {
+  ExpectEach({
+      {"221", ":srv 221 me +i", "[MODE] Your mode is +i"},
+      {"301", ":srv 301 me ann :gone fishing", "ann is away: gone fishing"},
+      {"311", ":srv 311 me ann a h2 * :Ann A.", "[WHOIS] ann is a@h2 (Ann A.)"},
+      {"314", ":srv 314 me ann a h2 * :Ann A.", "[WHOWAS] ann was a@h2 (Ann A.)"},
+      {"312", ":srv 312 me ann srv2 :Server info", "[WHOIS] via srv2 (Server info)"},
+      {"315 without 352", ":srv 315 me #chat :End of WHO list", "[WHO] No matches for /who"},
+      {"319", ":srv 319 me ann :@#chat #b", "[WHOIS] On channels: @#chat #b"},
+      {"317", ":srv 317 me ann 42 1700000000 :seconds idle", "[WHOIS] and has been idle for 42 seconds"},
+      {"318", ":srv 318 me ann :End of WHOIS", ""},
+      {"004", ":srv 004 me srv 2.11 aoOirw abeiIklmnoOpqrRstv", ""},
+      {"321", ":srv 321 me Channel :Users Name", ""},
+      {"365", ":srv 365 me * :End of LINKS", ""},
+      {"366", ":srv 366 me #chat :End of NAMES list", ""},
+      {"406", ":srv 406 me ann :There was no such nickname", ""},
+      {"369", ":srv 369 me ann :End of WHOWAS", ""},
+      {"323", ":srv 323 me :End of LIST", ""},
+      {"322", ":srv 322 me #chat 5 :the topic", "#chat 5", RouteListFirst, "#chat 5"},
+      {"324", ":srv 324 me #chat +tnl 10", "*** The mode on channel #chat is +tnl",
+       RouteConversation, "#chat"},
+      {"324 with trailing mode", ":srv 324 me #chat :+nt", "*** The mode on channel #chat is +nt",
+       RouteConversation, "#chat"},
+      {"332", ":srv 332 me #chat :new topic", "", RouteTopic, "#chat", {}, "new topic"},
+      {"352", ":srv 352 me #chat user host srv2 ann H :0 Ann A.",
+       "[WHO] H  \tann\t0 Ann A.\tuser@host"},
+      {"352 long flags", ":srv 352 me #c u h s ann H*@ :0 A", "[WHO] H*@\tann\t0 A\tu@h"},
+      {"353", ":srv 353 me = #chat :@op ann bob", "@op ann bob", RouteNames, "#chat"},
+      {"353 without type mark", ":srv 353 me #chat :ann", "ann", RouteNames, "#chat"},
+      {"364", ":srv 364 me srv2 srv :1 Second server", "srv2 srv 1 Second server"},
+      {"313", ":srv 313 me ann :is an IRC operator", "[WHOIS] ann is an IRC operator"},
+      {"433", ":srv 433 * bob :Nickname is already in use",
+       "[SERVER] Nickname \"bob\" already in use"},
+      {"402", ":srv 402 me srv9 :No such server", "[SERVER] No such server (srv9)"},
+      {"403", ":srv 403 me #nope :No such channel", "[SERVER] Invalid channel (#nope)"},
+      {"401", ":srv 401 me ann :No such nick", "[SERVER] No such nickname (ann)"},
+      {"401 without parameters", ":srv 401", "[SERVER] No such nickname ()"},
+      {"412", ":srv 412 me :No text to send", "[SERVER] No text to send"},
+      {"numerics from elsewhere still dispatch", ":other 311 me ann a h2 * :A",
+       "[WHOIS] ann is a@h2 (A)"},
+      {"unlisted numeric from elsewhere", ":other 250 me :stats", ":other 250 me :stats"},
+  });
+}
+
+TEST(Numerics, WelcomeTakesServerNameAndNickname) {
+  InterpreterHarness h;
+  h.state.ServerName = "127.0.0.1";
+  ExpectLine(h, {"001", ":srv 001 bob :Welcome to the Internet Relay Network bob",
+                 "[SERVER]  Welcome to the Internet Relay Network bob", RouteNickChange, "bob"});
+  EXPECT_EQ(h.state.ServerName, "srv");
+  EXPECT_EQ(h.ownNick, "bob");
+  EXPECT_TRUE(h.state.Welcomed);
+  // Now lines from srv take the server default.
+  ExpectLine(h, {"after 001", ":srv 372 bob :- Be nice", "[SERVER]  - Be nice "});
+}
+
+// A listing flag changes the reading of later lines until its end reply.
+TEST(Numerics, ListingFlags) {
+  InterpreterHarness h;
+  const std::vector<LineCase> sequence = {
+      {"list 1", ":srv 322 me #a 1 :", "#a 1", RouteListFirst, "#a 1"},
+      {"list 2", ":srv 322 me #b 2 :", "#b 2", RouteListMore, "#b 2"},
+      {"list 3", ":srv 322 me #c 3 :", "#c 3", RouteListMore, "#c 3"},
+      {"end of list", ":srv 323 me :End of LIST", ""},
+      {"new list", ":srv 322 me #d 4 :", "#d 4", RouteListFirst, "#d 4"},
+      {"whowas", ":srv 314 me ann a h * :A", "[WHOWAS] ann was a@h (A)"},
+      {"via in whowas", ":srv 312 me ann s2 :info", "[WHOWAS] via s2 (info)"},
+      {"end of whowas", ":srv 369 me ann :End", ""},
+      {"via in whois", ":srv 312 me ann s2 :info", "[WHOIS] via s2 (info)"},
+      {"who line", ":srv 352 me #c u h s ann H :0 A", "[WHO] H  \tann\t0 A\tu@h"},
+      {"end of who swallowed", ":srv 315 me #c :End", ""},
+      {"end of who alone", ":srv 315 me #c :End", "[WHO] No matches for /who"},
+  };
+  for (const LineCase& c : sequence) ExpectLine(h, c);
+  EXPECT_FALSE(h.state.WhoPending);
+  EXPECT_FALSE(h.state.WhowasPending);
+  EXPECT_TRUE(h.state.ListStarted);
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,211 @@
+// zelko-replay: runs the client's core and commands behind the recording
+// window layer, with a scripted server instead of a socket. It starts in the
+// current directory as the program does ("ZELKO.INI" if present, otherwise
+// nick/user "me", real name "Me", host "irc.test", port "6667"; the start-up
+// script "AUTOEXEC.IRC" after the server's welcome), is connected from the
+// start, reads a script on standard input and prints one event per line.
+//
+// Script lines (texts with the escapes \r \n \t \\ \xHH):
+//   < TEXT           the server sends TEXT and CR LF; ticks until it is handled
+//   <raw TEXT        the server sends exactly these bytes; one tick
+//   > WINDOW TEXT    the user types TEXT and presses Enter in WINDOW
+//                    (`*` the server window, else the window's entry name)
+//   close WINDOW     the user closes the window
+//   tick             one timer tick
+//   eof              the server closes the connection; one tick
+//   # ...            a comment; blank lines are skipped too, and so are the
+//                    expected-output ("= ...") and set-up ("@...") lines of a
+//                    golden test file, so that such a file is itself a script
+//
+// Output: `send LINE` for each line the client sends (with its terminator),
+// then the recording window layer's events (tests/support/recording_desktop.h).
+// With --transcript each script line is printed before its events and each
+// event is prefixed "= ", which is the form of the golden test files.
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/client_context.h"
+#include "core/receive_loop.h"
+#include "core/settings_file.h"
+#include "core/windows.h"
+#include "protocol/text.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/recording_desktop.h"
+#include "tests/support/scripted_transport.h"
+
+namespace zelko {
+namespace {
+
+constexpr std::chrono::milliseconds kTickPeriod{10};
+constexpr int kMaxTicksPerLine = 1000;
+
+bool IsSkipped(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#' || line[0] == '@' || line == "=" || line.starts_with("= ");
+}
+
+class Replay {
+ public:
+  explicit Replay(bool transcript) : transcript_(transcript) {}
+
+  void Start();
+  void Run(std::istream& in);
+  int ExitCode() const { return ended_ ? *desktop_.exitCode : (errors_ ? 2 : 0); }
+
+ private:
+  void Execute(std::string_view line);
+  void Type(std::string_view rest);
+  void CloseWindow(std::string_view rest);
+  void ServerSends(std::string_view rest, bool raw);
+  void Tick();
+  ConversationView* FindWindow(std::string_view word);
+  std::optional<std::string> Unescape(std::string_view text);
+  void Error(std::string_view message);
+  void PrintEvents();
+
+  RecordingDesktop desktop_;
+  ScriptedConnector connector_;
+  FakeClock clock_;
+  ClientContext context_{desktop_, connector_, clock_};
+  bool transcript_;
+  std::size_t printed_ = 0;
+  int lineNumber_ = 0;
+  int errors_ = 0;
+  bool ended_ = false;
+};
+
+void Replay::Start() {
+  desktop_.Attach(context_);
+  context_.connection.SetPacing(Pacing::Unlimited());
+  context_.connection.SetSendObserver(
+      [this](std::string_view line) { desktop_.Record("send " + EscapeText(line)); });
+  if (!ReadSettingsFile(context_)) {
+    context_.settings = SessionSettings{"irc.test", "6667", "me", "me", "Me"};
+  }
+  OpenConversationWindow(context_);
+  desktop_.SetFrameTitle(std::string(kFrameTitlePrefix) + context_.settings.ownNick + ")");
+  Tick();  // the frame's timer has started
+  PrintEvents();
+}
+
+void Replay::Run(std::istream& in) {
+  std::string line;
+  while (!ended_ && std::getline(in, line)) {
+    ++lineNumber_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (IsSkipped(line)) continue;
+    if (transcript_) std::cout << line << '\n';
+    Execute(line);
+    PrintEvents();
+  }
+}
+
+void Replay::Execute(std::string_view line) {
+  if (line.starts_with("<raw ") || line == "<raw") {
+    ServerSends(line.substr(std::min<std::size_t>(line.size(), 5)), true);
+  } else if (line.starts_with("< ")) {
+    ServerSends(line.substr(2), false);
+  } else if (line.starts_with("> ")) {
+    Type(line.substr(2));
+  } else if (line.starts_with("close ")) {
+    CloseWindow(line.substr(6));
+  } else if (line == "tick") {
+    Tick();
+  } else if (line == "eof") {
+    connector_.ServerCloses();
+    Tick();
+  } else {
+    Error("unknown script line");
+  }
+}
+
+// As the input line does: at most 99 characters, and Enter on an empty line
+// does nothing.
+void Replay::Type(std::string_view rest) {
+  const std::size_t space = rest.find(' ');
+  ConversationView* window = FindWindow(rest.substr(0, space));
+  const std::optional<std::string> text =
+      Unescape(space == std::string_view::npos ? std::string_view() : rest.substr(space + 1));
+  if (!window || !text) return;
+  const std::string typed = Cut(*text, kMaxEditField);
+  if (!typed.empty()) window->HandleTypedLine(typed);
+}
+
+void Replay::CloseWindow(std::string_view rest) {
+  if (ConversationView* window = FindWindow(rest)) window->Close();
+}
+
+void Replay::ServerSends(std::string_view rest, bool raw) {
+  const std::optional<std::string> bytes = Unescape(rest);
+  if (!bytes) return;
+  const bool sent = raw ? connector_.ServerSendsRaw(*bytes) : connector_.ServerSends(*bytes);
+  if (!sent) {
+    Error("no connection to the server");
+    return;
+  }
+  Tick();
+  for (int n = 1; !raw && n < kMaxTicksPerLine; ++n) {
+    if (!connector_.Unread() && !context_.connection.HasLine()) break;
+    Tick();
+  }
+}
+
+void Replay::Tick() {
+  clock_.Advance(kTickPeriod);
+  ReceiveTick(context_);
+}
+
+ConversationView* Replay::FindWindow(std::string_view word) {
+  if (word == "*") {
+    if (ConversationView* server = desktop_.ServerWindow()) return server;
+  } else if (const std::optional<std::string> name = Unescape(word)) {
+    if (ConversationView* window = desktop_.Window(*name)) return window;
+  } else {
+    return nullptr;
+  }
+  Error("no window " + std::string(word));
+  return nullptr;
+}
+
+std::optional<std::string> Replay::Unescape(std::string_view text) {
+  std::optional<std::string> bytes = UnescapeText(text);
+  if (!bytes) Error("malformed escape");
+  return bytes;
+}
+
+void Replay::Error(std::string_view message) {
+  ++errors_;
+  const std::string text = "error line " + std::to_string(lineNumber_) + ": " + std::string(message);
+  std::cerr << "zelko-replay: " << text << '\n';
+  desktop_.Record(text);
+}
+
+void Replay::PrintEvents() {
+  const std::vector<std::string>& events = desktop_.Events();
+  for (; printed_ < events.size(); ++printed_) {
+    std::cout << (transcript_ ? "= " : "") << events[printed_] << '\n';
+  }
+  std::cout.flush();
+  if (desktop_.exitCode) ended_ = true;
+}
+
+}  // namespace
+}  // namespace zelko
+
+int main(int argc, char** argv) {
+  bool transcript = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--transcript") == 0) {
+      transcript = true;
+    } else {
+      std::cerr << "usage: zelko-replay [--transcript] < script\n";
+      return 2;
+    }
+  }
+  zelko::Replay replay(transcript);
+  replay.Start();
+  replay.Run(std::cin);
+  return replay.ExitCode();
+}

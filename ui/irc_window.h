@@ -1,0 +1,126 @@
+// The conversation windows inside the frame's window area: the server window
+// (TIrcWindow), channel windows (TChannelWindow) and query windows
+// (TPrivateWindow). Each holds a toolbar, the output pane 202, the name list
+// 204 and the input line 201, laid out by fixed arithmetic from its client
+// area. What a typed line, a command or a close does is the client's logic;
+// the window hands them on.
+#pragma once
+
+#include <QIcon>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "core/view.h"
+
+namespace zelko {
+
+struct ClientContext;
+class TIrcFrame;
+class TInputLine;
+class TNameList;
+class TOutputPane;
+class TToolBar;
+
+inline constexpr int kInputLineId = 201;
+inline constexpr int kOutputPaneId = 202;
+inline constexpr int kNameListId = 204;
+
+class TIrcWindow : public QMdiSubWindow, public ConversationView {
+  Q_OBJECT
+
+ public:
+  // The server window.
+  TIrcWindow(TIrcFrame& frame, ClientContext& context, const QString& title);
+  ~TIrcWindow() override;
+
+  // The seam.
+  WindowKind Kind() const override { return kind_; }
+  void AppendOutput(std::string_view text) override;
+  void ClearOutput() override;
+  void ClearNames() override;
+  void AddName(std::string_view name) override;
+  int NameCount() const override;
+  std::string NameAt(int position) const override;
+  int SelectedIndex() const override;
+  std::string SelectedName() const override;
+  void SetTitle(std::string_view title) override;
+  void HandleTypedLine(std::string_view line) override;
+  void Close() override;
+
+  // Once, right after the window is shown: first place (the server window),
+  // layout, focus to the input line.
+  virtual void SetUp();
+  void PlaceToolBar();
+  void PlaceNameList();
+  void PlaceOutputPane();
+  void PlaceInputLine();
+
+  TInputLine* InputLine() const { return inputLine_; }
+  TOutputPane* OutputPane() const { return outputPane_; }
+  TNameList* NameList() const { return nameList_; }
+  TToolBar* ToolBar() const { return toolBar_; }
+  QWidget* Client() const { return client_; }
+  // The window agreed to close; it goes as soon as nothing of it is running.
+  bool IsClosed() const { return closed_; }
+  int WindowIndex = 0;
+
+  // Held while the window's own handlers call into the client's logic, which
+  // may run modal loops: a window closed meanwhile is destroyed only when the
+  // last one ends, never under its own running code.
+  class Busy {
+   public:
+    explicit Busy(TIrcWindow& window);
+    ~Busy();
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    QPointer<TIrcWindow> window_;
+  };
+
+ signals:
+  // The window agreed to close: dialogs it owns give up.
+  void Closing();
+
+ protected:
+  TIrcWindow(TIrcFrame& frame, ClientContext& context, WindowKind kind, const QString& title,
+             const QString& toolBarLayout);
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  ClientContext& context_;
+  TIrcFrame& frame_;
+
+ private:
+  void CreateControls(const QString& toolBarLayout);
+  void DestroyWhenIdle();
+
+  WindowKind kind_;
+  QWidget* client_ = nullptr;
+  TInputLine* inputLine_ = nullptr;
+  TOutputPane* outputPane_ = nullptr;
+  TNameList* nameList_ = nullptr;
+  TToolBar* toolBar_ = nullptr;
+  int busy_ = 0;
+  bool closed_ = false;
+};
+
+class TChannelWindow : public TIrcWindow {
+  Q_OBJECT
+
+ public:
+  TChannelWindow(TIrcFrame& frame, ClientContext& context, const QString& title);
+};
+
+class TPrivateWindow : public TIrcWindow {
+  Q_OBJECT
+
+ public:
+  TPrivateWindow(TIrcFrame& frame, ClientContext& context, const QString& title);
+  // Adds the other person's name to the name list.
+  void SetUp() override;
+};
+
+}  // namespace zelko

@@ -1,0 +1,118 @@
+#include "ui/name_list.h"
+
+#include <QItemSelectionModel>
+#include <algorithm>
+
+#include "protocol/text.h"
+#include "ui/text_codec.h"
+
+namespace zelko {
+
+namespace {
+
+unsigned char Folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+
+}  // namespace
+
+bool NameBefore(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char x = Folded(a[k]), y = Folded(b[k]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+void NameListModel::Add(std::string_view name) {
+  pending_.emplace_back(name);
+  if (mergeQueued_) return;
+  mergeQueued_ = true;
+  QMetaObject::invokeMethod(this, &NameListModel::Merge, Qt::QueuedConnection);
+}
+
+void NameListModel::Clear() {
+  beginResetModel();
+  names_.clear();
+  pending_.clear();
+  endResetModel();
+}
+
+void NameListModel::Merge() {
+  mergeQueued_ = false;
+  if (pending_.empty()) return;
+  std::stable_sort(pending_.begin(), pending_.end(), NameBefore);
+  emit layoutAboutToBeChanged();
+  // New names go after equal names already listed, in the order they came.
+  std::vector<std::string> merged;
+  merged.reserve(names_.size() + pending_.size());
+  std::vector<int> newRow(names_.size());
+  std::size_t p = 0;
+  for (std::size_t k = 0; k < names_.size(); ++k) {
+    while (p < pending_.size() && NameBefore(pending_[p], names_[k])) {
+      merged.push_back(std::move(pending_[p++]));
+    }
+    newRow[k] = static_cast<int>(merged.size());
+    merged.push_back(std::move(names_[k]));
+  }
+  while (p < pending_.size()) merged.push_back(std::move(pending_[p++]));
+  names_ = std::move(merged);
+  pending_.clear();
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  for (const QModelIndex& index : before) after << this->index(newRow[index.row()], 0);
+  changePersistentIndexList(before, after);
+  emit layoutChanged();
+}
+
+int NameListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(names_.size());
+}
+
+QVariant NameListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  return DecodeForDisplay(names_[static_cast<std::size_t>(index.row())]);
+}
+
+TNameList::TNameList(QWidget* parent) : QListView(parent), model_(this) {
+  setModel(&model_);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(this, &QListView::doubleClicked, this, [this] { emit NameDoubleClicked(); });
+}
+
+void TNameList::ClearNames() { model_.Clear(); }
+
+void TNameList::AddName(std::string_view name) { model_.Add(name); }
+
+int TNameList::NameCount() { return static_cast<int>(model_.Names().size()); }
+
+std::string TNameList::NameAt(int position) {
+  const auto& names = model_.Names();
+  if (position < 0 || position >= static_cast<int>(names.size())) return {};
+  return names[static_cast<std::size_t>(position)];
+}
+
+int TNameList::SelectedIndex() {
+  model_.Merge();
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+std::string TNameList::SelectedName() {
+  const int index = SelectedIndex();
+  if (index < 0) return {};
+  return std::string(CutAtCharacter(NameAt(index), kMaxSetting));
+}
+
+void TNameList::Select(int position) {
+  model_.Merge();
+  setCurrentIndex(model_.index(position, 0));
+}
+
+}  // namespace zelko

@@ -1,0 +1,64 @@
+// Control 204 of a conversation window: the name list. Kept sorted ignoring
+// ASCII case, equal names kept side by side, one entry selectable; a
+// double-click on an entry is reported. Names added in a run (a NAMES reply,
+// a channel listing) are merged into the sorted list in one step, when the
+// list is next read or the event loop gets to it.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelko {
+
+class NameListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void Add(std::string_view name);
+  void Clear();
+  // Merges the names added since the last merge.
+  void Merge();
+  const std::vector<std::string>& Names() {
+    Merge();
+    return names_;
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  std::vector<std::string> names_;    // sorted
+  std::vector<std::string> pending_;  // added, not yet merged
+  bool mergeQueued_ = false;
+};
+
+// Ascending, ignoring ASCII case; bytes compared unsigned.
+bool NameBefore(std::string_view a, std::string_view b);
+
+class TNameList : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit TNameList(QWidget* parent);
+
+  void ClearNames();
+  void AddName(std::string_view name);
+  int NameCount();
+  std::string NameAt(int position);
+  int SelectedIndex();
+  std::string SelectedName();  // at most 50 bytes
+  void Select(int position);
+
+ signals:
+  void NameDoubleClicked();
+
+ private:
+  NameListModel model_;
+};
+
+}  // namespace zelko

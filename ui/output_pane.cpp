@@ -1,0 +1,349 @@
+#include "ui/output_pane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "ui/text_codec.h"
+
+namespace zelko {
+
+namespace {
+
+constexpr int kMargin = 2;
+
+QChar ShownCharacter(QChar c) {
+  if (c == u'\t') return u' ';
+  if (c.unicode() < 0x20) return QChar(0x2400 + c.unicode());
+  if (c.unicode() == 0x7F) return QChar(0x2421);
+  return c;
+}
+
+}  // namespace
+
+QString ShownForDrawing(const QString& text) {
+  QString shown = text;
+  for (QChar& c : shown) c = ShownCharacter(c);
+  return shown;
+}
+
+TOutputPane::TOutputPane(QWidget* parent) : QAbstractScrollArea(parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  MeasureCharacters();
+}
+
+void TOutputPane::MeasureCharacters() {
+  const QFontMetrics metrics(font());
+  for (int c = 0; c < 256; ++c) {
+    advance_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(ShownCharacter(QChar(c)));
+  }
+  lineHeight_ = std::max(1, metrics.lineSpacing());
+  ascent_ = metrics.ascent();
+}
+
+void TOutputPane::AppendOutput(std::string_view text) {
+  text_.Append(text);
+  if (!selecting_) reveal_ = text_.End();
+  ScheduleFlush();
+}
+
+void TOutputPane::InsertText(std::string_view text) {
+  caret_ = text_.Replace(std::min(anchor_, caret_), std::max(anchor_, caret_), text);
+  anchor_ = caret_;
+  reveal_ = caret_;
+  ScheduleFlush();
+}
+
+void TOutputPane::ClearOutput() {
+  text_.Clear();
+  anchor_ = caret_ = text_.End();
+  reveal_ = caret_;
+  ScheduleFlush();
+}
+
+void TOutputPane::ScheduleFlush() {
+  dirty_ = true;
+  if (flushQueued_) return;
+  flushQueued_ = true;
+  QMetaObject::invokeMethod(this, &TOutputPane::Flush, Qt::QueuedConnection);
+}
+
+void TOutputPane::Flush() {
+  flushQueued_ = false;
+  if (!dirty_) return;
+  Relayout();
+  viewport()->update();
+}
+
+int TOutputPane::VisibleLines() const {
+  return std::max(1, viewport()->height() / lineHeight_);
+}
+
+const QString& TOutputPane::Shown(const Line& line) const {
+  if (!line.decoded) {
+    line.shown = DecodeForDisplay(line.bytes);
+    line.multiByte = line.shown.size() != static_cast<qsizetype>(line.bytes.size());
+    line.decoded = true;
+  }
+  return line.shown;
+}
+
+int TOutputPane::LineWidth(const Line& line) const {
+  if (line.width >= 0) return line.width;
+  const QString& shown = Shown(line);
+  int width = 0;
+  for (QChar c : shown) {
+    if (c.unicode() >= 256) {  // beyond the table: let the font measure the line
+      width = QFontMetrics(font()).horizontalAdvance(ShownForDrawing(shown));
+      break;
+    }
+    width += advance_[c.unicode()];
+  }
+  line.width = width;
+  return width;
+}
+
+void TOutputPane::Relayout() {
+  dirty_ = false;
+  int widest = 0;
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) {
+    widest = std::max(widest, LineWidth(text_.LineAt(k)));
+  }
+  const int lines = static_cast<int>(text_.LineCount());
+  const int visible = VisibleLines();
+  QScrollBar* vertical = verticalScrollBar();
+  QScrollBar* horizontal = horizontalScrollBar();
+  const std::int64_t wantedTop = std::clamp<std::int64_t>(
+      topLine_, text_.FirstLineNumber(), text_.FirstLineNumber() + lines - 1);
+  vertical->setRange(0, std::max(0, lines - visible));
+  vertical->setPageStep(visible);
+  horizontal->setRange(0, std::max(0, widest + 2 * kMargin - viewport()->width()));
+  horizontal->setPageStep(std::max(1, viewport()->width()));
+  horizontal->setSingleStep(std::max(1, advance_['x']));
+  int top = static_cast<int>(wantedTop - text_.FirstLineNumber());
+  if (reveal_) {
+    const TextPosition p = text_.Clamp(*reveal_);
+    reveal_.reset();
+    const int line = static_cast<int>(p.line - text_.FirstLineNumber());
+    if (line < top) top = line;
+    if (line >= top + visible) top = line - visible + 1;
+    const Line& shown = text_.LineAt(static_cast<std::size_t>(line));
+    const int x = QFontMetrics(font()).horizontalAdvance(
+        ShownForDrawing(Shown(shown).left(ColumnOf(shown, p.byte))));
+    const int left = horizontal->value();
+    if (x < left) horizontal->setValue(std::max(0, x - viewport()->width() / 3));
+    if (x > left + viewport()->width() - 2 * kMargin) {
+      horizontal->setValue(x - viewport()->width() + 2 * kMargin + viewport()->width() / 3);
+    }
+  }
+  vertical->setValue(top);
+  topLine_ = text_.FirstLineNumber() + vertical->value();
+}
+
+void TOutputPane::scrollContentsBy(int, int) {
+  topLine_ = text_.FirstLineNumber() + verticalScrollBar()->value();
+  viewport()->update();
+}
+
+int TOutputPane::ColumnOf(const Line& line, std::size_t byte) const {
+  const QString& shown = Shown(line);
+  if (!line.multiByte) return static_cast<int>(std::min<std::size_t>(byte, shown.size()));
+  return static_cast<int>(QString::fromUtf8(line.bytes.data(), static_cast<qsizetype>(
+                                                                   std::min(byte, line.bytes.size())))
+                              .size());
+}
+
+std::size_t TOutputPane::ByteOf(const Line& line, int column) const {
+  const QString& shown = Shown(line);
+  column = std::clamp(column, 0, static_cast<int>(shown.size()));
+  if (!line.multiByte) return static_cast<std::size_t>(column);
+  return static_cast<std::size_t>(shown.left(column).toUtf8().size());
+}
+
+TextPosition TOutputPane::HitTest(QPoint point) const {
+  const int row = (point.y() - kMargin) < 0 ? -1 : (point.y() - kMargin) / lineHeight_;
+  std::int64_t number = topLine_ + row;
+  number = std::clamp<std::int64_t>(number, text_.FirstLineNumber(),
+                                    text_.FirstLineNumber() + text_.LineCount() - 1);
+  const Line& line = *text_.LineByNumber(number);
+  const QString shown = ShownForDrawing(Shown(line));
+  const QFontMetrics metrics(font());
+  const int x = point.x() - kMargin + horizontalScrollBar()->value();
+  // The first column whose middle lies right of x.
+  int low = 0, high = static_cast<int>(shown.size());
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    const int middle = (metrics.horizontalAdvance(shown, mid) +
+                        metrics.horizontalAdvance(shown, mid + 1)) / 2;
+    if (middle < x) low = mid + 1; else high = mid;
+  }
+  if (low > 0 && low < shown.size() && shown[low].isLowSurrogate()) ++low;
+  return {number, ByteOf(line, low)};
+}
+
+void TOutputPane::DrawLine(QPainter& painter, const Line& line, std::int64_t number,
+                           int y) const {
+  const QString shown = ShownForDrawing(Shown(line));
+  const int x = kMargin - horizontalScrollBar()->value();
+  const int baseline = y + ascent_;
+  const TextPosition from = text_.Clamp(std::min(anchor_, caret_));
+  const TextPosition to = text_.Clamp(std::max(anchor_, caret_));
+  if (from == to || number < from.line || number > to.line) {
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QPoint(x, baseline), shown);
+    return;
+  }
+  const int start = number == from.line ? ColumnOf(line, from.byte) : 0;
+  const int end = number == to.line ? ColumnOf(line, to.byte) : static_cast<int>(shown.size());
+  const QFontMetrics metrics(font());
+  const int x0 = x + metrics.horizontalAdvance(shown.left(start));
+  int x1 = x0 + metrics.horizontalAdvance(shown.mid(start, end - start));
+  if (number < to.line) x1 += advance_[' '];  // the line break is selected too
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(QPoint(x, baseline), shown.left(start));
+  painter.fillRect(QRect(x0, y, x1 - x0, lineHeight_), palette().color(QPalette::Highlight));
+  painter.setPen(palette().color(QPalette::HighlightedText));
+  painter.drawText(QPoint(x0, baseline), shown.mid(start, end - start));
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(QPoint(x0 + metrics.horizontalAdvance(shown.mid(start, end - start)), baseline),
+                   shown.mid(end));
+}
+
+void TOutputPane::paintEvent(QPaintEvent*) {
+  if (dirty_) Relayout();
+  QPainter painter(viewport());
+  painter.setFont(font());
+  const std::int64_t last = text_.FirstLineNumber() + text_.LineCount();
+  const int rows = viewport()->height() / lineHeight_ + 1;
+  for (int row = 0; row < rows && topLine_ + row < last; ++row) {
+    const std::int64_t number = topLine_ + row;
+    DrawLine(painter, *text_.LineByNumber(number), number, kMargin + row * lineHeight_);
+  }
+}
+
+void TOutputPane::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (!selecting_) reveal_ = text_.End();
+  dirty_ = true;
+  Relayout();
+}
+
+void TOutputPane::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() != QEvent::FontChange) return;
+  MeasureCharacters();
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) text_.LineAt(k).width = -1;
+  ScheduleFlush();
+}
+
+QString TOutputPane::PlainText() const {
+  QStringList lines;
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) lines << Shown(text_.LineAt(k));
+  return lines.join(u'\n');
+}
+
+QString TOutputPane::SelectedText() const {
+  const TextPosition from = text_.Clamp(std::min(anchor_, caret_));
+  const TextPosition to = text_.Clamp(std::max(anchor_, caret_));
+  QStringList parts;
+  for (std::int64_t n = from.line; n <= to.line && from != to; ++n) {
+    const Line& line = *text_.LineByNumber(n);
+    const int start = n == from.line ? ColumnOf(line, from.byte) : 0;
+    const int end = n == to.line ? ColumnOf(line, to.byte) : static_cast<int>(Shown(line).size());
+    parts << Shown(line).mid(start, end - start);
+  }
+  return parts.join(u'\n');
+}
+
+void TOutputPane::SelectAll() {
+  anchor_ = {text_.FirstLineNumber(), 0};
+  caret_ = text_.End();
+  viewport()->update();
+}
+
+void TOutputPane::Copy() const {
+  const QString selected = SelectedText();
+  if (!selected.isEmpty()) QApplication::clipboard()->setText(selected);
+}
+
+void TOutputPane::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) return Copy();
+  if (event->matches(QKeySequence::SelectAll)) return SelectAll();
+  QScrollBar* vertical = verticalScrollBar();
+  QScrollBar* horizontal = horizontalScrollBar();
+  switch (event->key()) {
+    case Qt::Key_Up: vertical->triggerAction(QScrollBar::SliderSingleStepSub); break;
+    case Qt::Key_Down: vertical->triggerAction(QScrollBar::SliderSingleStepAdd); break;
+    case Qt::Key_PageUp: vertical->triggerAction(QScrollBar::SliderPageStepSub); break;
+    case Qt::Key_PageDown: vertical->triggerAction(QScrollBar::SliderPageStepAdd); break;
+    case Qt::Key_Left: horizontal->triggerAction(QScrollBar::SliderSingleStepSub); break;
+    case Qt::Key_Right: horizontal->triggerAction(QScrollBar::SliderSingleStepAdd); break;
+    case Qt::Key_Home: vertical->triggerAction(QScrollBar::SliderToMinimum); break;
+    case Qt::Key_End: vertical->triggerAction(QScrollBar::SliderToMaximum); break;
+    default: break;  // typed characters are discarded
+  }
+  event->accept();
+}
+
+void TOutputPane::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  caret_ = HitTest(event->position().toPoint());
+  if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = caret_;
+  selecting_ = true;
+  viewport()->update();
+}
+
+void TOutputPane::mouseMoveEvent(QMouseEvent* event) {
+  if (!selecting_) return;
+  const QPoint point = event->position().toPoint();
+  if (point.y() < 0) verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepSub);
+  if (point.y() > viewport()->height()) {
+    verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepAdd);
+  }
+  caret_ = HitTest(point);
+  viewport()->update();
+}
+
+void TOutputPane::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !selecting_) return;
+  selecting_ = false;
+  QClipboard* clipboard = QApplication::clipboard();
+  if (clipboard->supportsSelection() && anchor_ != caret_) {
+    clipboard->setText(SelectedText(), QClipboard::Selection);
+  }
+}
+
+void TOutputPane::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const TextPosition hit = HitTest(event->position().toPoint());
+  const Line& line = *text_.LineByNumber(hit.line);
+  const std::string& bytes = line.bytes;
+  std::size_t from = std::min(hit.byte, bytes.size()), to = from;
+  while (from > 0 && bytes[from - 1] != ' ') --from;
+  while (to < bytes.size() && bytes[to] != ' ') ++to;
+  anchor_ = {hit.line, from};
+  caret_ = {hit.line, to};
+  selecting_ = false;
+  viewport()->update();
+}
+
+void TOutputPane::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(tr("&Copy"), this, &TOutputPane::Copy);
+  copy->setEnabled(anchor_ != caret_);
+  menu.addAction(tr("Select &All"), this, &TOutputPane::SelectAll);
+  menu.exec(event->globalPos());
+}
+
+}  // namespace zelko

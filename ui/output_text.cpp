@@ -1,0 +1,129 @@
+#include "ui/output_text.h"
+
+#include <algorithm>
+
+#include "ui/text_codec.h"
+
+namespace zelko {
+
+namespace {
+constexpr std::string_view kLineBreak = "\r\n";
+}
+
+void OutputText::TrimFor(std::size_t incoming) {
+  while (incoming + length_ > kMaxPaneText && length_ > 0) {
+    if (lines_.size() > 1) {
+      length_ -= lines_.front().bytes.size() + kLineBreak.size();
+      lines_.pop_front();
+    } else {
+      lines_.front() = Line{};
+      length_ = 0;
+    }
+    ++first_;
+  }
+}
+
+std::size_t OutputText::SplitLines(std::size_t index, std::size_t searchFrom) {
+  std::size_t at = lines_[index].bytes.find(kLineBreak, searchFrom);
+  while (at != std::string::npos) {
+    Line rest;
+    rest.bytes = lines_[index].bytes.substr(at + kLineBreak.size());
+    lines_[index].bytes.resize(at);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(rest));
+    ++index;
+    at = lines_[index].bytes.find(kLineBreak);
+  }
+  return index;
+}
+
+void OutputText::Append(std::string_view text) {
+  TrimFor(text.size());
+  text = CutAtCharacter(text, kMaxAppendedText);
+  ++version_;
+  if (text == kLineBreak) {  // the common case: a line ends
+    lines_.emplace_back();
+    length_ += kLineBreak.size();
+    return;
+  }
+  Line& last = lines_.back();
+  const std::size_t before = last.bytes.size();
+  last.bytes.append(text);
+  last.decoded = false;
+  last.width = -1;
+  length_ += text.size();
+  SplitLines(lines_.size() - 1, before > 0 ? before - 1 : 0);
+}
+
+TextPosition OutputText::Replace(TextPosition a, TextPosition b, std::string_view text) {
+  a = Clamp(a);
+  b = std::max(a, Clamp(b));
+  text = CutAtCharacter(text, kMaxAppendedText);
+  const auto ia = static_cast<std::size_t>(a.line - first_);
+  const auto ib = static_cast<std::size_t>(b.line - first_);
+  std::size_t removed = 0;
+  for (std::size_t k = ia; k <= ib; ++k) removed += lines_[k].bytes.size();
+  removed += (ib - ia) * kLineBreak.size();
+  const std::string suffix = lines_[ib].bytes.substr(b.byte);
+  removed -= a.byte + suffix.size();
+  Line& target = lines_[ia];
+  target.bytes.resize(a.byte);
+  target.bytes.append(text);
+  const std::size_t caretInLine = target.bytes.size();
+  target.bytes.append(suffix);
+  target.decoded = false;
+  target.width = -1;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(ia) + 1,
+               lines_.begin() + static_cast<std::ptrdiff_t>(ib) + 1);
+  length_ = length_ - removed + text.size();
+  ++version_;
+  // The caret follows the inserted text through any line breaks it made.
+  std::size_t index = ia, offset = caretInLine;
+  const std::size_t last = SplitLines(ia, a.byte > 0 ? a.byte - 1 : 0);
+  for (; index < last && offset > lines_[index].bytes.size(); ++index) {
+    if (offset < lines_[index].bytes.size() + kLineBreak.size()) {  // inside a CR LF
+      offset = lines_[index].bytes.size();
+      break;
+    }
+    offset -= lines_[index].bytes.size() + kLineBreak.size();
+  }
+  return {first_ + static_cast<std::int64_t>(index), offset};
+}
+
+void OutputText::Clear() {
+  first_ += static_cast<std::int64_t>(lines_.size());
+  lines_.clear();
+  lines_.emplace_back();
+  length_ = 0;
+  ++version_;
+}
+
+const OutputText::Line* OutputText::LineByNumber(std::int64_t number) const {
+  if (number < first_ || number >= first_ + static_cast<std::int64_t>(lines_.size())) {
+    return nullptr;
+  }
+  return &lines_[static_cast<std::size_t>(number - first_)];
+}
+
+TextPosition OutputText::End() const {
+  return {first_ + static_cast<std::int64_t>(lines_.size()) - 1, lines_.back().bytes.size()};
+}
+
+TextPosition OutputText::Clamp(TextPosition p) const {
+  if (p.line < first_) return {first_, 0};
+  if (p > End()) return End();
+  const Line& line = lines_[static_cast<std::size_t>(p.line - first_)];
+  p.byte = std::min(p.byte, line.bytes.size());
+  return p;
+}
+
+std::string OutputText::Bytes() const {
+  std::string all;
+  all.reserve(length_);
+  for (std::size_t k = 0; k < lines_.size(); ++k) {
+    if (k > 0) all.append(kLineBreak);
+    all.append(lines_[k].bytes);
+  }
+  return all;
+}
+
+}  // namespace zelko

@@ -1,0 +1,35 @@
+// The one-line status line along the bottom of the frame: the idle text, or
+// the hint of a highlighted menu item or a held toolbar button.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace zelko {
+
+class TStatusLine : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TStatusLine(QWidget* parent);
+
+  // The character height of the status font plus 8.
+  int LineHeight() const { return height_; }
+  const QString& Text() const { return text_; }
+  // Repaints only when the text changes; keeps at most 120 characters.
+  void SetText(const QString& text);
+  // Times the status line asked to be repainted (for tests of SetText).
+  int RepaintRequests() const { return repaintRequests_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QFont font_;
+  int height_;
+  QString text_;
+  int repaintRequests_ = 0;
+};
+
+}  // namespace zelko

@@ -1,0 +1,30 @@
+// Texts on screen. The client keeps bytes; the window layer shows a text as
+// UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise, and hands on
+// what the user types as UTF-8. Lengths the user sees count characters (code
+// points), and no cut splits a UTF-8 character.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zelko {
+
+bool IsValidUtf8(std::string_view bytes);
+// The first `maxBytes` bytes of `bytes`, shortened to a character boundary
+// when the text is UTF-8.
+std::string_view CutAtCharacter(std::string_view bytes, std::size_t maxBytes);
+
+// Windows-1252, every byte to one character (the five undefined bytes map to
+// the C1 controls of the same value).
+QString DecodeWindows1252(std::string_view bytes);
+QString DecodeForDisplay(std::string_view bytes);
+std::string EncodeTyped(const QString& text);
+
+// Code points, not UTF-16 units.
+int CountCharacters(const QString& text);
+// The first `maxCharacters` code points.
+QString LeftCharacters(const QString& text, int maxCharacters);
+
+}  // namespace zelko
