@@ -49,12 +49,6 @@ std::string RewriteConversationLine(const ClientContext& context, const Conversa
   return Cut(window.Kind() == WindowKind::Query ? std::string(1, HereMarker) + message : message);
 }
 
-void ShowLine(ConversationView* window, std::string_view text) {
-  if (!window) return;
-  window->AppendOutput(CutView(text));
-  window->AppendOutput("\r\n");
-}
-
 // The heading, each alias as name=body, each on a line of its own in the
 // server window; the result is the closing line.
 std::string ListAliases(ClientContext& context, std::string_view heading) {
@@ -92,8 +86,9 @@ void RunCommandLine(ClientContext& context, ConversationView& window, std::strin
   const bool here = StartsWith(line, std::string_view(&HereMarker, 1));
   if (here) line.remove_prefix(1);
   std::string result = ExecuteCommand(context, line);
-  if (result == QuitMarker && !context.session.connected) {
-    if (ConversationView* server = context.windows.ServerWindow()) server->SetTitle(kServerWindowTitle);
+  ConversationView* server = context.windows.ServerWindow();
+  if (result == QuitMarker && !context.session.connected && server) {
+    server->SetTitle(kServerWindowTitle);
   }
   if (StartsWith(result, std::string_view(&AliasListMarker, 1))) {
     result = ListAliases(context, std::string_view(result).substr(1));
@@ -103,7 +98,7 @@ void RunCommandLine(ClientContext& context, ConversationView& window, std::strin
     return;
   }
   const bool toServer = !here && (StartsWith(result, "[") || StartsWith(result, "<*"));
-  ShowLine(toServer ? context.windows.ServerWindow() : &window, result);
+  ShowLine(toServer ? server : &window, result);
 }
 
 }  // namespace

@@ -115,6 +115,13 @@ std::size_t Connection::QueuedLines() const {
   return pong_.size() + user_.size() + automatic_.size() + (partialWrite_.empty() ? 0 : 1);
 }
 
+bool Connection::NextLine(ReceiveBuffer& out) {
+  if (assembler_.NextLine(out)) return true;
+  if (!transport_ || ended_ != ReadStatus::WouldBlock) return false;
+  Pump();
+  return assembler_.NextLine(out);
+}
+
 ReadStatus Connection::Pump() {
   if (!transport_) return ReadStatus::Closed;
   if (ended_ == ReadStatus::Closed || ended_ == ReadStatus::Failed) return ended_;

@@ -62,7 +62,10 @@ class Connection final : public LineSender {
   // the last one unterminated included, may still be waiting then: take them
   // first. WouldBlock or Data otherwise. Closed when not open.
   ReadStatus Pump();
-  bool NextLine(ReceiveBuffer& out) { return assembler_.NextLine(out); }
+  // Takes the oldest complete line. When none is waiting it reads once more
+  // (as Pump does), so that a caller taking lines within a time budget is
+  // held back by its budget, not by the read-ahead.
+  bool NextLine(ReceiveBuffer& out);
   bool HasLine() const { return assembler_.HasLine(); }
 
   // Sees every line as it is accepted into the queue, cleaned, with its

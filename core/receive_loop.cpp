@@ -27,15 +27,14 @@ void EnableSessionCommands(CoreContext& context, bool connected) {
   for (int id : kSessionCommands) SetCommandEnabled(context, id, connected);
 }
 
-// One output line: the text, then its line break.
-void ShowLine(ConversationView* window, std::string_view text) {
-  if (!window) return;
-  window->AppendOutput(CutView(text));
-  window->AppendOutput("\r\n");
-}
-
 void ShowInServerWindow(CoreContext& context, std::string_view text) {
   ShowLine(context.windows.ServerWindow(), text);
+}
+
+// The server window without the host in its title: no session.
+void ResetServerTitle(CoreContext& context) {
+  ConversationView* server = context.windows.ServerWindow();
+  if (server) server->SetTitle(kServerWindowTitle);
 }
 
 // Without a connection no channel or query window stays: each closes, the
@@ -56,7 +55,8 @@ void CloseConversationWindows(CoreContext& context) {
 // A member as listed ("@bob ", "+bob", "bob ") compared as the bare nickname.
 std::string_view ListedNick(std::string_view listed) {
   const std::size_t start = listed.find_first_not_of("@%+~&!");
-  return TrimSpacesView(start == std::string_view::npos ? std::string_view() : listed.substr(start));
+  if (start == std::string_view::npos) return {};
+  return TrimSpacesView(listed.substr(start));
 }
 
 bool ListsNick(const ConversationView& window, std::string_view nick) {
@@ -100,8 +100,15 @@ void Rename(CoreContext& context, const ConversationView* window, std::string_vi
 
 // :me!m@h JOIN :#chan
 void OpenOwnChannel(CoreContext& context, const ServerLineResult& result) {
-  context.PendingWindowText = Cut(result.target, kMaxPendingWindowText);
-  ConversationView* window = OpenConversationWindow(context);
+  // A channel has one window: a second one would never hear from the server
+  // (lookups find the first) and could never close.
+  ConversationView* window = nullptr;
+  if (const std::optional<int> k = context.windows.FindEntryByName(result.target, 2)) {
+    window = context.windows.Entry(*k).window;
+  } else {
+    context.PendingWindowText = Cut(result.target, kMaxPendingWindowText);
+    window = OpenConversationWindow(context);
+  }
   const std::string text = "[CLIENT] Channel " + result.target + " joined by you (" +
                            context.settings.ownNick + ")";
   // No room for another window: the server window tells of the join.
@@ -216,7 +223,7 @@ void StartListing(CoreContext& context, const ServerLineResult& result) {
 void NoticeKill(CoreContext& context, const ServerLineResult& result) {
   if (context.session.connected) ShowInServerWindow(context, "[CLIENT] " + result.Display(1));
   context.session.connected = false;
-  if (ConversationView* server = context.windows.ServerWindow()) server->SetTitle(kServerWindowTitle);
+  ResetServerTitle(context);
 }
 
 struct RouteHandler {
@@ -241,7 +248,7 @@ constexpr std::array<RouteHandler, 11> kRoutes = {{
 void NoticeConnectionLost(CoreContext& context) {
   ShowInServerWindow(context, kConnectionLostText);
   context.session.connected = false;
-  if (ConversationView* server = context.windows.ServerWindow()) server->SetTitle(kServerWindowTitle);
+  ResetServerTitle(context);
   context.connection.Close();
 }
 

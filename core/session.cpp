@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/signals.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -46,6 +47,8 @@ void ResetConnectionState(InterpreterState& state) {
 }
 
 }  // namespace
+
+void StartSockets() { IgnoreSigpipe(); }
 
 std::uint16_t ParsePort(std::string_view text) {
   std::size_t i = text.find_first_not_of(' ');

@@ -19,6 +19,10 @@
 
 namespace zelko {
 
+// Program start, before any window: the sockets need no loading here; what
+// they need is that a peer which has gone never ends the program (SIGPIPE).
+void StartSockets();
+
 inline constexpr std::string_view kFarewellLine = "QUIT :Bye everybody!!!";
 inline constexpr std::chrono::milliseconds kFarewellBudget{2000};
 

@@ -101,6 +101,12 @@ std::string GetName(const CoreContext& context, const ConversationView& window) 
   return count > 0 ? table.Entry(count).name : std::string();
 }
 
+void ShowLine(ConversationView* window, std::string_view text) {
+  if (!window) return;
+  window->AppendOutput(CutView(text));
+  window->AppendOutput("\r\n");
+}
+
 int CountWords(std::string_view text) {
   int words = 1;
   for (std::size_t i = 1; i < text.size(); ++i) {

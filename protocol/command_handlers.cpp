@@ -1,6 +1,10 @@
 // The named commands of a received line. Which channel or nickname a line is
 // about comes from the standard parse (it.p.irc), whatever form the server
 // used; the display texts keep their fixed formats.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "protocol/ctcp.h"
 #include "protocol/interpretation.h"
 #include "protocol/text.h"

@@ -10,8 +10,9 @@ namespace zelko {
 namespace {
 
 // The named commands, then the numerics, in the order they are compared.
-// A numeric that the description lists twice (369 and 323 before the silent
-// set, 001 in two places) has one handler doing both parts in order.
+// A numeric with two steps in this order (369 and 323 change their flag and
+// then are silent; 001 takes the server name and then the nickname) has one
+// handler doing both.
 constexpr std::array kDispatch = {
     DispatchEntry{"CHANNEL", HandleChannel},  DispatchEntry{"JOIN", HandleJoin},
     DispatchEntry{"INVITE", HandleInvite},    DispatchEntry{"KICK", HandleKick},
@@ -100,7 +101,15 @@ ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv&
   Interpretation it(input, env);
   DefaultDisplay(it);
   if (const DispatchEntry* entry = FindHandler(it.p.command)) entry->handle(it);
-  if (!it.stopped) it.result.Display(1) = it.D.empty() ? Cut(input.Chunk(1)) : Cut(it.D);
+  if (!it.stopped) {
+    // Shown is D, or the line as received when no entry built a text.
+    if (it.D.empty()) {
+      it.result.Display(1) = Cut(input.Chunk(1));
+    } else {
+      if (it.D.size() > kMaxText) it.D.resize(kMaxText);
+      it.result.Display(1) = std::move(it.D);
+    }
+  }
   return std::move(it.result);
 }
 

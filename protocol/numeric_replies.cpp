@@ -2,6 +2,10 @@
 // nickname; param2 the middle parameters after it, param3 the trailing text
 // (three-space split). Channels that decide routing come from the standard
 // parse.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "protocol/interpretation.h"
 #include "protocol/text.h"
 

@@ -41,7 +41,7 @@ enum RouteCode : std::int16_t {
 
 struct ServerLineResult {
   RouteCode code = RouteServer;
-  std::array<std::string, 10> display;  // display[0] is display[1] of the description
+  std::array<std::string, 10> display;  // display[0] is Display(1), the text to show
   std::string target;
   std::string secondText;
   const std::string& Display(int n) const { return display[n - 1]; }

@@ -95,7 +95,6 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
 
  private:
   void CreateControls(const QString& toolBarLayout);
-  void DestroyWhenIdle();
 
   WindowKind kind_;
   QWidget* client_ = nullptr;

@@ -13,7 +13,7 @@
 # usage: run_golden.sh ZELKO_REPLAY CASE_FILE
 set -euo pipefail
 
-replay=$1
+replay=$(realpath "$1")
 case_file=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -10,6 +10,7 @@ set -euo pipefail
 replay=$(realpath "$1")
 shift
 for case_file in "$@"; do
+  [[ "$(basename "$case_file")" == CMakeLists.txt ]] && continue
   case_file=$(realpath "$case_file")
   work=$(mktemp -d)
   while IFS= read -r line || [[ -n "$line" ]]; do

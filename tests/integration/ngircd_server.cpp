@@ -62,6 +62,12 @@ NgircdServer::NgircdServer() {
     return;
   }
   directory_ = pattern;
+  // The free port may be taken by someone else before the server binds it
+  // (tests run in parallel): then the server ends, and another port is tried.
+  for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) Launch();
+}
+
+void NgircdServer::Launch() {
   port_ = FreeLoopbackPort();
   if (port_ == 0 || !WriteConfig()) {
     problem_ = "cannot write the configuration";
@@ -88,6 +94,8 @@ NgircdServer::NgircdServer() {
   if (!WaitUntilAccepting()) {
     problem_ = "ngircd did not start:\n" + Log();
     Stop();
+  } else {
+    problem_.clear();
   }
 }
 

@@ -34,6 +34,7 @@ class NgircdServer {
   std::string Log() const;
 
  private:
+  void Launch();
   bool WriteConfig();
   bool WaitUntilAccepting();
 

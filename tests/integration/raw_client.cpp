@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,11 @@ RawClient::RawClient(std::uint16_t port) {
 }
 
 RawClient::~RawClient() { Close(); }
+
+void RawClient::NoDelay() {
+  const int on = 1;
+  if (fd_ >= 0) ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
 
 void RawClient::Close() {
   if (fd_ >= 0) ::close(fd_);

@@ -42,6 +42,8 @@ class RawClient {
   // Reads every line until the peer closes or `wait` passes without a byte.
   std::vector<std::string> ReadUntilClosed(std::chrono::milliseconds wait = kWait);
   void Close();
+  // Sends each write at once (no coalescing of small writes).
+  void NoDelay();
   // Every line read so far.
   const std::vector<std::string>& Seen() const { return seen_; }
 

@@ -238,6 +238,7 @@ void RecordingDesktop::MessageBox(std::string_view text, std::string_view captio
                                   ConversationView*) {
   boxes.push_back(std::string(caption) + ": " + std::string(text));
   Record("box " + EscapeText(boxes.back()));
+  if (whileBoxOpen) whileBoxOpen();
 }
 
 std::optional<std::string> RecordingDesktop::Prompt(std::string_view resource,
@@ -299,8 +300,9 @@ void RecordingDesktop::Destroy(RecordingView& view, const std::string& label) {
   Record("close " + label);
   view.dead_ = true;
   std::erase(namesChanged_, &view);
-  const auto it = std::find_if(live_.begin(), live_.end(),
-                               [&](const std::unique_ptr<RecordingView>& v) { return v.get() == &view; });
+  const auto it = std::find_if(live_.begin(), live_.end(), [&](const auto& v) {
+    return v.get() == &view;
+  });
   if (it == live_.end()) return;
   graveyard_.push_back(std::move(*it));
   live_.erase(it);

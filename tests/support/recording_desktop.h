@@ -20,6 +20,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -121,6 +122,9 @@ class RecordingDesktop final : public Desktop {
   std::deque<std::optional<std::string>> promptAnswers;
   // The window layer refuses to create windows (no memory, say).
   bool refuseWindows = false;
+  // Runs while a message box is open, as the real box's own event loop runs
+  // timer ticks (a test puts a nested ReceiveTick here).
+  std::function<void()> whileBoxOpen;
 
  private:
   friend class RecordingView;

@@ -27,23 +27,16 @@
 #include <string>
 #include <string_view>
 
-#include "commands/client_context.h"
-#include "core/receive_loop.h"
 #include "core/settings_file.h"
-#include "core/windows.h"
 #include "protocol/text.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/recording_desktop.h"
-#include "tests/support/scripted_transport.h"
+#include "tests/support/recording_client.h"
 
 namespace zelko {
 namespace {
 
-constexpr std::chrono::milliseconds kTickPeriod{10};
-constexpr int kMaxTicksPerLine = 1000;
-
 bool IsSkipped(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#' || line[0] == '@' || line == "=" || line.starts_with("= ");
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
+  return line[0] == '#' || line[0] == '@' || line == "=" || line.starts_with("= ");
 }
 
 class Replay {
@@ -52,23 +45,19 @@ class Replay {
 
   void Start();
   void Run(std::istream& in);
-  int ExitCode() const { return ended_ ? *desktop_.exitCode : (errors_ ? 2 : 0); }
+  int ExitCode() const { return ended_ ? *client_.desktop.exitCode : (errors_ ? 2 : 0); }
 
  private:
   void Execute(std::string_view line);
   void Type(std::string_view rest);
   void CloseWindow(std::string_view rest);
   void ServerSends(std::string_view rest, bool raw);
-  void Tick();
   ConversationView* FindWindow(std::string_view word);
   std::optional<std::string> Unescape(std::string_view text);
   void Error(std::string_view message);
   void PrintEvents();
 
-  RecordingDesktop desktop_;
-  ScriptedConnector connector_;
-  FakeClock clock_;
-  ClientContext context_{desktop_, connector_, clock_};
+  RecordingClient client_;
   bool transcript_;
   std::size_t printed_ = 0;
   int lineNumber_ = 0;
@@ -77,16 +66,9 @@ class Replay {
 };
 
 void Replay::Start() {
-  desktop_.Attach(context_);
-  context_.connection.SetPacing(Pacing::Unlimited());
-  context_.connection.SetSendObserver(
-      [this](std::string_view line) { desktop_.Record("send " + EscapeText(line)); });
-  if (!ReadSettingsFile(context_)) {
-    context_.settings = SessionSettings{"irc.test", "6667", "me", "me", "Me"};
-  }
-  OpenConversationWindow(context_);
-  desktop_.SetFrameTitle(std::string(kFrameTitlePrefix) + context_.settings.ownNick + ")");
-  Tick();  // the frame's timer has started
+  if (!ReadSettingsFile(client_.context)) client_.UseDefaultSettings();
+  client_.Start();
+  client_.Tick();  // the frame's timer has started
   PrintEvents();
 }
 
@@ -112,10 +94,10 @@ void Replay::Execute(std::string_view line) {
   } else if (line.starts_with("close ")) {
     CloseWindow(line.substr(6));
   } else if (line == "tick") {
-    Tick();
+    client_.Tick();
   } else if (line == "eof") {
-    connector_.ServerCloses();
-    Tick();
+    client_.connector.ServerCloses();
+    client_.Tick();
   } else {
     Error("unknown script line");
   }
@@ -140,28 +122,23 @@ void Replay::CloseWindow(std::string_view rest) {
 void Replay::ServerSends(std::string_view rest, bool raw) {
   const std::optional<std::string> bytes = Unescape(rest);
   if (!bytes) return;
-  const bool sent = raw ? connector_.ServerSendsRaw(*bytes) : connector_.ServerSends(*bytes);
-  if (!sent) {
+  ScriptedConnector& server = client_.connector;
+  if (!(raw ? server.ServerSendsRaw(*bytes) : server.ServerSends(*bytes))) {
     Error("no connection to the server");
     return;
   }
-  Tick();
-  for (int n = 1; !raw && n < kMaxTicksPerLine; ++n) {
-    if (!connector_.Unread() && !context_.connection.HasLine()) break;
-    Tick();
+  if (raw) {
+    client_.Tick();
+  } else {
+    client_.TickUntilHandled();
   }
-}
-
-void Replay::Tick() {
-  clock_.Advance(kTickPeriod);
-  ReceiveTick(context_);
 }
 
 ConversationView* Replay::FindWindow(std::string_view word) {
   if (word == "*") {
-    if (ConversationView* server = desktop_.ServerWindow()) return server;
+    if (ConversationView* server = client_.desktop.ServerWindow()) return server;
   } else if (const std::optional<std::string> name = Unescape(word)) {
-    if (ConversationView* window = desktop_.Window(*name)) return window;
+    if (ConversationView* window = client_.desktop.Window(*name)) return window;
   } else {
     return nullptr;
   }
@@ -177,18 +154,19 @@ std::optional<std::string> Replay::Unescape(std::string_view text) {
 
 void Replay::Error(std::string_view message) {
   ++errors_;
-  const std::string text = "error line " + std::to_string(lineNumber_) + ": " + std::string(message);
+  const std::string text =
+      "error line " + std::to_string(lineNumber_) + ": " + std::string(message);
   std::cerr << "zelko-replay: " << text << '\n';
-  desktop_.Record(text);
+  client_.desktop.Record(text);
 }
 
 void Replay::PrintEvents() {
-  const std::vector<std::string>& events = desktop_.Events();
+  const std::vector<std::string>& events = client_.desktop.Events();
   for (; printed_ < events.size(); ++printed_) {
     std::cout << (transcript_ ? "= " : "") << events[printed_] << '\n';
   }
   std::cout.flush();
-  if (desktop_.exitCode) ended_ = true;
+  if (client_.desktop.exitCode) ended_ = true;
 }
 
 }  // namespace

@@ -193,6 +193,21 @@ TEST_F(ConnectionTest, PumpStopsReadingAheadOfTheReader) {
   EXPECT_EQ(lines, 5000);
 }
 
+// A reader that takes lines within a time budget is not held up by the
+// read-ahead: taking the last waiting line reads on.
+TEST_F(ConnectionTest, NextLineReadsOnWhenNothingWaits) {
+  peer->incoming = {"PING :one\r\n", "PING :two\r\n"};
+  ReceiveBuffer line;
+  ASSERT_TRUE(connection.NextLine(line));
+  EXPECT_EQ(line.Chunk(1), "PING :one");
+  ASSERT_TRUE(connection.NextLine(line));
+  EXPECT_EQ(line.Chunk(1), "PING :two");
+  EXPECT_FALSE(connection.NextLine(line));
+  peer->closed = true;
+  EXPECT_FALSE(connection.NextLine(line));
+  EXPECT_EQ(connection.Pump(), ReadStatus::Closed);
+}
+
 // The server's last words count, even without their line end.
 TEST_F(ConnectionTest, EndOfStreamIsStickyAndKeepsTheLastLines) {
   peer->incoming = {"ERROR :Closing link\r\n:srv NOTICE bob :unfinish"};

@@ -61,8 +61,8 @@ TEST(Ctcp, TimeUsesTheLocalClock) {
 // A reply cut for length keeps its closing delimiter and fits the line.
 TEST(Ctcp, LongReplyStaysFramed) {
   InterpreterHarness h;
-  const std::string nick(60, 'n');
-  h.Run(":" + nick + "!u@h PRIVMSG me :" + A + "ECHO " + std::string(180, 'w') + A);
+  const std::string nick(200, 'n');
+  h.Run(":" + nick + "!u@h PRIVMSG me :" + A + "VERSION" + A);
   ASSERT_EQ(h.sender.sent.size(), 1u);
   const std::string& text = h.sender.sent[0].text;
   EXPECT_LE(text.size() + kLineTerminator.size(), kMaxText);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/text.h"
 #include "tests/unit/protocol/interpreter_harness.h"
 
 namespace zelko {

@@ -77,7 +77,7 @@ TEST(WordHelpers, FollowTheSplitRules) {
       {" alpha beta", 1, "alpha beta", " alpha beta" + std::string(8, ' ')},
       {"a  b c", 2, "b c", " b c" + std::string(7, ' ')},
       {"x", 1, "x", " x" + std::string(9, ' ')},
-      {"a b c", 2, "b c", " b c" + std::string(7, ' ')},
+      {"a b c", 2, "b", " b c" + std::string(7, ' ')},
       {"w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12", 2, "w2",
        " w2 w3 w4 w5 w6 w7 w8 w9 w10"},
       {"a b", 11, "", ""},

@@ -1,0 +1,245 @@
+#include "commands/menu_commands.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "commands/client_context.h"
+#include "commands/execute_command.h"
+#include "commands/typed_line.h"
+#include "core/windows.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+constexpr std::size_t kMaxSelectedName = 50;
+
+// How a prompt's field is filled from the window's name list.
+enum class Initial { None, Empty, SelectedWord, SelectedNick };
+
+// A command of a conversation window: an optional prompt and the line built
+// from a pattern, where %n stands for the window's name and %a for the answer.
+struct WindowCommand {
+  int id;
+  std::string_view prompt;  // empty: no prompt
+  Initial initial;
+  std::string_view pattern;
+};
+
+constexpr WindowCommand kServerCommands[] = {
+    {command_id::kJoinChannel, "JOINDLG", Initial::SelectedWord, "/join %a"},
+};
+
+constexpr WindowCommand kChannelCommands[] = {
+    {111, "TOPICDLG", Initial::Empty, "/TOPIC %n %a"},
+    {112, "OPDLG", Initial::SelectedNick, "/mode %n +ooo %a"},
+    {113, "DEOPDLG", Initial::SelectedNick, "/mode %n -ooo %a"},
+    {114, "", Initial::None, "/mode %n +i"},
+    {115, "", Initial::None, "/mode %n +p"},
+    {116, "BANDLG", Initial::SelectedNick, "/mode %n +b %a"},
+    {117, "UNBANDLG", Initial::SelectedNick, "/mode %n -b %a"},
+    {118, "KICKDLG", Initial::SelectedNick, "/kick %n %a"},
+    {119, "INVITEDLG", Initial::Empty, "/invite %a %n"},
+    {123, "", Initial::None, "/PART %n"},
+    {125, "", Initial::None, "/mode %n +t"},
+    {126, "", Initial::None, "/mode %n -t"},
+    {127, "", Initial::None, "/mode %n -p"},
+    {128, "", Initial::None, "/mode %n -i"},
+};
+
+constexpr WindowCommand kQueryCommands[] = {
+    {command_id::kExamineUser, "", Initial::None, "/WHOIS %n"},
+    {command_id::kIgnoreUser, "", Initial::None, "/IGNORE %n"},
+    {command_id::kUnignoreUser, "", Initial::None, "/UNIGNORE %n"},
+};
+
+// The pattern with its marks replaced; what is put in is not scanned again.
+std::string BuildLine(std::string_view pattern, std::string_view name, std::string_view answer) {
+  std::string line;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 'n' || pattern[i + 1] == 'a')) {
+      line += pattern[i + 1] == 'n' ? name : answer;
+      ++i;
+    } else {
+      line += pattern[i];
+    }
+  }
+  return Cut(line);
+}
+
+// The selected entry up to its first space; empty when none is selected.
+std::string SelectedWord(const ConversationView& window) {
+  if (window.SelectedIndex() < 0) return {};
+  const std::string name = Cut(window.SelectedName(), kMaxSelectedName);
+  return name.substr(0, name.find(' '));
+}
+
+// The selected entry without a channel operator's '@'.
+std::string SelectedNick(const ConversationView& window) {
+  if (window.NameCount() <= 0 || window.SelectedIndex() < 0) return {};
+  std::string name = Cut(window.SelectedName(), kMaxSelectedName);
+  if (StartsWith(name, "@")) name.erase(0, 1);
+  return name;
+}
+
+std::string InitialText(const ConversationView& window, Initial initial) {
+  switch (initial) {
+    case Initial::SelectedWord: return SelectedWord(window);
+    case Initial::SelectedNick: return SelectedNick(window);
+    case Initial::None:
+    case Initial::Empty: break;
+  }
+  return {};
+}
+
+bool StillOpen(const ClientContext& context, const ConversationView* window) {
+  return context.windows.FindEntryByWindow(window).has_value();
+}
+
+// PromptAnswer is emptied, the prompt runs, and the answer is kept; an empty
+// answer (Cancel, or OK on an empty field) asks for nothing to be done. A
+// prompt with an owner window drops its answer when that window closed while
+// it was open.
+std::optional<std::string> AskPrompt(ClientContext& context, std::string_view resource,
+                                     std::string_view initialText, ConversationView* owner) {
+  context.PromptAnswer.clear();
+  std::optional<std::string> answer = context.desktop.Prompt(resource, initialText, owner);
+  if (owner && !StillOpen(context, owner)) return std::nullopt;
+  if (answer) context.PromptAnswer = Cut(*answer);
+  if (context.PromptAnswer.empty()) return std::nullopt;
+  return context.PromptAnswer;
+}
+
+const WindowCommand* FindCommand(std::span<const WindowCommand> table, int id) {
+  for (const WindowCommand& command : table) {
+    if (command.id == id) return &command;
+  }
+  return nullptr;
+}
+
+void RunWindowCommand(ClientContext& context, ConversationView& window, const WindowCommand& command) {
+  std::string answer;
+  if (!command.prompt.empty()) {
+    const std::optional<std::string> given =
+        AskPrompt(context, command.prompt, InitialText(window, command.initial), &window);
+    if (!given) return;
+    answer = *given;
+  }
+  HandleTypedLine(context, window, BuildLine(command.pattern, GetName(context, window), answer));
+}
+
+// "CTCP " + the answer, typed into the server window.
+void CtcpThroughServerWindow(ClientContext& context, std::string_view answer) {
+  if (ConversationView* server = context.windows.ServerWindow()) {
+    HandleTypedLine(context, *server, Concat({"CTCP ", answer}));
+  }
+}
+
+// Query window, 110: the partner and PING are offered.
+void QueryCtcp(ClientContext& context, ConversationView& window) {
+  const std::string offer = Concat({GetName(context, window), " PING"});
+  if (const auto answer = AskPrompt(context, "CTCPDLG", offer, &window)) {
+    CtcpThroughServerWindow(context, *answer);
+  }
+}
+
+std::span<const WindowCommand> OwnCommands(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::Channel: return kChannelCommands;
+    case WindowKind::Query: return kQueryCommands;
+    case WindowKind::Server: break;
+  }
+  return {};
+}
+
+// Frame, 107: a query window for the nick, unless one of that name is open.
+void QueryToUser(ClientContext& context) {
+  const std::optional<std::string> nick = AskPrompt(context, "QUERYDLG", "", nullptr);
+  if (!nick) return;
+  if (context.windows.FindEntryByName(*nick, 1)) {
+    context.desktop.MessageBox(Concat({"The query session with ", *nick, " is already started"}),
+                               "Error", nullptr);
+    return;
+  }
+  context.PendingWindowText = Cut(Concat({"Query session to ", *nick}), kMaxPendingWindowText);
+  ConversationView* query = OpenConversationWindow(context);
+  if (!query) return;
+  if (const std::optional<int> k = context.windows.FindEntryByWindow(query)) {
+    context.windows.Entry(*k).name = Cut(*nick, kMaxWindowName);
+  }
+}
+
+// Frame, 121, 122, 124: the command runs; what it would show is dropped.
+void ExecuteWithAnswer(ClientContext& context, std::string_view prompt, std::string_view command) {
+  if (const auto answer = AskPrompt(context, prompt, "", nullptr)) {
+    ExecuteCommand(context, Concat({command, " ", *answer}));
+  }
+}
+
+}  // namespace
+
+bool HandleWindowCommand(ClientContext& context, ConversationView& window, int id) {
+  if (window.Kind() == WindowKind::Query && id == command_id::kCtcpQuery) {
+    QueryCtcp(context, window);
+    return true;
+  }
+  const WindowCommand* command = FindCommand(OwnCommands(window.Kind()), id);
+  if (!command) command = FindCommand(kServerCommands, id);
+  if (command) {
+    RunWindowCommand(context, window, *command);
+    return true;
+  }
+  if (id == command_id::kListChannels) {
+    context.SendLine("LIST");  // nothing is shown
+    return true;
+  }
+  return false;
+}
+
+bool HandleFrameCommand(ClientContext& context, int id) {
+  switch (id) {
+    case command_id::kQueryToUser: QueryToUser(context); return true;
+    case command_id::kCtcpQuery:
+      if (const auto answer = AskPrompt(context, "CTCPDLG", "", nullptr)) {
+        CtcpThroughServerWindow(context, *answer);
+      }
+      return true;
+    case command_id::kExamineUser: ExecuteWithAnswer(context, "EXAMINEDLG", "WHOIS"); return true;
+    case command_id::kIgnoreUser: ExecuteWithAnswer(context, "IGNOREDLG", "IGNORE"); return true;
+    case command_id::kUnignoreUser: ExecuteWithAnswer(context, "UNIGNOREDLG", "UNIGNORE"); return true;
+    case command_id::kDccSend:
+    case command_id::kDccChat:
+      context.desktop.MessageBox(kDccUnavailableText, "Error", nullptr);
+      return true;
+    default: return false;
+  }
+}
+
+bool DeliverCommand(ClientContext& context, ConversationView* active, int id) {
+  if (active && HandleWindowCommand(context, *active, id)) return true;
+  return HandleFrameCommand(context, id);
+}
+
+void HandleNameListDoubleClick(ClientContext& context, ConversationView& window) {
+  if (window.NameCount() <= 0 || window.SelectedIndex() < 0) return;
+  switch (window.Kind()) {
+    case WindowKind::Server: {
+      const std::string channel = SelectedWord(window);
+      if (!channel.empty()) HandleTypedLine(context, window, Concat({"/join ", channel}));
+      return;
+    }
+    case WindowKind::Channel: {
+      const std::string nick = SelectedNick(window);
+      if (!nick.empty()) HandleTypedLine(context, window, Concat({"/Query ", nick}));
+      return;
+    }
+    case WindowKind::Query:
+      HandleTypedLine(context, window, Concat({"/WHOIS ", GetName(context, window)}));
+      return;
+  }
+}
+
+}  // namespace zelko

@@ -1,0 +1,244 @@
+// The client against servers that misbehave: each test checks that nothing
+// the server sent is lost and that the client stays usable afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/session.h"
+#include "tests/integration/core_client.h"
+#include "tests/integration/fake_server.h"
+#include "tests/integration/ngircd_server.h"
+#include "tests/integration/raw_client.h"
+#include "tests/support/fake_clock.h"
+
+namespace zelko {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr const char* kWelcome = ":fake.server 001 bob :Welcome to the fake server";
+
+// Takes the registration and welcomes the client.
+bool Welcome(RawClient& peer) {
+  return peer.WaitFor("NICK bob") && peer.WaitFor("USER bob") && peer.Send(kWelcome);
+}
+
+// Lines of the window from the first one containing `from`.
+std::vector<std::string> LinesFrom(const RecordingView& view, std::string_view from) {
+  const auto& lines = view.Lines();
+  auto start = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find(from) != std::string::npos;
+  });
+  return {start, lines.end()};
+}
+
+// A client that is welcomed by a fake server running `script` after the welcome.
+struct FakeSession {
+  explicit FakeSession(std::function<void(RawClient&)> script)
+      : server([script = std::move(script)](RawClient& peer) {
+          if (Welcome(peer)) script(peer);
+        }),
+        client("bob", server.Port()) {
+    client.Start();
+  }
+  FakeServer server;
+  CoreClient client;
+};
+
+// Usable means: a line typed now reaches a server.
+void ExpectUsableAgain(CoreClient& client) {
+  std::string received;
+  FakeServer next([&](RawClient& peer) {
+    if (!Welcome(peer)) return;
+    if (auto line = peer.WaitFor("PRIVMSG")) received = *line;
+  });
+  AcceptServerDialog(client.context, "127.0.0.1", std::to_string(next.Port()));
+  ConnectCommand(client.context);
+  ASSERT_TRUE(client.Connected());
+  ASSERT_TRUE(client.TickUntilWelcomed());
+  client.Type("", "PRIVMSG alice :back again");
+  next.Join();
+  EXPECT_EQ(received, "PRIVMSG alice :back again");
+}
+
+TEST(ConnectFaultTest, RefusedConnectionIsReportedOnce) {
+  CoreClient client("bob", FreeLoopbackPort());
+  client.Start();
+  EXPECT_EQ(client.desktop.boxes, std::vector<std::string>{"Fatal error: Cannot connect to host"});
+  EXPECT_FALSE(client.Connected());
+  ASSERT_NE(client.Server(), nullptr);
+  client.Tick();
+  EXPECT_TRUE(client.desktop.enabled[101]);
+  ExpectUsableAgain(client);
+}
+
+TEST(ConnectFaultTest, UnknownHostIsReported) {
+  CoreClient client("bob", 6667);
+  client.context.settings.serverHost = "no-such-host.invalid";
+  client.Start();
+  EXPECT_EQ(client.desktop.boxes, std::vector<std::string>{"Fatal error: Cannot connect to host"});
+  EXPECT_FALSE(client.Connected());
+  EXPECT_EQ(client.context.interpreter.ServerName, "no-such-host.invalid");
+  ExpectUsableAgain(client);
+}
+
+// The last line has no end: it still shows, before the loss is told.
+TEST(StreamFaultTest, ServerClosingMidLineLosesNothing) {
+  FakeSession s([](RawClient& peer) { peer.SendRaw("FOO complete\r\nFOO half a li"); });
+  ASSERT_TRUE(s.client.TickUntil([&] { return !s.client.Connected(); }));
+  const std::vector<std::string> lines = LinesFrom(*s.client.Server(), "FOO complete");
+  EXPECT_EQ(lines, (std::vector<std::string>{"FOO complete", "FOO half a li",
+                                             "[CLIENT] Connection to server lost"}));
+  ExpectUsableAgain(s.client);
+}
+
+TEST(StreamFaultTest, BytesArrivingOneAtATime) {
+  std::string stream = ":bob!b@h JOIN :#slow\r\n";
+  for (int i = 1; i <= 15; ++i) stream += "FOO line " + std::to_string(i) + "\r\n";
+  stream += ":alice!a@h PRIVMSG #slow :said slowly\r\nPING :done\r\n";
+  std::atomic<bool> ponged = false;
+  FakeSession s([&](RawClient& peer) {
+    peer.NoDelay();
+    for (char c : stream) {
+      peer.SendRaw(std::string(1, c));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ponged = peer.WaitFor("done").has_value();
+    peer.WaitFor("PRIVMSG #slow :fine");
+  });
+  ASSERT_TRUE(s.client.TickUntil([&] { return ponged.load(); }, seconds(10)));
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 15; ++i) expected.push_back("FOO line " + std::to_string(i));
+  EXPECT_EQ(LinesFrom(*s.client.Server(), "FOO line 1"), expected);
+  ASSERT_NE(s.client.Window("#slow"), nullptr);
+  EXPECT_TRUE(s.client.Shows("#slow", "said slowly"));
+  s.client.Type("#slow", "fine");
+  s.server.Join();
+  EXPECT_TRUE(s.client.Connected());
+}
+
+TEST(StreamFaultTest, BurstOfAHundredThousandLines) {
+  constexpr int kLines = 100'000;
+  std::atomic<bool> ponged = false;
+  std::string reply;
+  FakeSession s([&](RawClient& peer) {
+    std::string burst = ":bob!b@h JOIN :#flood\r\n";
+    for (int i = 0; i < kLines; ++i) {
+      burst += ":alice!a@h PRIVMSG #flood :line " + std::to_string(i) + "\r\n";
+    }
+    burst += "PING :burst-end\r\n";
+    peer.SendRaw(burst);
+    ponged = peer.WaitFor("burst-end", seconds(60)).has_value();
+    if (auto line = peer.WaitFor("PRIVMSG #flood")) reply = *line;
+  });
+  ASSERT_TRUE(s.client.TickUntil([&] { return ponged.load(); }, seconds(60)));
+  const RecordingView* window = s.client.Window("#flood");
+  ASSERT_NE(window, nullptr);
+  const std::vector<std::string> lines = LinesFrom(*window, "line 0");
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLines));
+  for (int i = 0; i < kLines; i += 9973) {
+    EXPECT_NE(lines[i].find("line " + std::to_string(i)), std::string::npos) << lines[i];
+  }
+  EXPECT_NE(lines.back().find("line " + std::to_string(kLines - 1)), std::string::npos);
+  s.client.Type("#flood", "still here");
+  s.server.Join();
+  EXPECT_EQ(reply, "PRIVMSG #flood :still here");
+}
+
+// Of a 10 KB line the first 2,540 bytes reach the interpreter; the rest up to
+// its end is not a line of its own.
+TEST(StreamFaultTest, TenKilobyteLine) {
+  std::atomic<bool> ponged = false;
+  FakeSession s([&](RawClient& peer) {
+    peer.SendRaw("FOO " + std::string(10'000, 'x') + "\r\nFOO after\r\nPING :ten\r\n");
+    ponged = peer.WaitFor("ten").has_value();
+    peer.WaitFor("PRIVMSG");
+  });
+  ASSERT_TRUE(s.client.TickUntil([&] { return ponged.load(); }));
+  const std::vector<std::string> lines = LinesFrom(*s.client.Server(), "FOO xxx");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 254), "FOO " + std::string(250, 'x'));
+  EXPECT_EQ(lines[1], "FOO after");
+  s.client.Type("", "PRIVMSG alice :ok");
+  s.server.Join();
+  EXPECT_TRUE(s.client.Connected());
+}
+
+// Whatever the bytes, the client keeps running, keeps its line structure and
+// never lets a stray byte split or end a line it sends.
+TEST(StreamFaultTest, NulAndRandomBytes) {
+  std::mt19937 random(20240611);
+  std::string noise(64 * 1024, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xff);
+  for (std::size_t i = 0; i < noise.size(); i += 97) noise[i] = '\0';
+  std::atomic<bool> ponged = false;
+  std::string reply;
+  FakeSession s([&](RawClient& peer) {
+    peer.SendRaw(noise + "\r\nPING :alive\r\n");
+    ponged = peer.WaitFor("alive").has_value();
+    if (auto line = peer.WaitFor("PRIVMSG alice")) reply = *line;
+  });
+  ASSERT_TRUE(s.client.TickUntil([&] { return ponged.load(); }));
+  EXPECT_TRUE(s.client.Connected());
+  s.client.Type("", "PRIVMSG alice :ok");
+  s.server.Join();
+  EXPECT_EQ(reply, "PRIVMSG alice :ok");
+  for (const std::string& line : s.client.Sent()) {
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+    EXPECT_EQ(line.find_first_of(std::string("\0\r\n", 3)), line.size() - 2);
+  }
+  for (const std::string& line : s.client.Server()->Lines()) {
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+  }
+}
+
+// A 60-line start-up script leaves at the pace of five at once and then one a
+// second (a hand-moved clock stands in for the seconds), and all of it arrives.
+TEST(PacingTest, SixtyLineStartupScriptArrivesPacedAndWhole) {
+  NgircdServer server;
+  ASSERT_TRUE(server.Running()) << server.Problem();
+  RawClient alice(server.Port());
+  ASSERT_TRUE(alice.Register("alice"));
+  alice.Send("JOIN #pace");
+  ASSERT_TRUE(alice.WaitFor(" 366 "));
+
+  FakeClock clock;
+  CoreClient client("bob", server.Port(), Pacing{}, &clock);
+  {
+    std::ofstream script(client.Directory() + "/AUTOEXEC.IRC");
+    script << "/join #pace\n";
+    for (int i = 1; i <= 59; ++i) script << "PRIVMSG #pace :script line " << i << "\n";
+  }
+  client.Start();
+  ASSERT_TRUE(client.TickUntilWelcomed());
+  ASSERT_TRUE(client.context.StartupScriptDone);
+  const std::size_t registration = 2;
+  for (int second = 0; second <= 70; ++second) {
+    // Never more written than five plus one a second (the registration
+    // counts against the same allowance).
+    const std::size_t mayHaveLeft = std::min<std::size_t>(62, 5 + second);
+    const std::size_t queued = client.context.connection.QueuedLines();
+    EXPECT_GE(queued + mayHaveLeft, 60 + registration) << "at second " << second;
+    clock.Advance(seconds(1));
+    client.Tick();
+  }
+  EXPECT_EQ(client.context.connection.QueuedLines(), 0u);
+  for (int i = 1; i <= 59; ++i) {
+    ASSERT_TRUE(alice.WaitFor("PRIVMSG #pace :script line " + std::to_string(i))) << i;
+  }
+  client.TickUntil([&] { return client.Window("#pace") != nullptr; });
+  EXPECT_TRUE(client.Connected());
+  EXPECT_NE(client.Window("#pace"), nullptr);
+}
+
+}  // namespace
+}  // namespace zelko

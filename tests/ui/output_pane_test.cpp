@@ -1,0 +1,113 @@
+// The output pane: trimming to its last 32,767 characters, line breaks only
+// at CR LF, the 255-byte cut, what it shows, and select, copy and scroll.
+#include "ui/output_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+
+namespace zelko {
+namespace {
+
+class OutputPaneTest : public ::testing::Test {
+ protected:
+  OutputPaneTest() {
+    pane.resize(300, 120);
+    pane.show();
+  }
+  void Line(const std::string& text) {
+    pane.AppendOutput(text);
+    pane.AppendOutput("\r\n");
+  }
+  TOutputPane pane{nullptr};
+};
+
+TEST_F(OutputPaneTest, AppendingToAFullPaneDropsTheOldestLinesFirst) {
+  // 327 lines of 98 characters and a line break: 32,700 characters.
+  for (int k = 0; k < 327; ++k) Line(std::string(96, 'a' + k % 26) + std::to_string(k % 10) + "x");
+  ASSERT_EQ(pane.Text().Length(), 32700u);
+  const std::string hundred(100, 'z');
+  pane.AppendOutput(hundred);
+  // Whole lines went until the new text fitted: one line of 100 went.
+  EXPECT_EQ(pane.Text().Length(), 32700u);
+  EXPECT_EQ(pane.Text().LineAt(pane.Text().LineCount() - 1).bytes, hundred);
+  EXPECT_EQ(pane.Text().LineAt(0).bytes.substr(0, 1), "b");
+}
+
+TEST_F(OutputPaneTest, AFullPaneOfOneUnendedLineIsEmptiedFirst) {
+  for (int k = 0; k < 163; ++k) pane.AppendOutput(std::string(200, 'q'));
+  ASSERT_EQ(pane.Text().LineCount(), 1u);
+  ASSERT_EQ(pane.Text().Length(), 32600u);
+  pane.AppendOutput(std::string(250, 'n'));
+  EXPECT_EQ(pane.Text().Length(), 250u);
+  EXPECT_EQ(pane.Text().LineAt(0).bytes, std::string(250, 'n'));
+}
+
+TEST_F(OutputPaneTest, OneAppendAddsAtMost255BytesAndNeverSplitsACharacter) {
+  pane.AppendOutput(std::string(300, 'x'));
+  EXPECT_EQ(pane.Text().Length(), 255u);
+  pane.ClearOutput();
+  std::string accents;
+  for (int k = 0; k < 150; ++k) accents += "\xC3\xA9";  // é in UTF-8
+  pane.AppendOutput(accents);
+  EXPECT_EQ(pane.Text().Length(), 254u);
+  EXPECT_EQ(pane.PlainText(), QString(127, QChar(0xE9)));
+}
+
+TEST_F(OutputPaneTest, ALineEndsOnlyAtCarriageReturnLineFeed) {
+  pane.AppendOutput("a");
+  pane.AppendOutput("b");
+  pane.AppendOutput("\r");
+  pane.AppendOutput("\nc\rd\ne\r\nf");
+  EXPECT_EQ(pane.PlainText(), QString("ab\nc\rd\ne\nf"));
+}
+
+TEST_F(OutputPaneTest, ShowsUtf8OrElseWindows1252) {
+  Line("caf\xC3\xA9 \xE2\x82\xAC");  // UTF-8
+  Line("caf\xE9 \x80 \x96");         // not UTF-8: Windows-1252
+  EXPECT_EQ(pane.PlainText(), QString::fromUtf8("café €\ncafé € –\n"));
+}
+
+TEST_F(OutputPaneTest, InsertTextReplacesTheSelection) {
+  Line("hello world");
+  pane.SelectAll();
+  pane.InsertText("bye");
+  EXPECT_EQ(pane.PlainText(), QString("bye"));
+  pane.InsertText("\r\nnext");
+  EXPECT_EQ(pane.PlainText(), QString("bye\nnext"));
+}
+
+TEST_F(OutputPaneTest, TypingChangesNothingAndSelectionCopies) {
+  Line("first line");
+  Line("second line");
+  pane.Flush();
+  QTest::keyClicks(pane.viewport(), "typed");
+  EXPECT_EQ(pane.PlainText(), QString("first line\nsecond line\n"));
+  // A drag from the start of the first line to the middle of the second.
+  const int lineHeight = pane.fontMetrics().lineSpacing();
+  QTest::mousePress(pane.viewport(), Qt::LeftButton, {}, QPoint(1, 3));
+  QTest::mouseMove(pane.viewport(), QPoint(pane.fontMetrics().horizontalAdvance("second") + 2,
+                                           3 + lineHeight));
+  QTest::mouseRelease(pane.viewport(), Qt::LeftButton, {},
+                      QPoint(pane.fontMetrics().horizontalAdvance("second") + 2, 3 + lineHeight));
+  EXPECT_EQ(pane.SelectedText(), QString("first line\nsecond"));
+  QApplication::clipboard()->clear();
+  QTest::keyClick(pane.viewport(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QString("first line\nsecond"));
+}
+
+TEST_F(OutputPaneTest, KeepsTheNewestLineInView) {
+  for (int k = 0; k < 100; ++k) Line("line " + std::to_string(k));
+  pane.Flush();
+  QScrollBar* vertical = pane.verticalScrollBar();
+  EXPECT_GT(vertical->maximum(), 80);
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+  EXPECT_EQ(pane.horizontalScrollBar()->value(), 0);
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,120 @@
+// The text on screen (UTF-8, else Windows-1252; cuts at characters), the
+// name list's order and selection, the input line's limit and Enter, and
+// the status line.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "ui/hint_table.h"
+#include "ui/input_line.h"
+#include "ui/name_list.h"
+#include "ui/status_line.h"
+#include "ui/text_codec.h"
+
+namespace zelko {
+namespace {
+
+TEST(TextCodec, ShowsUtf8AndElseWindows1252) {
+  struct Case {
+    std::string bytes;
+    QString shown;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"\xC3\xA9t\xC3\xA9", QString::fromUtf8("été")},
+      {"\xF0\x9F\x98\x80", QString::fromUtf8("😀")},
+      {"\xE9t\xE9", QString::fromUtf8("été")},             // Latin-1 bytes
+      {"\x80\x85\x99\x9F", QString::fromUtf8("€…™Ÿ")},      // the 1252 specials
+      {"\x81\x8D", QString(QChar(0x81)) + QChar(0x8D)},     // undefined: kept one for one
+      {"\xC0\xAF", QString::fromUtf8("À¯")},               // an overlong form is no UTF-8
+      {"\xED\xA0\x80", QString::fromUtf8("í\xC2\xA0€")},    // nor is a surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeForDisplay(c.bytes), c.shown) << c.bytes;
+}
+
+TEST(TextCodec, CutsNeverSplitAUtf8Character) {
+  EXPECT_EQ(CutAtCharacter("ab\xC3\xA9", 3), "ab");
+  EXPECT_EQ(CutAtCharacter("ab\xC3\xA9", 4), "ab\xC3\xA9");
+  EXPECT_EQ(CutAtCharacter("\xF0\x9F\x98\x80x", 3), "");
+  EXPECT_EQ(CutAtCharacter("ab\xE9\xE9", 3), "ab\xE9");  // Windows-1252: a byte a character
+  EXPECT_EQ(LeftCharacters(QString::fromUtf8("😀😀😀"), 2), QString::fromUtf8("😀😀"));
+  EXPECT_EQ(CountCharacters(QString::fromUtf8("a😀b")), 3);
+}
+
+TEST(NameList, SortsIgnoringAsciiCaseAndKeepsDuplicates) {
+  TNameList list(nullptr);
+  for (const char* name : {"Carl", "bob", "carl", "@alice ", "Bob", "zed", "Carl"}) {
+    list.AddName(name);
+  }
+  std::vector<std::string> shown;
+  for (int k = 0; k < list.NameCount(); ++k) shown.push_back(list.NameAt(k));
+  EXPECT_EQ(shown, (std::vector<std::string>{"@alice ", "bob", "Bob", "Carl", "carl", "Carl", "zed"}));
+  list.ClearNames();
+  EXPECT_EQ(list.NameCount(), 0);
+}
+
+TEST(NameList, KeepsTheSelectedNameAsNamesArriveAndReportsDoubleClicks) {
+  TNameList list(nullptr);
+  list.resize(120, 200);
+  list.show();
+  list.AddName("mike");
+  list.AddName("bob");
+  EXPECT_EQ(list.SelectedIndex(), -1);
+  EXPECT_EQ(list.SelectedName(), "");
+  list.Select(1);
+  ASSERT_EQ(list.SelectedName(), "mike");
+  list.AddName("alice");
+  list.AddName("carl");
+  EXPECT_EQ(list.SelectedIndex(), 3);
+  EXPECT_EQ(list.SelectedName(), "mike");
+  list.AddName(std::string(60, 'x'));
+  list.Select(4);
+  EXPECT_EQ(list.SelectedName(), std::string(50, 'x'));
+
+  QSignalSpy doubleClicks(&list, &TNameList::NameDoubleClicked);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const QRect first = list.visualRect(list.model()->index(0, 0));
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_EQ(doubleClicks.count(), 1);
+  EXPECT_EQ(list.SelectedName(), "alice");
+}
+
+TEST(InputLine, TakesNinetyNineCharactersAndHandsOnTheLineAtEnter) {
+  TInputLine line(nullptr);
+  line.show();
+  std::vector<std::string> entered;
+  QObject::connect(&line, &TInputLine::LineEntered,
+                   [&](const std::string& text) { entered.push_back(text); });
+  QTest::keyClick(&line, Qt::Key_Return);
+  EXPECT_TRUE(entered.empty());  // an empty line calls nothing
+
+  QTest::keyClicks(&line, QString(98, 'a') + QString::fromUtf8("😀") + "bc");
+  EXPECT_EQ(CountCharacters(line.text()), 99);
+  EXPECT_TRUE(line.text().endsWith(QString::fromUtf8("😀")));
+  QTest::keyClick(&line, Qt::Key_Enter);
+  ASSERT_EQ(entered.size(), 1u);
+  EXPECT_EQ(entered[0], std::string(98, 'a') + "\xF0\x9F\x98\x80");  // sent as UTF-8
+  EXPECT_TRUE(line.text().isEmpty());
+}
+
+TEST(StatusLine, ComparesFirstAndKeeps120Characters) {
+  TStatusLine status(nullptr);
+  QFont bold = status.font();
+  bold.setBold(true);
+  EXPECT_EQ(status.LineHeight(), QFontMetrics(bold).height() + 8);
+  EXPECT_EQ(status.Text(), QString::fromUtf8(StatusIdleText.data(), StatusIdleText.size()));
+  const int before = status.RepaintRequests();
+  status.SetText(status.Text());
+  EXPECT_EQ(status.RepaintRequests(), before);
+  status.SetText(QString(150, QChar(0xE9)));
+  EXPECT_EQ(status.Text(), QString(120, QChar(0xE9)));
+  EXPECT_EQ(status.RepaintRequests(), before + 1);
+  status.SetText(QString(150, QChar(0xE9)));  // cuts to what it already shows
+  EXPECT_EQ(status.RepaintRequests(), before + 1);
+}
+
+}  // namespace
+}  // namespace zelko

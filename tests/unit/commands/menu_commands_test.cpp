@@ -1,0 +1,336 @@
+// The menu, toolbar and name-list commands behind the recording window layer:
+// the prompt each one asks, the line it hands on and what reaches the server.
+#include "commands/menu_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/client_context.h"
+#include "tests/support/recording_desktop.h"
+#include "tests/unit/commands/command_fixture.h"
+
+namespace zelko {
+namespace {
+
+using ::testing::TestWithParam;
+using Texts = std::vector<std::string>;
+
+// The recording desktop, with a hook that runs while a prompt is open (the
+// receive loop keeps running then and may close the prompt's window).
+class PromptHookDesktop final : public Desktop {
+ public:
+  explicit PromptHookDesktop(RecordingDesktop& inner) : inner_(inner) {}
+  ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) override {
+    return inner_.CreateConversationWindow(kind, title);
+  }
+  void SetFrameTitle(std::string_view title) override { inner_.SetFrameTitle(title); }
+  void SetCommandEnabled(int id, bool on) override { inner_.SetCommandEnabled(id, on); }
+  void MessageBox(std::string_view text, std::string_view caption, ConversationView* owner) override {
+    inner_.MessageBox(text, caption, owner);
+  }
+  std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
+                                    ConversationView* owner) override {
+    if (duringPrompt) std::exchange(duringPrompt, nullptr)();
+    return inner_.Prompt(resource, initialText, owner);
+  }
+  void EndProgram(int code) override { inner_.EndProgram(code); }
+
+  std::function<void()> duringPrompt;
+
+ private:
+  RecordingDesktop& inner_;
+};
+
+class MenuCommands : public ::testing::Test {
+ protected:
+  MenuCommands() {
+    recording.Attach(context);
+    context.sender = &recorder;
+    context.settings.ownNick = "me";
+    context.session.connected = true;
+    server = Open(WindowKind::Server, "", "Server window");
+  }
+
+  RecordingView* Open(WindowKind kind, const std::string& name, const std::string& title) {
+    ConversationView* view = recording.CreateConversationWindow(kind, title);
+    context.windows.Add(name, view);
+    return static_cast<RecordingView*>(view);
+  }
+  // #a with @bob (selected) and carl.
+  RecordingView* ChannelA() {
+    RecordingView* channel = Open(WindowKind::Channel, "#a", "#a");
+    channel->AddName("@bob");
+    channel->AddName("carl");
+    channel->Select(0);
+    return channel;
+  }
+  RecordingView* QueryBob() {
+    RecordingView* query = Open(WindowKind::Query, "bob", "Query session to bob");
+    query->AddName("bob");
+    return query;
+  }
+  void Answer(std::optional<std::string> answer) { recording.promptAnswers.push_back(std::move(answer)); }
+  // The prompt events and boxes, in order.
+  Texts Asked() {
+    Texts asked;
+    for (const std::string& event : recording.Events()) {
+      if (event.starts_with("prompt ") || event.starts_with("box ") || event.starts_with("stray ")) {
+        asked.push_back(event);
+      }
+    }
+    return asked;
+  }
+
+  RecordingDesktop recording;
+  PromptHookDesktop desktop{recording};
+  NullConnector connector;
+  FakeClock clock;
+  RecordingSender recorder;
+  ClientContext context{desktop, connector, clock};
+  RecordingView* server = nullptr;
+};
+
+struct ChannelCase {
+  int id;
+  std::optional<std::string> answer;  // nothing: no prompt is expected
+  std::string prompt;                 // the expected prompt event
+  std::string sent;
+};
+
+class ChannelCommand : public MenuCommands, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(ChannelCommand, PromptsAndSends) {
+  const ChannelCase& c = GetParam();
+  RecordingView* channel = ChannelA();
+  recording.ClearEvents();
+  if (c.answer) Answer(c.answer);
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, c.id));
+  EXPECT_EQ(Asked(), c.prompt.empty() ? Texts{} : Texts{c.prompt});
+  EXPECT_EQ(recorder.Texts(), Texts{c.sent});
+  EXPECT_EQ(server->Lines(), Texts{"[me] /" + c.sent}) << "the echo in the server window";
+}
+
+// With #a's name list holding @bob (selected) and carl.
+INSTANTIATE_TEST_SUITE_P(
+    EveryId, ChannelCommand,
+    ::testing::Values(ChannelCase{112, "bob", "prompt OPDLG bob", "mode #a +ooo bob"},
+                      ChannelCase{113, "bob carl", "prompt DEOPDLG bob", "mode #a -ooo bob carl"},
+                      ChannelCase{114, std::nullopt, "", "mode #a +i"},
+                      ChannelCase{115, std::nullopt, "", "mode #a +p"},
+                      ChannelCase{116, "bob!*@*", "prompt BANDLG bob", "mode #a +b bob!*@*"},
+                      ChannelCase{117, "bob", "prompt UNBANDLG bob", "mode #a -b bob"},
+                      ChannelCase{118, "bob", "prompt KICKDLG bob", "kick #a bob"},
+                      ChannelCase{123, std::nullopt, "", "PART #a"},
+                      ChannelCase{125, std::nullopt, "", "mode #a +t"},
+                      ChannelCase{126, std::nullopt, "", "mode #a -t"},
+                      ChannelCase{127, std::nullopt, "", "mode #a -p"},
+                      ChannelCase{128, std::nullopt, "", "mode #a -i"}));
+
+TEST_F(MenuCommands, TopicAndInviteGoThroughTheirCommands) {
+  RecordingView* channel = ChannelA();
+  recording.ClearEvents();
+  Answer("new topic");
+  Answer("carl");
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 111));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 119));
+  EXPECT_EQ(Asked(), (Texts{"prompt TOPICDLG", "prompt INVITEDLG"})) << "both start empty";
+  EXPECT_EQ(recorder.Texts(), (Texts{"TOPIC #a :new topic", "INVITE carl #a"}));
+}
+
+TEST_F(MenuCommands, CancelOrAnEmptyAnswerDoesNothing) {
+  RecordingView* channel = ChannelA();
+  Answer("bob");
+  ASSERT_TRUE(HandleWindowCommand(context, *channel, 112));
+  recorder.Clear();
+  Answer(std::nullopt);  // the kick after the op is cancelled
+  Answer("");            // OK on an empty field
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 118));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 111));
+  EXPECT_TRUE(recorder.Texts().empty());
+  EXPECT_EQ(context.PromptAnswer, "");
+}
+
+TEST_F(MenuCommands, InitialTextsComeFromTheSelection) {
+  RecordingView* channel = ChannelA();
+  channel->Select(-1);
+  recording.ClearEvents();
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 112));  // cancelled: nothing queued
+  channel->Select(1);
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 112));
+  // The server window's list holds a channel listing: its first word is offered.
+  server->AddName("#chat 12 all about chat");
+  server->Select(0);
+  EXPECT_TRUE(HandleWindowCommand(context, *server, 106));
+  EXPECT_EQ(Asked(), (Texts{"prompt OPDLG", "prompt OPDLG carl", "prompt JOINDLG #chat"}));
+}
+
+TEST_F(MenuCommands, ServerWindowJoinsAndLists) {
+  recording.ClearEvents();
+  Answer("#x");
+  EXPECT_TRUE(HandleWindowCommand(context, *server, 106));
+  EXPECT_TRUE(HandleWindowCommand(context, *server, 130));
+  EXPECT_EQ(Asked(), Texts{"prompt JOINDLG"}) << "no listing yet: an empty field";
+  EXPECT_EQ(recorder.Texts(), (Texts{"JOIN #x", "LIST"}));
+  EXPECT_EQ(recorder.Wire().back(), "LIST\r\n");
+  EXPECT_EQ(server->Lines(), Texts{"[me] /join #x"}) << "the listing shows nothing";
+}
+
+TEST_F(MenuCommands, QueryWindowActsOnItsPartner) {
+  RecordingView* query = QueryBob();
+  recording.ClearEvents();
+  Answer("bob PING");
+  EXPECT_TRUE(HandleWindowCommand(context, *query, 110));
+  EXPECT_TRUE(HandleWindowCommand(context, *query, 121));
+  EXPECT_TRUE(HandleWindowCommand(context, *query, 122));
+  EXPECT_EQ(Asked(), Texts{"prompt CTCPDLG bob PING"});
+  EXPECT_EQ(recorder.Texts(), (Texts{"PRIVMSG bob :\x01PING\x01", "WHOIS bob"}));
+  EXPECT_NE(context.interpreter.IgnoreText.find("bob"), std::string::npos);
+  EXPECT_EQ(server->Lines().back(), "[me] /IGNORE bob");
+}
+
+TEST_F(MenuCommands, FrameAsksForTheNick) {
+  recording.ClearEvents();
+  Answer("bob");
+  Answer("carl");
+  Answer("carl");
+  Answer("dave PING");
+  EXPECT_FALSE(HandleWindowCommand(context, *server, 121)) << "the server window has no 121";
+  EXPECT_TRUE(HandleFrameCommand(context, 121));
+  EXPECT_TRUE(HandleFrameCommand(context, 122));
+  EXPECT_TRUE(HandleFrameCommand(context, 124));
+  EXPECT_TRUE(HandleFrameCommand(context, 110));
+  EXPECT_EQ(Asked(), (Texts{"prompt EXAMINEDLG", "prompt IGNOREDLG", "prompt UNIGNOREDLG",
+                            "prompt CTCPDLG"}));
+  EXPECT_EQ(recorder.Texts(), (Texts{"WHOIS bob", "PRIVMSG dave :\x01PING\x01"}));
+  for (const std::string& line : server->Lines()) {
+    EXPECT_EQ(line.find("IGNORE"), std::string::npos) << "results are dropped: " << line;
+    EXPECT_EQ(line.find("WHOIS"), std::string::npos) << line;
+  }
+}
+
+TEST_F(MenuCommands, FrameOpensAQueryOnce) {
+  QueryBob();
+  recording.ClearEvents();
+  Answer("dave");
+  Answer("Bob");
+  EXPECT_TRUE(HandleFrameCommand(context, 107));
+  EXPECT_TRUE(HandleFrameCommand(context, 107));
+  EXPECT_EQ(Asked(), (Texts{"prompt QUERYDLG", "prompt QUERYDLG",
+                            "box Error: The query session with Bob is already started"}));
+  ASSERT_NE(recording.Window("dave"), nullptr);
+  EXPECT_EQ(recording.Window("dave")->Title(), "Query session to dave");
+  EXPECT_TRUE(recorder.Texts().empty());
+  EXPECT_TRUE(server->Lines().empty()) << "no echo";
+}
+
+TEST_F(MenuCommands, DccIsRefusedWithABox) {
+  recording.ClearEvents();
+  EXPECT_TRUE(HandleFrameCommand(context, 108));
+  EXPECT_TRUE(HandleFrameCommand(context, 109));
+  EXPECT_EQ(Asked(), (Texts{"box Error: DCC is not available in this version",
+                            "box Error: DCC is not available in this version"}));
+}
+
+// Which window kind handles which id; the rest goes to the frame.
+TEST_F(MenuCommands, HandlersByWindowKind) {
+  RecordingView* channel = ChannelA();
+  RecordingView* query = QueryBob();
+  const std::vector<int> serverIds{106, 130};
+  const std::vector<int> channelIds{106, 111, 112, 113, 114, 115, 116, 117, 118, 119,
+                                    123, 125, 126, 127, 128, 130};
+  const std::vector<int> queryIds{106, 110, 121, 122, 124, 130};
+  const std::vector<int> frameIds{107, 108, 109, 110, 121, 122, 124};
+  const auto has = [](const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  for (int id = 101; id <= 130; ++id) {
+    EXPECT_EQ(HandleWindowCommand(context, *server, id), has(serverIds, id)) << id;
+    EXPECT_EQ(HandleWindowCommand(context, *channel, id), has(channelIds, id)) << id;
+    EXPECT_EQ(HandleWindowCommand(context, *query, id), has(queryIds, id)) << id;
+    EXPECT_EQ(HandleFrameCommand(context, id), has(frameIds, id)) << id;
+  }
+  EXPECT_FALSE(DeliverCommand(context, channel, 120)) << "120 has no handler";
+  EXPECT_FALSE(DeliverCommand(context, nullptr, 102)) << "disconnect is not handled here";
+}
+
+TEST_F(MenuCommands, DeliveryPrefersTheActiveWindow) {
+  RecordingView* query = QueryBob();
+  RecordingView* channel = ChannelA();
+  recording.ClearEvents();
+  EXPECT_TRUE(DeliverCommand(context, query, 121));
+  EXPECT_TRUE(DeliverCommand(context, channel, 121));  // cancelled
+  EXPECT_EQ(recorder.Texts(), Texts{"WHOIS bob"});
+  EXPECT_EQ(Asked(), Texts{"prompt EXAMINEDLG"});
+}
+
+TEST_F(MenuCommands, NameListDoubleClicks) {
+  RecordingView* channel = ChannelA();
+  server->AddName("#chat 12 all about chat");
+  server->Select(0);
+  HandleNameListDoubleClick(context, *server);
+  HandleNameListDoubleClick(context, *channel);  // @bob: a query with bob
+  ASSERT_NE(recording.Window("bob"), nullptr);
+  RecordingView* query = recording.Window("bob");
+  EXPECT_EQ(query->Title(), "Query session to bob");
+  HandleNameListDoubleClick(context, *channel);
+  query->Select(0);
+  HandleNameListDoubleClick(context, *query);
+  EXPECT_EQ(recorder.Texts(), (Texts{"JOIN #chat", "WHOIS bob"}));
+  EXPECT_EQ(recording.boxes, Texts{"Error: The query session with bob is already started"});
+}
+
+TEST_F(MenuCommands, DoubleClickWithoutSelectionDoesNothing) {
+  RecordingView* channel = ChannelA();
+  channel->Select(-1);
+  server->AddName("#chat 12");
+  recording.ClearEvents();
+  HandleNameListDoubleClick(context, *server);
+  HandleNameListDoubleClick(context, *channel);
+  EXPECT_TRUE(recorder.Texts().empty());
+  EXPECT_EQ(recording.LiveWindowCount(), 2);
+}
+
+// The connection was lost while a prompt was open: its window closed, and the
+// answer is dropped without touching the closed window.
+TEST_F(MenuCommands, PromptOfAClosedWindowDropsItsAnswer) {
+  RecordingView* channel = ChannelA();
+  RecordingView* query = QueryBob();
+  const auto closing = [](RecordingView* view) {
+    return [view] {
+      view->CloseConfirmed = true;
+      view->Close();
+    };
+  };
+  Answer("bob");
+  desktop.duringPrompt = closing(channel);
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 118));
+  ASSERT_TRUE(channel->Dead());
+  Answer("bob VERSION");
+  desktop.duringPrompt = closing(query);
+  EXPECT_TRUE(HandleWindowCommand(context, *query, 110));
+  ASSERT_TRUE(query->Dead());
+  EXPECT_TRUE(recorder.Texts().empty());
+  EXPECT_TRUE(server->Lines().empty());
+  for (const std::string& event : recording.Events()) EXPECT_FALSE(event.starts_with("stray ")) << event;
+}
+
+// Windows before it closing meanwhile renumber the table; the answer still
+// goes to the prompt's own window.
+TEST_F(MenuCommands, PromptSurvivesEarlierWindowsClosing) {
+  RecordingView* first = ChannelA();
+  RecordingView* second = Open(WindowKind::Channel, "#b", "#b");
+  Answer("carl");
+  desktop.duringPrompt = [first] {
+    first->CloseConfirmed = true;
+    first->Close();
+  };
+  EXPECT_TRUE(HandleWindowCommand(context, *second, 118));
+  EXPECT_EQ(recorder.Texts(), Texts{"kick #b carl"});
+}
+
+}  // namespace
+}  // namespace zelko

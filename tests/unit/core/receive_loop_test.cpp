@@ -1,0 +1,407 @@
+#include "core/receive_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/session.h"
+#include "core/windows.h"
+#include "tests/support/recording_client.h"
+#include "tests/unit/commands/temp_dir.h"
+
+namespace zelko {
+namespace {
+
+using Events = std::vector<std::string>;
+
+DisplayTexts Texts(std::vector<std::string> texts) {
+  DisplayTexts display;
+  for (std::size_t i = 0; i < texts.size(); ++i) display[i] = texts[i];
+  return display;
+}
+
+// Every name the word reader gives, as the names loop reads them.
+std::vector<std::string> ReadAllNames(DisplayTexts display) {
+  std::vector<std::string> names;
+  for (int guard = 0; !display[0].empty() && guard < 1000; ++guard) {
+    names.push_back(PeekName(display));
+    DropName(display);
+  }
+  return names;
+}
+
+TEST(NameReader, ReadsWordsWithTheirEndingSpaceAndAcrossContinuationMarks) {
+  const std::string mark(1, kContinuationMark);
+  struct Row {
+    std::vector<std::string> texts;
+    std::vector<std::string> names;
+  };
+  const std::vector<Row> rows = {
+      {{"@alice +bob carol"}, {"@alice ", "+bob ", "carol"}},
+      {{"x"}, {"x"}},
+      {{" a"}, {" ", "a"}},  // a leading space is a word of its own
+      {{"a  b"}, {"a ", " ", "b"}},
+      {{"bob al" + mark, "ice carl"}, {"bob ", "alice", "carl"}},  // joined at the mark
+      {{"bob " + mark, "carl dave"}, {"bob ", "carl", "dave"}},  // the mark right after a space
+      {{"only" + mark, ""}, {"only"}},
+      {{"a", "", "b"}, {"a", "b"}},  // empty texts between are skipped
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ReadAllNames(Texts(row.texts)), row.names) << row.texts[0];
+  }
+  // A continuation mark in the last text has no text to go on in: dropped.
+  DisplayTexts full;
+  full.fill("x");
+  full[9] = "last" + mark;
+  std::vector<std::string> names = ReadAllNames(full);
+  ASSERT_EQ(names.size(), 10u);
+  EXPECT_EQ(names.back(), "last");
+}
+
+TEST(NameReader, DropNameMovesTheTextsDown) {
+  DisplayTexts display = Texts({"bob al" + std::string(1, kContinuationMark), "ice carl", "dave"});
+  DropName(display);
+  DropName(display);  // "alice" spans texts 1 and 2: both go
+  EXPECT_EQ(display[0], "carl");
+  EXPECT_EQ(display[1], "dave");
+  EXPECT_EQ(display[2], "");
+}
+
+ServerLineResult Result(RouteCode code, std::string target, std::string display,
+                        std::string secondText = "") {
+  ServerLineResult result;
+  result.code = code;
+  result.target = std::move(target);
+  result.Display(1) = std::move(display);
+  result.secondText = std::move(secondText);
+  return result;
+}
+
+// Connected, with '#a' listing '@bob ' and 'ann ', '#b' listing 'bob ', and
+// a query window with carl.
+class RoutingWorld {
+ public:
+  RoutingWorld() {
+    client.Start();
+    Open("#a")->AddName("@bob ");
+    client.desktop.Window("#a")->AddName("ann ");
+    Open("#b")->AddName("bob ");
+    Open("carl");
+    client.desktop.ClearEvents();
+    client.ClearSent();
+  }
+  ConversationView* Open(const std::string& pending) {
+    client.context.PendingWindowText = pending;
+    return OpenConversationWindow(client.context);
+  }
+  std::vector<std::string> EntryNames() const {
+    std::vector<std::string> names;
+    const WindowTable& table = client.context.windows;
+    for (int k = 1; k <= table.ConversationCount(); ++k) names.push_back(table.Entry(k).name);
+    return names;
+  }
+  Events Route(const ServerLineResult& result) {
+    RouteServerLine(client.context, result);
+    Events events = client.desktop.Events();
+    client.desktop.ClearEvents();
+    return events;
+  }
+
+  RecordingClient client;
+};
+
+class RoutingTest : public ::testing::Test, protected RoutingWorld {};
+
+struct RouteRow {
+  const char* what;
+  ServerLineResult result;
+  Events events;
+  std::vector<std::string> entries;  // empty: the table as set up
+};
+
+TEST(Routing, EachCodeReachesItsWindows) {
+  const std::vector<std::string> setUp = RoutingWorld().EntryNames();
+  const std::string frame = "frame-title Zelko Client for Windows (me)";
+  const std::vector<RouteRow> rows = {
+      {"server text", Result(RouteServer, "", "hello"), {"show * hello"}, {}},
+      {"nothing to show", Result(RouteServer, "", ""), {}, {}},
+      {"own join", Result(RouteOwnJoin, "#c", "ignored"),
+       {"open channel #c", "show #c [CLIENT] Channel #c joined by you (me)"},
+       {"", "#a", "#b", "carl", "#c"}},
+      {"own join of a channel with a window", Result(RouteOwnJoin, "#A", ""),
+       {"show #a [CLIENT] Channel #A joined by you (me)"}, {}},
+      {"own join without a channel", Result(RouteOwnJoin, "", "odd join"), {"show * odd join"}, {}},
+      {"own part", Result(RouteOwnLeave, "#A", "parted"), {"close #a", "show * parted"},
+       {"", "#b", "carl"}},
+      {"own part shows even an empty text", Result(RouteOwnLeave, "#b", ""),
+       {"close #b", "show *"}, {"", "#a", "carl"}},
+      {"part of a channel without a window", Result(RouteOwnLeave, "#z", "parted"), {}, {}},
+      {"nick of a listed member",
+       Result(RouteNickChange, "BOB", "bob is robert"),
+       {frame, "send NAMES #a\\r\\n", "show #a bob is robert", "send NAMES #b\\r\\n",
+        "show #b bob is robert"}, {}},
+      {"nick of someone listed nowhere", Result(RouteNickChange, "zed", "zed is z"), {frame}, {}},
+      {"the welcome", Result(RouteNickChange, "me", "[SERVER]  Welcome"),
+       {frame, "show * [SERVER]  Welcome"}, {}},
+      {"topic", Result(RouteTopic, "#A ", "ignored", "new topic"), {"title #a #a (new topic)"}, {}},
+      {"topic of a channel without a window", Result(RouteTopic, "#z", "", "t"), {}, {}},
+      {"topic for a query window's name", Result(RouteTopic, "carl", "", "t"), {}, {}},
+      {"channel message", Result(RouteConversation, "#a", "<bob> hi"), {"show #a <bob> hi"}, {}},
+      {"the entry takes the name as written", Result(RouteConversation, " #A ", "<bob> hi"),
+       {"show #A <bob> hi"}, {"", "#A", "#b", "carl"}},
+      {"a channel without a window", Result(RouteConversation, "#z", "mode of #z"),
+       {"show * mode of #z"}, {}},
+      {"message from someone new",
+       Result(RouteConversation, "dave", "*dave* hi"),
+       {"open query Query session to dave", "names dave dave", "show dave *dave* hi"},
+       {"", "#a", "#b", "carl", "dave"}},
+      {"message in another case", Result(RouteConversation, "CARL", "*CARL* hi"),
+       {"show CARL *CARL* hi"}, {"", "#a", "#b", "CARL"}},
+      {"names replace the list", Result(RouteNames, "#a", "@x +y z"), {"names #a @x |y |z"}, {}},
+      {"names of a channel without a window", Result(RouteNames, "#z", "x"), {}, {}},
+      {"further names add to the list", Result(RouteNamesMore, "#a", "new"),
+       {"names #a @bob |ann |new"}, {}},
+      {"quit of a listed member", Result(RouteQuit, "bob ", "Signoff by bob"),
+       {"send NAMES #a\\r\\n", "show #a Signoff by bob", "send NAMES #b\\r\\n",
+        "show #b Signoff by bob"}, {}},
+      {"quit of a member of one channel", Result(RouteQuit, "ANN", "Signoff by ann"),
+       {"send NAMES #a\\r\\n", "show #a Signoff by ann"}, {}},
+      {"quit of someone listed nowhere", Result(RouteQuit, "zed", "Signoff by zed"),
+       {"show * Signoff by zed"}, {}},
+      {"first list entry", Result(RouteListFirst, "#x 3", "#x 3"), {"names * #x 3"}, {}},
+      {"first list entry hidden", Result(RouteListFirst, "* 2", "* 2"), {"names *"}, {}},
+      {"further list entry", Result(RouteListMore, "#y 1", "#y 1"), {"names * #y 1"}, {}},
+      {"further list entry hidden", Result(RouteListMore, "* 1", "* 1"), {}, {}},
+      {"kill", Result(RouteKilled, "You were killed", "You were killed"),
+       {"show * [CLIENT] You were killed", "title * Server window"}, {}},
+      {"a code without a route", Result(static_cast<RouteCode>(3), "#a", "x"), {}, {}},
+  };
+  for (const RouteRow& row : rows) {
+    RoutingWorld fresh;  // every row starts from the same windows
+    EXPECT_EQ(fresh.Route(row.result), row.events) << row.what;
+    EXPECT_EQ(fresh.EntryNames(), row.entries.empty() ? setUp : row.entries) << row.what;
+  }
+}
+
+TEST_F(RoutingTest, KillEndsTheSessionWithoutClosingTheSocket) {
+  Route(Result(RouteKilled, "killed", "killed"));
+  EXPECT_FALSE(client.context.session.connected);
+  EXPECT_TRUE(client.context.connection.IsOpen());
+  // Once not connected a kill says nothing more.
+  EXPECT_EQ(Route(Result(RouteKilled, "killed", "killed")), Events{"title * Server window"});
+}
+
+TEST_F(RoutingTest, NoRoomForAnotherWindowShowsInTheServerWindow) {
+  while (client.context.windows.ConversationCount() < kMaxConversationWindows) Open("#x");
+  client.desktop.ClearEvents();
+  EXPECT_EQ(Route(Result(RouteOwnJoin, "#new", "")),
+            Events{"show * [CLIENT] Channel #new joined by you (me)"});
+  EXPECT_EQ(Route(Result(RouteConversation, "dave", "*dave* hi")), Events{"show * *dave* hi"});
+  EXPECT_EQ(client.context.windows.ConversationCount(), kMaxConversationWindows);
+}
+
+TEST_F(RoutingTest, AMemberListedTwiceIsShownAndRefreshedOnce) {
+  client.desktop.Window("#b")->AddName("@BOB");
+  client.desktop.ClearEvents();
+  EXPECT_EQ(Route(Result(RouteQuit, "bob", "gone")),
+            (Events{"send NAMES #a\\r\\n", "show #a gone", "send NAMES #b\\r\\n", "show #b gone"}));
+}
+
+// Ticks, the connection and the start-up script.
+class TickTest : public ::testing::Test {
+ protected:
+  TickTest() {
+    client.context.dataDirectory = dir.path;
+    client.Start();
+    client.Tick();
+    client.desktop.ClearEvents();
+    client.ClearSent();
+  }
+  Events TakeEvents() {
+    Events events = client.desktop.Events();
+    client.desktop.ClearEvents();
+    return events;
+  }
+  void Welcome() { client.Receive(":irc.test 001 me :Welcome to the Internet Relay Network me"); }
+  void WriteScript(const std::string& text) { WriteBytes(dir.File("AUTOEXEC.IRC"), text); }
+
+  TempDir dir;
+  RecordingClient client;
+};
+
+const Events kEnabledWhenConnected = {
+    "enable 102 on",  "enable 101 off", "enable 106 on", "enable 107 on",
+    "enable 122 on",  "enable 124 on",  "enable 121 on", "enable 108 on",
+    "enable 109 on",  "enable 110 on",  "enable 130 on"};
+const Events kEnabledWhenNot = {
+    "enable 102 off", "enable 101 on",  "enable 106 off", "enable 107 off",
+    "enable 122 off", "enable 124 off", "enable 121 off", "enable 108 off",
+    "enable 109 off", "enable 110 off", "enable 130 off"};
+
+TEST(Ticks, CommandsAreEnabledInOrderAndOnlyOnChange) {
+  RecordingClient client;
+  client.Start();
+  client.desktop.ClearEvents();
+  client.Tick();
+  EXPECT_EQ(client.desktop.Events(), kEnabledWhenConnected);
+  client.desktop.ClearEvents();
+  client.Tick();
+  EXPECT_TRUE(client.desktop.Events().empty());
+  client.context.session.connected = false;
+  client.Tick();
+  client.Tick();
+  EXPECT_EQ(client.desktop.Events(), kEnabledWhenNot);
+}
+
+TEST_F(TickTest, WithoutAConnectionWindowsCloseLastFirstWithoutPartRequests) {
+  Welcome();
+  for (const char* line : {":me!m@h JOIN :#a", ":bob!b@h PRIVMSG me :hi", ":me!m@h JOIN :#b"}) {
+    client.Receive(line);
+  }
+  TakeEvents();
+  client.ClearSent();
+  client.context.session.connected = false;
+  client.Tick();
+  Events expected = {"close #b", "close bob", "close #a"};
+  expected.insert(expected.end(), kEnabledWhenNot.begin(), kEnabledWhenNot.end());
+  EXPECT_EQ(TakeEvents(), expected);
+  EXPECT_TRUE(client.sent.empty());
+  EXPECT_EQ(client.context.windows.ConversationCount(), 1);
+}
+
+TEST_F(TickTest, EveryWaitingLineIsHandledInOneTickWithinTheBudget) {
+  std::string burst;
+  for (int n = 0; n < 5000; ++n) burst += "PING :" + std::to_string(n) + "\r\n";
+  client.connector.ServerSendsRaw(burst);
+  client.Tick();
+  ASSERT_EQ(client.sent.size(), 5000u);
+  EXPECT_EQ(client.sent.front(), "PONG :0\r\n");
+  EXPECT_EQ(client.sent.back(), "PONG :4999\r\n");
+}
+
+TEST_F(TickTest, LinesBeyondTheBudgetWaitForTheNextTick) {
+  // Each line handled takes 3 ms: two fit in the 8 ms budget, the third ends it.
+  client.context.connection.SetSendObserver([this](std::string_view line) {
+    client.sent.emplace_back(line);
+    client.clock.Advance(std::chrono::milliseconds(3));
+  });
+  for (int n = 0; n < 7; ++n) client.connector.ServerSends("PING :" + std::to_string(n));
+  client.Tick();
+  EXPECT_EQ(client.sent.size(), 3u);
+  client.Tick();
+  EXPECT_EQ(client.sent.size(), 6u);
+  client.Tick();
+  ASSERT_EQ(client.sent.size(), 7u);
+  EXPECT_EQ(client.sent[6], "PONG :6\r\n");
+}
+
+TEST_F(TickTest, APartialLineWaitsForItsEnd) {
+  client.connector.ServerSendsRaw("PING :sp");
+  client.Tick();
+  client.Tick();
+  EXPECT_TRUE(client.sent.empty());
+  client.connector.ServerSendsRaw("lit\n");
+  client.Tick();
+  EXPECT_EQ(client.sent, std::vector<std::string>{"PONG :split\r\n"});
+}
+
+TEST_F(TickTest, AClosedConnectionIsNoticedAfterItsLastLines) {
+  Welcome();
+  client.Receive(":me!m@h JOIN :#a");
+  TakeEvents();
+  client.connector.ServerSends("ERROR :Closing Link: me (Ping timeout)");
+  client.connector.ServerCloses();
+  client.Tick();
+  EXPECT_EQ(TakeEvents(), (Events{"show * ERROR :Closing Link: me (Ping timeout)",
+                                  "show * [CLIENT] Connection to server lost",
+                                  "title * Server window"}));
+  EXPECT_FALSE(client.context.session.connected);
+  EXPECT_TRUE(client.connector.Peer()->destroyed);  // the socket is closed
+  client.Tick();
+  Events expected = {"close #a"};
+  expected.insert(expected.end(), kEnabledWhenNot.begin(), kEnabledWhenNot.end());
+  EXPECT_EQ(TakeEvents(), expected);
+  client.Tick();
+  EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(TickTest, AFailedConnectionIsNoticed) {
+  client.connector.ServerFails();
+  client.Tick();
+  EXPECT_EQ(TakeEvents(),
+            (Events{"show * [CLIENT] Connection to server lost", "title * Server window"}));
+  EXPECT_FALSE(client.context.session.connected);
+}
+
+TEST_F(TickTest, AfterAKillTheRestIsShownAsReceivedNotRouted) {
+  client.connector.ServerSends(":op!o@h KILL me :enough");
+  client.connector.ServerSends(":bob!b@h PRIVMSG me :are you there");
+  client.Tick();
+  client.Tick();
+  EXPECT_EQ(client.desktop.LiveWindowCount(), 1);  // no query window
+  const std::vector<std::string>& lines = client.desktop.ServerWindow()->Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), ":bob!b@h PRIVMSG me :are you there");
+  EXPECT_TRUE(client.context.connection.IsOpen());
+  client.connector.ServerCloses();
+  client.Tick();
+  EXPECT_FALSE(client.context.connection.IsOpen());
+  EXPECT_NE(lines.back(), "[CLIENT] Connection to server lost");
+}
+
+TEST_F(TickTest, TheStartupScriptRunsAfterTheWelcomeOncePerRun) {
+  WriteScript("/join #a\r\nhello\n\n");
+  client.connector.ServerSends(":irc.test NOTICE AUTH :*** Looking up your hostname");
+  client.Tick();
+  client.Tick();
+  EXPECT_TRUE(client.sent.empty());
+  EXPECT_FALSE(client.context.StartupScriptDone);
+  Welcome();
+  EXPECT_TRUE(client.context.StartupScriptDone);
+  EXPECT_EQ(client.sent, (std::vector<std::string>{"JOIN #a\r\n", "hello\r\n"}));
+  const std::vector<std::string>& lines = client.desktop.ServerWindow()->Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"[me] /join #a", "[me] /hello", "[me] /"}));
+
+  client.ClearSent();
+  client.context.session.connected = false;  // a disconnect, and a new connection
+  client.Tick();
+  ConnectCommand(client.context);
+  Welcome();
+  EXPECT_EQ(client.sent, (std::vector<std::string>{"NICK me\r\n", "USER me . . :Me\r\n"}));
+}
+
+TEST_F(TickTest, TheStartupScriptWaitsForItsFile) {
+  Welcome();
+  client.Tick();
+  EXPECT_FALSE(client.context.StartupScriptDone);
+  WriteScript("/join #late\n");
+  client.Tick();
+  EXPECT_TRUE(client.context.StartupScriptDone);
+  EXPECT_EQ(client.sent, std::vector<std::string>{"JOIN #late\r\n"});
+}
+
+// A message box's own event loop runs ticks: one nested in the script's box
+// handles the waiting lines once, and does not start the script again.
+TEST_F(TickTest, ANestedTickInAModalBoxIsSafe) {
+  WriteScript("/query\n/join #b\n");
+  int nested = 0;
+  client.desktop.whileBoxOpen = [&] {
+    ++nested;
+    client.Tick();
+  };
+  client.connector.ServerSends(":irc.test 001 me :Welcome to the Internet Relay Network me");
+  client.connector.ServerSends(":me!m@h JOIN :#a");
+  client.connector.ServerSends("PING :x");
+  client.Tick();
+  client.Tick();
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(client.sent, (std::vector<std::string>{"PONG :x\r\n", "JOIN #b\r\n"}));
+  EXPECT_EQ(client.context.windows.ConversationCount(), 2);
+  EXPECT_NE(client.desktop.Window("#a"), nullptr);
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,83 @@
+#include "core/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/recording_desktop.h"
+
+namespace zelko {
+namespace {
+
+// The server window, '#a', '#b' and 'bob' at entries 1 to 4.
+class WindowTableTest : public ::testing::Test {
+ protected:
+  WindowTableTest() {
+    for (const char* name : {"", "#a", "#b", "bob"}) {
+      ConversationView* view = desktop.CreateConversationWindow(WindowKind::Query, name);
+      views.push_back(view);
+      table.Add(name, view);
+    }
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (int k = 1; k <= table.ConversationCount(); ++k) names.push_back(table.Entry(k).name);
+    return names;
+  }
+
+  RecordingDesktop desktop;
+  std::vector<ConversationView*> views;
+  WindowTable table;
+};
+
+TEST_F(WindowTableTest, AddAppendsAndCutsTheNameTo40) {
+  EXPECT_EQ(table.ConversationCount(), 4);
+  EXPECT_EQ(table.ServerWindow(), views[0]);
+  EXPECT_EQ(table.Add(std::string(60, 'x'), nullptr), 5);
+  EXPECT_EQ(table.Entry(5).name, std::string(40, 'x'));
+}
+
+TEST_F(WindowTableTest, RemoveEntryMovesTheLaterEntriesDown) {
+  table.RemoveEntry(2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "#b", "bob"}));
+  EXPECT_EQ(table.Entry(2).window, views[2]);
+  EXPECT_EQ(table.Entry(3).window, views[3]);
+  table.RemoveEntry(3);  // the last: nothing moves
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "#b"}));
+  table.RemoveEntry(0);  // no such entries: nothing changes
+  table.RemoveEntry(3);
+  EXPECT_EQ(table.ConversationCount(), 2);
+}
+
+TEST_F(WindowTableTest, FindEntryByNameFoldsAsciiCaseOnly) {
+  table.Add("#Stra\xC3\x9F" "e", nullptr);
+  struct Row {
+    std::string name;
+    int first;
+    std::optional<int> entry;
+  };
+  const std::vector<Row> rows = {
+      {"#A", 1, 2},  {"#b", 2, 3},     {"BOB", 1, 4},   {"Bob", 2, 4},
+      {"", 1, 1},    {"", 2, std::nullopt},  // the server window's empty name, only from 1
+      {"bo", 1, std::nullopt},  {"bob ", 1, std::nullopt},  // no trimming, no prefixes
+      {"#STRA\xC3\x9F" "E", 1, 5}, {"#stra\xC3\x9F" "e", 1, 5},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(table.FindEntryByName(row.name, row.first), row.entry) << "'" << row.name << "'";
+  }
+}
+
+TEST_F(WindowTableTest, FindEntryByWindowFindsTheFirstHolder) {
+  EXPECT_EQ(table.FindEntryByWindow(views[3]), 4);
+  table.RemoveEntry(1);
+  EXPECT_EQ(table.FindEntryByWindow(views[3]), 3);
+  EXPECT_EQ(table.FindEntryByWindow(views[0]), std::nullopt);
+  EXPECT_EQ(table.FindEntryByWindow(nullptr), std::nullopt);
+  table.Add("opening", nullptr);  // a window being opened holds no view yet
+  EXPECT_EQ(table.FindEntryByWindow(nullptr), 4);
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,27 @@
+#include "ui/dialog_look.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QWidget>
+
+namespace zelko {
+
+QRect DialogUnits(const QWidget& dialog, int x, int y, int width, int height) {
+  const QFontMetrics metrics(dialog.font());
+  const int unitX = std::max(1, metrics.averageCharWidth());
+  const int unitY = std::max(1, metrics.height());
+  return QRect(x * unitX / 4, y * unitY / 8, width * unitX / 4, height * unitY / 8);
+}
+
+QPushButton* MakeDialogButton(QWidget* parent, ButtonKind kind) {
+  const bool ok = kind == ButtonKind::Ok;
+  auto* button = new QPushButton(QIcon(ok ? ":/glyphs/OkGlyph" : ":/glyphs/CancelGlyph"),
+                                 ok ? QObject::tr("OK") : QObject::tr("Cancel"), parent);
+  button->setObjectName(ok ? "1" : "2");
+  button->setDefault(ok);
+  button->setAutoDefault(ok);
+  button->setMinimumWidth(84);
+  return button;
+}
+
+}  // namespace zelko

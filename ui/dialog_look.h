@@ -1,0 +1,21 @@
+// The look shared by the program's dialogs: dialog units turned into
+// pixels, and OK and Cancel buttons with their check and cross glyphs.
+#pragma once
+
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace zelko {
+
+// A place in dialog units (a quarter of the average character width, an
+// eighth of the character height of the dialog's font) in pixels.
+QRect DialogUnits(const QWidget& dialog, int x, int y, int width, int height);
+
+enum class ButtonKind { Ok, Cancel };
+// Control 1 (OK, the default button) or 2 (Cancel).
+QPushButton* MakeDialogButton(QWidget* parent, ButtonKind kind);
+
+}  // namespace zelko

@@ -1,0 +1,180 @@
+#include "ui/irc_window.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <algorithm>
+
+#include "commands/client_context.h"
+#include "commands/typed_line.h"
+#include "core/windows.h"
+#include "protocol/text.h"
+#include "ui/input_line.h"
+#include "ui/irc_frame.h"
+#include "ui/name_list.h"
+#include "ui/output_pane.h"
+#include "ui/text_codec.h"
+#include "ui/tool_bar.h"
+
+namespace zelko {
+
+TIrcWindow::Busy::Busy(TIrcWindow& window) : window_(&window) { ++window.busy_; }
+
+TIrcWindow::Busy::~Busy() {
+  if (!window_) return;
+  if (--window_->busy_ == 0 && window_->closed_) window_->deleteLater();
+}
+
+TIrcWindow::TIrcWindow(TIrcFrame& frame, ClientContext& context, const QString& title)
+    : TIrcWindow(frame, context, WindowKind::Server, title, "ServerBar") {}
+
+TIrcWindow::TIrcWindow(TIrcFrame& frame, ClientContext& context, WindowKind kind,
+                       const QString& title, const QString& toolBarLayout)
+    : context_(context), frame_(frame), kind_(kind) {
+  // The window goes when nothing of it runs any more, not at once (see Busy).
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowTitle(title);
+  CreateControls(toolBarLayout);
+  CloseConfirmed = false;
+}
+
+TIrcWindow::~TIrcWindow() = default;
+
+void TIrcWindow::CreateControls(const QString& toolBarLayout) {
+  client_ = new QWidget(this);
+  client_->setAutoFillBackground(true);
+  client_->setBackgroundRole(QPalette::Window);
+  setWidget(client_);
+  inputLine_ = new TInputLine(client_);
+  inputLine_->setObjectName("201");
+  outputPane_ = new TOutputPane(client_);
+  outputPane_->setObjectName("202");
+  nameList_ = new TNameList(client_);
+  nameList_->setObjectName("204");
+  for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_),
+                           static_cast<QWidget*>(nameList_)}) {
+    control->move(1, 1);
+  }
+  inputLine_->resize(100, 25);
+  outputPane_->resize(10, 25);
+  nameList_->resize(10, 10);
+  toolBar_ = new TToolBar(client_, toolBarLayout);
+  client_->setFocusProxy(inputLine_);
+  client_->installEventFilter(this);
+
+  connect(inputLine_, &TInputLine::LineEntered, this, [this](const std::string& line) {
+    Busy busy(*this);
+    HandleTypedLine(line);
+  });
+  connect(nameList_, &TNameList::NameDoubleClicked, this,
+          [this] { frame_.NameListDoubleClicked(*this); });
+  connect(toolBar_, &TToolBar::CommandPosted, this,
+          [this](int commandId) { frame_.DispatchCommand(commandId, this); });
+  connect(toolBar_, &TToolBar::StatusText, this,
+          [this](const QString& text) { frame_.ShowStatusText(text); });
+}
+
+void TIrcWindow::SetUp() {
+  if (kind_ == WindowKind::Server && frame_.LiveWindowCount() == 1) {
+    // The server window starts as a strip along the bottom of the frame.
+    const QRect area = frame_.FrameClientArea();
+    const int l = area.left(), t = area.top(), w = area.width(), h = area.height();
+    setGeometry(l + 2, t + h - h / 3 - 58, w - 4, h / 3 + 35);
+  }
+  PlaceInputLine();
+  PlaceOutputPane();
+  PlaceNameList();
+  PlaceToolBar();
+  inputLine_->setFocus();
+}
+
+void TIrcWindow::PlaceToolBar() {
+  toolBar_->setGeometry(1, 1, std::max(0, client_->width() - 120), 30);
+}
+
+void TIrcWindow::PlaceNameList() {
+  if (!nameList_) return;
+  nameList_->setGeometry(client_->width() - 115, 1, 105, std::max(0, client_->height() - 30));
+}
+
+void TIrcWindow::PlaceOutputPane() {
+  if (!outputPane_) return;
+  outputPane_->setGeometry(1, 33, std::max(0, client_->width() - 120),
+                           std::max(0, client_->height() - 63));
+}
+
+void TIrcWindow::PlaceInputLine() {
+  inputLine_->setGeometry(1, client_->height() - 25, std::max(0, client_->width() - 2), 25);
+}
+
+bool TIrcWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_) {
+    if (event->type() == QEvent::Resize) {
+      PlaceNameList();
+      PlaceInputLine();
+      PlaceOutputPane();
+      PlaceToolBar();
+    } else if (event->type() == QEvent::Paint) {
+      PlaceInputLine();
+      PlaceOutputPane();
+      PlaceToolBar();
+    }
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void TIrcWindow::AppendOutput(std::string_view text) { outputPane_->AppendOutput(text); }
+
+void TIrcWindow::ClearOutput() { outputPane_->ClearOutput(); }
+
+void TIrcWindow::ClearNames() { nameList_->ClearNames(); }
+
+void TIrcWindow::AddName(std::string_view name) { nameList_->AddName(name); }
+
+int TIrcWindow::NameCount() const { return nameList_->NameCount(); }
+
+std::string TIrcWindow::NameAt(int position) const { return nameList_->NameAt(position); }
+
+int TIrcWindow::SelectedIndex() const { return nameList_->SelectedIndex(); }
+
+std::string TIrcWindow::SelectedName() const { return nameList_->SelectedName(); }
+
+void TIrcWindow::SetTitle(std::string_view title) { setWindowTitle(DecodeForDisplay(title)); }
+
+void TIrcWindow::HandleTypedLine(std::string_view line) {
+  Busy busy(*this);
+  zelko::HandleTypedLine(context_, *this, line);
+}
+
+void TIrcWindow::Close() {
+  if (closed_) return;
+  {
+    Busy busy(*this);  // asking may run a typed line (the part request)
+    if (!MayCloseWindow(context_, *this)) return;
+    closed_ = true;
+    emit Closing();
+    hide();
+  }
+}
+
+void TIrcWindow::closeEvent(QCloseEvent* event) {
+  // The user's close (button, system menu, Ctrl+W) asks the client first; an
+  // agreeing window goes by Close, never by the framework's own deletion.
+  event->ignore();
+  Close();
+}
+
+TChannelWindow::TChannelWindow(TIrcFrame& frame, ClientContext& context, const QString& title)
+    : TIrcWindow(frame, context, WindowKind::Channel, title, "ChannelBar") {}
+
+TPrivateWindow::TPrivateWindow(TIrcFrame& frame, ClientContext& context, const QString& title)
+    : TIrcWindow(frame, context, WindowKind::Query, title, "QueryBar") {}
+
+void TPrivateWindow::SetUp() {
+  TIrcWindow::SetUp();
+  // While the window is set up its entry still holds the pending text,
+  // "Query session to " and the nick: the last word is the nick.
+  const std::string name = GetName(context_, *this);
+  AddName(WordAt(name, CountWords(name)));
+}
+
+}  // namespace zelko
