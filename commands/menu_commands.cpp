@@ -77,11 +77,12 @@ std::string SelectedWord(const ConversationView& window) {
   return name.substr(0, name.find(' '));
 }
 
-// The selected entry without a channel operator's '@'.
+// The selected entry without its channel mark: '@' for an operator, and
+// '+' for a voiced user, which a NAMES reply marks the same way.
 std::string SelectedNick(const ConversationView& window) {
   if (window.NameCount() <= 0 || window.SelectedIndex() < 0) return {};
   std::string name = Cut(window.SelectedName(), kMaxSelectedName);
-  if (StartsWith(name, "@")) name.erase(0, 1);
+  if (StartsWith(name, "@") || StartsWith(name, "+")) name.erase(0, 1);
   return name;
 }
 

@@ -5,13 +5,28 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
+#include <algorithm>
 
 #include "ui/hint_table.h"
 #include "ui/tool_bar_data.h"
 #include "ui/tool_item.h"
 
 namespace zelko {
+
+namespace {
+
+// Layouts are resources of the program, named by plain words.
+bool IsPlainName(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (const QChar c : name) {
+    const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                       (c >= u'0' && c <= u'9') || c == u'_';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 TToolBar::TToolBar(QWidget* parent, const QString& layoutName)
     : QWidget(parent), layoutName_(layoutName),
@@ -24,11 +39,8 @@ TToolBar::TToolBar(QWidget* parent, const QString& layoutName)
 
 TToolBar::~TToolBar() = default;
 
-// The layout is a resource of the program; a name that is not a plain word
-// names none.
 bool TToolBar::LoadLayout() {
-  static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_]+$"));
-  if (!plainName.match(layoutName_).hasMatch()) return false;
+  if (!IsPlainName(layoutName_)) return false;
   QFile resource(QStringLiteral(":/toolbars/") + layoutName_);
   if (!resource.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = resource.readAll();

@@ -74,7 +74,12 @@ void DesktopFixture::ServerSends(const std::vector<std::string>& lines) {
 std::vector<std::string> DesktopFixture::TakeWritten() {
   frame->Tick();  // what waits in the outgoing queue goes out
   const std::vector<std::string> all = connector.Written();
-  std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(writtenSeen_), all.end());
+  std::vector<std::string> fresh;
+  for (std::size_t k = writtenSeen_; k < all.size(); ++k) {
+    std::string line = all[k];
+    if (line.ends_with("\r\n")) line.resize(line.size() - 2);
+    fresh.push_back(line);
+  }
   writtenSeen_ = all.size();
   return fresh;
 }

@@ -3,6 +3,8 @@
 // the status line.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <string>
@@ -16,6 +18,16 @@
 
 namespace zelko {
 namespace {
+
+// Types each character as a key press carrying it (QTest's helpers take
+// ASCII only).
+void Type(QWidget* widget, const QString& text) {
+  for (const uint codePoint : text.toUcs4()) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                    QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1));
+    QApplication::sendEvent(widget, &press);
+  }
+}
 
 TEST(TextCodec, ShowsUtf8AndElseWindows1252) {
   struct Case {
@@ -77,6 +89,7 @@ TEST(NameList, KeepsTheSelectedNameAsNamesArriveAndReportsDoubleClicks) {
   QSignalSpy doubleClicks(&list, &TNameList::NameDoubleClicked);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
   const QRect first = list.visualRect(list.model()->index(0, 0));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, first.center());
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, first.center());
   EXPECT_EQ(doubleClicks.count(), 1);
   EXPECT_EQ(list.SelectedName(), "alice");
@@ -91,7 +104,7 @@ TEST(InputLine, TakesNinetyNineCharactersAndHandsOnTheLineAtEnter) {
   QTest::keyClick(&line, Qt::Key_Return);
   EXPECT_TRUE(entered.empty());  // an empty line calls nothing
 
-  QTest::keyClicks(&line, QString(98, 'a') + QString::fromUtf8("😀") + "bc");
+  Type(&line, QString(98, 'a') + QString::fromUtf8("😀") + "bc");
   EXPECT_EQ(CountCharacters(line.text()), 99);
   EXPECT_TRUE(line.text().endsWith(QString::fromUtf8("😀")));
   QTest::keyClick(&line, Qt::Key_Enter);

@@ -53,7 +53,10 @@ class ToolBarTest : public ::testing::Test {
     host->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
   }
-  void TearDown() override { QTest::mouseRelease(Window(), Qt::LeftButton, {}, QPoint(0, 79)); }
+  // QTest remembers held buttons across tests: let go of any.
+  void TearDown() override {
+    if (host) QTest::mouseRelease(Window(), Qt::LeftButton, {}, QPoint(0, 79));
+  }
 
   QWindow* Window() const { return host->windowHandle(); }
   // A point of the toolbar's client area, in the host window.

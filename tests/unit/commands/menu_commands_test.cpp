@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/client_context.h"
@@ -16,7 +18,6 @@
 namespace zelko {
 namespace {
 
-using ::testing::TestWithParam;
 using Texts = std::vector<std::string>;
 
 // The recording desktop, with a hook that runs while a prompt is open (the
@@ -165,7 +166,13 @@ TEST_F(MenuCommands, InitialTextsComeFromTheSelection) {
   server->AddName("#chat 12 all about chat");
   server->Select(0);
   EXPECT_TRUE(HandleWindowCommand(context, *server, 106));
-  EXPECT_EQ(Asked(), (Texts{"prompt OPDLG", "prompt OPDLG carl", "prompt JOINDLG #chat"}));
+  // A voiced user's '+' is a mark like the operator's '@'.
+  channel->AddName("+dave");
+  channel->Select(0);  // sorted first
+  ASSERT_EQ(channel->SelectedName(), "+dave");
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 118));
+  EXPECT_EQ(Asked(), (Texts{"prompt OPDLG", "prompt OPDLG carl", "prompt JOINDLG #chat",
+                            "prompt KICKDLG dave"}));
 }
 
 TEST_F(MenuCommands, ServerWindowJoinsAndLists) {

@@ -1,0 +1,157 @@
+// The conversation windows as the user meets them: typing and Enter in each
+// kind, closing (a channel asks to part and stays; the server window stays),
+// Close all, the layout arithmetic and the icons.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/ui/desktop_fixture.h"
+#include "ui/input_line.h"
+#include "ui/name_list.h"
+#include "ui/output_pane.h"
+#include "ui/tool_bar.h"
+
+namespace zelko {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class WindowTest : public DesktopFixture {
+ protected:
+  void Enter(TIrcWindow* window, const QString& text) {
+    QTest::keyClicks(window->InputLine(), text);
+    QTest::keyClick(window->InputLine(), Qt::Key_Return);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(WindowTest, EnterHandsTheLineOnInEachKindOfWindow) {
+  StartConnected();
+  TIrcWindow* server = ServerWindow();
+  Enter(server, "join #chan");
+  EXPECT_THAT(TakeWritten(), ElementsAre("JOIN #chan"));
+  EXPECT_TRUE(PaneText(server).contains("[me] /join #chan"));
+  EXPECT_TRUE(server->InputLine()->text().isEmpty());
+
+  TIrcWindow* channel = Join("#chan");
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(channel->Kind(), WindowKind::Channel);
+  EXPECT_EQ(channel->windowTitle(), "#chan");
+  Enter(channel, "hello");
+  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG #chan :hello"));
+  EXPECT_TRUE(PaneText(channel).contains("<me> hello"));
+
+  ServerSends({":bob!b@host PRIVMSG me :hi there"});
+  TIrcWindow* query = Window("bob");
+  ASSERT_NE(query, nullptr);
+  EXPECT_EQ(query->windowTitle(), "Query session to bob");
+  EXPECT_EQ(query->NameCount(), 1);
+  EXPECT_EQ(query->NameAt(0), "bob");
+  Enter(query, "hi");
+  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG bob :hi"));
+  EXPECT_TRUE(PaneText(query).contains("<*me*>hi"));
+
+  Enter(query, "");  // an empty line sends nothing
+  EXPECT_THAT(TakeWritten(), IsEmpty());
+}
+
+TEST_F(WindowTest, TypedAndShownTextIsUtf8) {
+  StartConnected();
+  TIrcWindow* channel = Join("#chan");
+  channel->InputLine()->setText(QString::fromUtf8("grüße"));
+  QTest::keyClick(channel->InputLine(), Qt::Key_Return);
+  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG #chan :gr\xC3\xBC\xC3\x9F" "e"));
+  ServerSends({":bob!b@h PRIVMSG #chan :caf\xE9"});  // a Windows-1252 sender
+  EXPECT_TRUE(PaneText(channel).contains(QString::fromUtf8("café")));
+}
+
+TEST_F(WindowTest, ClosingAChannelAsksToPartAndWaitsForTheServer) {
+  StartConnected();
+  TIrcWindow* channel = Join("#chan");
+  QPointer<TIrcWindow> watched(channel);
+  EXPECT_FALSE(channel->close());
+  QApplication::processEvents();
+  EXPECT_THAT(TakeWritten(), ElementsAre("part #chan"));
+  ASSERT_TRUE(watched);
+  EXPECT_TRUE(channel->isVisible());
+  ServerSends({":me!me@host PART #chan :bye"});
+  EXPECT_TRUE(WaitUntil([&] { return watched.isNull(); }));
+  EXPECT_EQ(Window("#chan"), nullptr);
+  EXPECT_EQ(frame->LiveWindowCount(), 1);
+}
+
+TEST_F(WindowTest, TheServerWindowStaysAndAQueryWindowGoesAtOnce) {
+  StartConnected();
+  TIrcWindow* server = ServerWindow();
+  EXPECT_FALSE(server->close());
+  QApplication::processEvents();
+  EXPECT_TRUE(server->isVisible());
+  EXPECT_THAT(TakeWritten(), IsEmpty());
+
+  ServerSends({":bob!b@host PRIVMSG me :hi"});
+  QPointer<TIrcWindow> query(Window("bob"));
+  ASSERT_TRUE(query);
+  query->close();
+  EXPECT_TRUE(WaitUntil([&] { return query.isNull(); }));
+  EXPECT_EQ(context->windows.ConversationCount(), 1);
+}
+
+TEST_F(WindowTest, CloseAllClosesQueriesPartsChannelsAndLeavesTheServerWindow) {
+  StartConnected();
+  Join("#chan");
+  ServerSends({":bob!b@host PRIVMSG me :hi"});
+  QPointer<TIrcWindow> channel(Window("#chan")), query(Window("bob"));
+  frame->CommandAction(24338)->trigger();
+  EXPECT_TRUE(WaitUntil([&] { return query.isNull(); }));
+  EXPECT_THAT(TakeWritten(), ElementsAre("part #chan"));
+  EXPECT_TRUE(channel);
+  EXPECT_TRUE(ServerWindow()->isVisible());
+}
+
+TEST_F(WindowTest, ControlsFollowTheLayoutArithmetic) {
+  StartConnected();
+  TIrcWindow* channel = Join("#chan");
+  channel->resize(channel->size() + (QSize(500, 300) - channel->Client()->size()));
+  QApplication::processEvents();
+  ASSERT_EQ(channel->Client()->size(), QSize(500, 300));
+  EXPECT_EQ(channel->ToolBar()->geometry(), QRect(1, 1, 380, 30));
+  EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 33, 380, 237));
+  EXPECT_EQ(channel->NameList()->geometry(), QRect(385, 1, 105, 270));
+  EXPECT_EQ(channel->InputLine()->geometry(), QRect(1, 275, 498, 25));
+  EXPECT_EQ(channel->InputLine()->objectName(), "201");
+  EXPECT_EQ(channel->OutputPane()->objectName(), "202");
+  EXPECT_EQ(channel->NameList()->objectName(), "204");
+}
+
+TEST_F(WindowTest, EachKindHasItsIconAndToolbar) {
+  StartConnected();
+  Join("#chan");
+  ServerSends({":bob!b@host PRIVMSG me :hi"});
+  const auto icon = [](const char* name) { return QIcon(QString(":/icons/") + name).pixmap(32).toImage(); };
+  EXPECT_EQ(ServerWindow()->windowIcon().pixmap(32).toImage(), icon("Servericon"));
+  EXPECT_EQ(Window("#chan")->windowIcon().pixmap(32).toImage(), icon("Channelicon"));
+  EXPECT_EQ(Window("bob")->windowIcon().pixmap(32).toImage(), icon("Privateicon"));
+  EXPECT_NE(icon("Servericon"), icon("Channelicon"));
+  EXPECT_FALSE(icon("DCCicon").isNull());
+  EXPECT_EQ(ServerWindow()->ToolBar()->LayoutName(), "ServerBar");
+  EXPECT_EQ(Window("#chan")->ToolBar()->LayoutName(), "ChannelBar");
+  EXPECT_EQ(Window("bob")->ToolBar()->LayoutName(), "QueryBar");
+}
+
+TEST_F(WindowTest, TheServerWindowsPaneFollowsItsNewestLines) {
+  StartConnected();
+  std::vector<std::string> lines;
+  for (int k = 0; k < 60; ++k) lines.push_back(":irc.test NOTICE me :line " + std::to_string(k));
+  ServerSends(lines);
+  TOutputPane* pane = ServerWindow()->OutputPane();
+  pane->Flush();
+  EXPECT_GT(pane->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
+}
+
+}  // namespace
+}  // namespace zelko
