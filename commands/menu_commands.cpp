@@ -77,13 +77,15 @@ std::string SelectedWord(const ConversationView& window) {
   return name.substr(0, name.find(' '));
 }
 
-// The selected entry without its channel mark: '@' for an operator, and
-// '+' for a voiced user, which a NAMES reply marks the same way.
+// The selected entry without a channel operator's '@', and without the space
+// that the names of a NAMES reply keep: a query opened for "bob " would never
+// be the window of bob's messages.
 std::string SelectedNick(const ConversationView& window) {
   if (window.NameCount() <= 0 || window.SelectedIndex() < 0) return {};
-  std::string name = Cut(window.SelectedName(), kMaxSelectedName);
-  if (StartsWith(name, "@") || StartsWith(name, "+")) name.erase(0, 1);
-  return name;
+  const std::string selected = Cut(window.SelectedName(), kMaxSelectedName);
+  std::string_view name = selected;
+  if (StartsWith(name, "@")) name.remove_prefix(1);
+  return TrimSpaces(name);
 }
 
 std::string InitialText(const ConversationView& window, Initial initial) {
@@ -121,7 +123,9 @@ const WindowCommand* FindCommand(std::span<const WindowCommand> table, int id) {
   return nullptr;
 }
 
+// A window the table no longer holds is on its way out: it does nothing.
 void RunWindowCommand(ClientContext& context, ConversationView& window, const WindowCommand& command) {
+  if (!StillOpen(context, &window)) return;
   std::string answer;
   if (!command.prompt.empty()) {
     const std::optional<std::string> given =
@@ -141,6 +145,7 @@ void CtcpThroughServerWindow(ClientContext& context, std::string_view answer) {
 
 // Query window, 110: the partner and PING are offered.
 void QueryCtcp(ClientContext& context, ConversationView& window) {
+  if (!StillOpen(context, &window)) return;
   const std::string offer = Concat({GetName(context, window), " PING"});
   if (const auto answer = AskPrompt(context, "CTCPDLG", offer, &window)) {
     CtcpThroughServerWindow(context, *answer);
@@ -167,7 +172,13 @@ void QueryToUser(ClientContext& context) {
   }
   context.PendingWindowText = Cut(Concat({"Query session to ", *nick}), kMaxPendingWindowText);
   ConversationView* query = OpenConversationWindow(context);
-  if (!query) return;
+  if (!query) {
+    if (ConversationView* server = context.windows.ServerWindow()) {
+      server->AppendOutput("[CLIENT] No room for another window");
+      server->AppendOutput("\r\n");
+    }
+    return;
+  }
   if (const std::optional<int> k = context.windows.FindEntryByWindow(query)) {
     context.windows.Entry(*k).name = Cut(*nick, kMaxWindowName);
   }

@@ -1,6 +1,8 @@
 #include "ui/irc_application.h"
 
 #include <QIcon>
+#include <QStyle>
+#include <QStyleFactory>
 
 // The resources live in a static library: nothing there refers to them, so
 // the linker would leave them out unless they are asked for by name.
@@ -8,11 +10,37 @@ static void LoadProgramResources() { Q_INIT_RESOURCE(resources); }
 
 namespace zelko {
 
+namespace {
+
+bool StyleAskedFor(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE")) return true;
+  for (int k = 1; k < argc; ++k) {
+    if (qstrcmp(argv[k], "-style") == 0 || qstrncmp(argv[k], "-style=", 7) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The program's own look: classic grey three-dimensional controls, unless
+// the person asked for a style of their own.
+void TIrcApplication::UseClassicLook(int argc, char** argv) {
+  if (StyleAskedFor(argc, argv)) return;
+  QStyle* classic = QStyleFactory::create("Windows");
+  if (!classic) return;
+  setStyle(classic);
+  QPalette colours = classic->standardPalette();
+  colours.setColor(QPalette::Highlight, QColor(0, 0, 128));  // navy title bars and selections
+  colours.setColor(QPalette::HighlightedText, Qt::white);
+  setPalette(colours);
+}
+
 TIrcApplication::TIrcApplication(int& argc, char** argv) : QApplication(argc, argv) {
   LoadProgramResources();
   setApplicationName(kApplicationName);
   setApplicationDisplayName("Zelko Client for Windows");
   setWindowIcon(QIcon(":/icons/AMAINICON"));
+  UseClassicLook(argc, argv);
   // The program ends when its frame closes, not when some last window does.
   setQuitOnLastWindowClosed(false);
 }

@@ -13,6 +13,9 @@ class TIrcApplication : public QApplication {
 
  public:
   TIrcApplication(int& argc, char** argv);
+
+ private:
+  void UseClassicLook(int argc, char** argv);
 };
 
 }  // namespace zelko

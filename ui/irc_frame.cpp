@@ -91,8 +91,10 @@ TIrcFrame::TIrcFrame() {
   setCentralWidget(client_);
   area_ = new QMdiArea(client_);
   area_->setObjectName("WindowArea");
+  area_->setFrameStyle(QFrame::NoFrame);  // windows are placed in the frame's own coordinates
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setBackground(QColor(128, 128, 128));  // the classic workspace grey
   statusLine_ = new TStatusLine(client_);
   client_->installEventFilter(this);
   CreateMenus();

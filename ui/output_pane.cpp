@@ -221,13 +221,17 @@ void TOutputPane::DrawLine(QPainter& painter, const Line& line, std::int64_t num
 }
 
 void TOutputPane::paintEvent(QPaintEvent*) {
-  if (dirty_) Relayout();
+  // Scroll bars are brought up to date outside painting (what they are told
+  // while the window paints may never be drawn); meanwhile the newest text
+  // is drawn from where the view stands.
+  if (dirty_) ScheduleFlush();
   QPainter painter(viewport());
   painter.setFont(font());
   const std::int64_t last = text_.FirstLineNumber() + text_.LineCount();
+  const std::int64_t top = std::max(topLine_, text_.FirstLineNumber());
   const int rows = viewport()->height() / lineHeight_ + 1;
-  for (int row = 0; row < rows && topLine_ + row < last; ++row) {
-    const std::int64_t number = topLine_ + row;
+  for (int row = 0; row < rows && top + row < last; ++row) {
+    const std::int64_t number = top + row;
     DrawLine(painter, *text_.LineByNumber(number), number, kMargin + row * lineHeight_);
   }
 }

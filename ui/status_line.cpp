@@ -36,6 +36,7 @@ void TStatusLine::SetText(const QString& text) {
   text_ = cut;
   ++repaintRequests_;
   update();
+  emit TextChanged(text_);
 }
 
 void TStatusLine::paintEvent(QPaintEvent*) {

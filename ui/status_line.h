@@ -22,6 +22,9 @@ class TStatusLine : public QWidget {
   // Times the status line asked to be repainted (for tests of SetText).
   int RepaintRequests() const { return repaintRequests_; }
 
+ signals:
+  void TextChanged(const QString& text);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

@@ -21,6 +21,9 @@
 #include "ui/irc_frame.h"
 #include "ui/irc_window.h"
 
+// Test failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace zelko {
 
 // The settings of a first start that has already happened.
@@ -53,6 +56,18 @@ class DesktopFixture : public ::testing::Test {
   TIrcWindow* ServerWindow() const;
   // Runs `action` on the modal widget that becomes active, once it does.
   void WhenModal(std::function<void(QWidget*)> action);
+  // Runs `action` on the first visible active modal widget of that class.
+  template <typename Dialog>
+  void WhenModalOf(std::function<void(Dialog&)> action) {
+    WhenModal([this, action](QWidget* modal) {
+      auto* dialog = qobject_cast<Dialog*>(modal);
+      if (!dialog || !dialog->isVisible()) {
+        QTimer::singleShot(5, [this, action] { WhenModalOf<Dialog>(action); });
+        return;
+      }
+      action(*dialog);
+    });
+  }
   QString PaneText(TIrcWindow* window) const;
 
   std::filesystem::path directory;

@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ui/desktop_fixture.h"
@@ -22,15 +26,49 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// A click on the button of `command`, delivered to the toolbar itself (the
+// window it sits in may be partly covered by others).
+bool ClickButton(TToolBar* bar, int command) {
+  for (const auto& item : bar->Items()) {
+    auto* button = dynamic_cast<TToolButton*>(item.get());
+    if (!button || !button->HasCommand(command)) continue;
+    const QPointF at = button->Rect().center() + bar->ClientOrigin();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QApplication::sendEvent(bar, &release);
+    return true;
+  }
+  return false;
+}
+
 class ToolBarCommands : public DesktopFixture {
  protected:
-  // Clicks the button of `command` on the window's toolbar. A prompt that
-  // comes up is answered with `answer` (nothing: Cancel); its resource and
-  // initial text are kept.
+  // Every line the commands send goes out at once.
+  ToolBarCommands() {
+    context->connection.SetPacing(Pacing::Unlimited());
+    QObject::connect(&modalPoll_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !onModal_) return;
+      std::exchange(onModal_, nullptr)(modal);
+    });
+    modalPoll_.start(2);
+  }
+
+  // The next modal widget to come up gets `action` (once); the poll belongs
+  // to the test, so nothing of it outlives the test.
+  void OnModal(std::function<void(QWidget*)> action) { onModal_ = std::move(action); }
+
+  // Clicks the button of `command` on the window's toolbar and lets the
+  // posted command run. A prompt that comes up is answered with `answer`
+  // (nothing: Cancel; a null text: OK on what it offers); its resource and
+  // initial text are kept in `prompted`.
   void Click(TIrcWindow* window, int command, std::optional<QString> answer = std::nullopt) {
     ASSERT_NE(window, nullptr);
     prompted.clear();
-    WhenModal([this, answer](QWidget* modal) {
+    OnModal([this, answer](QWidget* modal) {
       auto* prompt = qobject_cast<TPromptDialog*>(modal);
       if (!prompt) {
         modal->close();
@@ -41,32 +79,19 @@ class ToolBarCommands : public DesktopFixture {
         QTest::mouseClick(prompt->CancelButton(), Qt::LeftButton);
         return;
       }
-      prompt->Field()->setText(*answer);
+      if (!answer->isNull()) prompt->Field()->setText(*answer);
       QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
     });
-    TToolBar* bar = window->ToolBar();
-    for (const auto& item : bar->Items()) {
-      auto* button = dynamic_cast<TToolButton*>(item.get());
-      if (!button || !button->HasCommand(command)) continue;
-      QTest::mouseClick(bar, Qt::LeftButton, {}, button->Rect().center() + bar->ClientOrigin());
-      Tick();
-      return;
-    }
-    FAIL() << "no button " << command;
-  }
-  // Clicks a button whose prompt is answered with its own initial text.
-  void ClickKeepingOffer(TIrcWindow* window, int command) {
-    ASSERT_NE(window, nullptr);
-    WhenModal([this](QWidget* modal) {
-      auto* prompt = qobject_cast<TPromptDialog*>(modal);
-      ASSERT_NE(prompt, nullptr);
-      prompted = prompt->objectName() + " " + prompt->Field()->text();
-      QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
-    });
-    Click(window, command, std::nullopt);
+    ASSERT_TRUE(ClickButton(window->ToolBar(), command)) << "no button " << command;
+    Tick();
+    onModal_ = nullptr;
   }
 
   QString prompted;
+
+ private:
+  QTimer modalPoll_;
+  std::function<void(QWidget*)> onModal_;
 };
 
 TEST_F(ToolBarCommands, ChannelBarActsOnItsChannel) {
@@ -76,7 +101,7 @@ TEST_F(ToolBarCommands, ChannelBarActsOnItsChannel) {
   ServerSends({":irc.test 353 me = #a :@bob carl", ":irc.test 366 me #a :End of /NAMES list."});
   TakeWritten();
   channel->NameList()->Select(0);
-  ASSERT_EQ(channel->SelectedName(), "@bob");
+  ASSERT_EQ(channel->SelectedName(), "@bob ") << "as the NAMES reply leaves it";
 
   Click(channel, 112, "bob");
   EXPECT_EQ(prompted, "OPDLG bob");
@@ -104,17 +129,11 @@ TEST_F(ToolBarCommands, ServerBarAsksThroughTheFrame) {
 TEST_F(ToolBarCommands, DccButtonsSayTheyAreNotAvailable) {
   StartConnected();
   QString box;
-  WhenModal([&box](QWidget* modal) {
+  OnModal([&box](QWidget* modal) {
     if (auto* message = qobject_cast<QMessageBox*>(modal)) box = message->text();
     modal->close();
   });
-  TToolBar* bar = ServerWindow()->ToolBar();
-  for (const auto& item : bar->Items()) {
-    auto* button = dynamic_cast<TToolButton*>(item.get());
-    if (button && button->HasCommand(108)) {
-      QTest::mouseClick(bar, Qt::LeftButton, {}, button->Rect().center() + bar->ClientOrigin());
-    }
-  }
+  ASSERT_TRUE(ClickButton(ServerWindow()->ToolBar(), 108));
   ASSERT_TRUE(WaitUntil([&] { return !box.isEmpty(); }));
   EXPECT_EQ(box, "DCC is not available in this version");
   EXPECT_TRUE(TakeWritten().empty());
@@ -126,7 +145,7 @@ TEST_F(ToolBarCommands, QueryBarActsOnItsPartner) {
   TIrcWindow* query = Window("bob");
   ASSERT_NE(query, nullptr);
   TakeWritten();
-  ClickKeepingOffer(query, 110);
+  Click(query, 110, QString());
   EXPECT_EQ(prompted, "CTCPDLG bob PING");
   Click(query, 121);
   EXPECT_EQ(TakeWritten(), (Lines{"PRIVMSG bob :\x01PING\x01", "WHOIS bob"}));
@@ -140,20 +159,14 @@ TEST_F(ToolBarCommands, PromptOfAWindowThatClosesSendsNothing) {
   ASSERT_NE(channel, nullptr);
   TakeWritten();
   bool asked = false;
-  WhenModal([this, &asked](QWidget* modal) {
+  OnModal([this, &asked](QWidget* modal) {
     auto* prompt = qobject_cast<TPromptDialog*>(modal);
     ASSERT_NE(prompt, nullptr);
     asked = true;
     prompt->Field()->setText("bob");
     ServerSends({":me!me@host PART #a"});
   });
-  TToolBar* bar = channel->ToolBar();
-  for (const auto& item : bar->Items()) {
-    auto* button = dynamic_cast<TToolButton*>(item.get());
-    if (button && button->HasCommand(118)) {
-      QTest::mouseClick(bar, Qt::LeftButton, {}, button->Rect().center() + bar->ClientOrigin());
-    }
-  }
+  ASSERT_TRUE(ClickButton(channel->ToolBar(), 118));
   ASSERT_TRUE(WaitUntil([&] { return asked && Window("#a") == nullptr; }));
   Tick(3);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the prompt went with its window";

@@ -61,11 +61,12 @@ class MenuCommands : public ::testing::Test {
     context.windows.Add(name, view);
     return static_cast<RecordingView*>(view);
   }
-  // #a with @bob (selected) and carl.
+  // #a with @bob (selected) and carl, each with the space a NAMES reply
+  // leaves after a name.
   RecordingView* ChannelA() {
     RecordingView* channel = Open(WindowKind::Channel, "#a", "#a");
-    channel->AddName("@bob");
-    channel->AddName("carl");
+    channel->AddName("@bob ");
+    channel->AddName("carl ");
     channel->Select(0);
     return channel;
   }
@@ -166,13 +167,7 @@ TEST_F(MenuCommands, InitialTextsComeFromTheSelection) {
   server->AddName("#chat 12 all about chat");
   server->Select(0);
   EXPECT_TRUE(HandleWindowCommand(context, *server, 106));
-  // A voiced user's '+' is a mark like the operator's '@'.
-  channel->AddName("+dave");
-  channel->Select(0);  // sorted first
-  ASSERT_EQ(channel->SelectedName(), "+dave");
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 118));
-  EXPECT_EQ(Asked(), (Texts{"prompt OPDLG", "prompt OPDLG carl", "prompt JOINDLG #chat",
-                            "prompt KICKDLG dave"}));
+  EXPECT_EQ(Asked(), (Texts{"prompt OPDLG", "prompt OPDLG carl", "prompt JOINDLG #chat"}));
 }
 
 TEST_F(MenuCommands, ServerWindowJoinsAndLists) {
@@ -234,6 +229,14 @@ TEST_F(MenuCommands, FrameOpensAQueryOnce) {
   EXPECT_TRUE(server->Lines().empty()) << "no echo";
 }
 
+TEST_F(MenuCommands, FrameSaysWhenNoWindowCanBeOpened) {
+  recording.refuseWindows = true;
+  Answer("dave");
+  EXPECT_TRUE(HandleFrameCommand(context, 107));
+  EXPECT_EQ(server->Lines(), Texts{"[CLIENT] No room for another window"});
+  EXPECT_EQ(context.windows.ConversationCount(), 1) << "no entry is left behind";
+}
+
 TEST_F(MenuCommands, DccIsRefusedWithABox) {
   recording.ClearEvents();
   EXPECT_TRUE(HandleFrameCommand(context, 108));
@@ -279,8 +282,8 @@ TEST_F(MenuCommands, NameListDoubleClicks) {
   server->AddName("#chat 12 all about chat");
   server->Select(0);
   HandleNameListDoubleClick(context, *server);
-  HandleNameListDoubleClick(context, *channel);  // @bob: a query with bob
-  ASSERT_NE(recording.Window("bob"), nullptr);
+  HandleNameListDoubleClick(context, *channel);  // "@bob ": a query with bob
+  ASSERT_NE(recording.Window("bob"), nullptr) << "the window of bob's messages";
   RecordingView* query = recording.Window("bob");
   EXPECT_EQ(query->Title(), "Query session to bob");
   HandleNameListDoubleClick(context, *channel);

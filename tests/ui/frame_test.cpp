@@ -1,0 +1,243 @@
+// The main frame: the menu bar and what enables it, the placements of the
+// status line, the window area and the server window, tiling and cascading,
+// the shortcuts, and the status-line hints of the menus.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+
+#include "core/settings_file.h"
+#include "core/windows.h"
+#include "tests/ui/desktop_fixture.h"
+#include "ui/frame_menu.h"
+#include "ui/hint_table.h"
+#include "ui/status_line.h"
+#include "ui/tool_bar.h"
+
+namespace zelko {
+namespace {
+
+const QString kIdle = Text(StatusIdleText);
+
+class FrameTest : public DesktopFixture {
+ protected:
+  // The frame shown with a client area of that size, then the server window
+  // opened (as the frame's set-up opens it, without sizing to the screen).
+  void OpenInClientArea(QSize size) {
+    WriteSettings();
+    ASSERT_TRUE(ReadSettingsFile(*context));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    SizeClientArea(size);
+    ASSERT_NE(OpenConversationWindow(*context), nullptr);
+  }
+  QString Status() const { return frame->StatusLine()->Text(); }
+  QAction* ActionAt(QMenu* menu, int commandId) const {
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator() && action->data().toInt() == commandId) return action;
+    }
+    return nullptr;
+  }
+  void Hover(QMenu* menu, QAction* action) {
+    QTest::mouseMove(menu, menu->actionGeometry(action).center());
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(FrameTest, TheMenuBarHoldsEveryPopupItemLabelAndId) {
+  StartConnected();
+  const QList<QAction*> popups = frame->menuBar()->actions();
+  ASSERT_EQ(popups.size(), static_cast<int>(kServerMenu.size()));
+  for (std::size_t p = 0; p < kServerMenu.size(); ++p) {
+    EXPECT_EQ(popups[static_cast<int>(p)]->text(), Text(kServerMenu[p].title));
+    QList<QAction*> items = popups[static_cast<int>(p)]->menu()->actions();
+    ASSERT_GE(items.size(), static_cast<int>(kServerMenu[p].items.size()));
+    for (std::size_t k = 0; k < kServerMenu[p].items.size(); ++k) {
+      const MenuItemData& item = kServerMenu[p].items[k];
+      QAction* action = items[static_cast<int>(k)];
+      EXPECT_EQ(action->isSeparator(), item.commandId == 0);
+      if (item.commandId == 0) continue;
+      EXPECT_EQ(action->text(), Text(item.label));
+      EXPECT_EQ(action->data().toInt(), item.commandId);
+    }
+  }
+  EXPECT_EQ(frame->CommandAction(24337)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  EXPECT_EQ(frame->CommandAction(24336)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  EXPECT_EQ(frame->windowTitle(), "Zelko Client for Windows (me)");
+}
+
+TEST_F(FrameTest, TheConnectionEnablesAndGraysItsCommands) {
+  StartConnected();
+  Tick();
+  EXPECT_FALSE(frame->CommandAction(101)->isEnabled());
+  for (int id : {102, 106, 107, 108, 109, 110, 130}) {
+    EXPECT_TRUE(frame->CommandAction(id)->isEnabled()) << id;
+  }
+  connector.ServerCloses();
+  Tick(3);
+  EXPECT_TRUE(frame->CommandAction(101)->isEnabled());
+  for (int id : {102, 106, 107, 108, 109, 110, 130}) {
+    EXPECT_FALSE(frame->CommandAction(id)->isEnabled()) << id;
+  }
+  EXPECT_TRUE(frame->CommandAction(103)->isEnabled());
+}
+
+TEST_F(FrameTest, AGrayedItemDoesNothing) {
+  StartConnected();
+  Tick();
+  frame->activateWindow();
+  QMenu* server = frame->Popup(0);
+  server->popup(frame->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(server));
+  QAction* connect = ActionAt(server, 101);
+  ASSERT_FALSE(connect->isEnabled());
+  QTest::mouseClick(server, Qt::LeftButton, {}, server->actionGeometry(connect).center());
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no "Already connected"
+  server->close();
+}
+
+TEST_F(FrameTest, StatusLineAndWindowAreaArePlacedOnSizeChangeAndRepaint) {
+  OpenInClientArea(QSize(600, 400));
+  const int h = frame->StatusLine()->LineHeight();
+  frame->PlaceOnSizeChange();
+  EXPECT_EQ(frame->StatusLine()->geometry(), QRect(-1, 400 - h, 602, h + 1));
+  EXPECT_EQ(frame->WindowArea()->geometry(), QRect(0, 0, 600, 400 - h - 1));
+  frame->PlaceOnRepaint();
+  EXPECT_EQ(frame->StatusLine()->geometry(), QRect(0, 378, 600, 22));
+}
+
+TEST_F(FrameTest, TheServerWindowStartsAsABottomStripAndReturnsThereAfterTileAndCascade) {
+  OpenInClientArea(QSize(600, 400));
+  EXPECT_EQ(ServerWindow()->geometry(), QRect(2, 209, 596, 168));
+  context->session.connected = true;  // channel windows stay only while connected
+  context->PendingWindowText = "#a";
+  OpenConversationWindow(*context);
+  context->PendingWindowText = "#b";
+  OpenConversationWindow(*context);
+  frame->TileWindows();
+  EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
+  EXPECT_EQ(frame->StatusLine()->geometry(), QRect(0, 378, 600, 22));
+  const QRect a = Window("#a")->geometry(), b = Window("#b")->geometry();
+  EXPECT_FALSE(a.intersects(b));  // tiled side by side or one above the other
+
+  ServerWindow()->setGeometry(10, 10, 100, 100);
+  frame->CascadeWindows();
+  EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
+  EXPECT_NE(Window("#a")->pos(), Window("#b")->pos());
+  EXPECT_EQ(Window("#a")->size(), Window("#b")->size());
+}
+
+TEST_F(FrameTest, ShiftF4TilesAndShiftF5Cascades) {
+  OpenInClientArea(QSize(600, 400));
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  ServerWindow()->setGeometry(10, 10, 100, 100);
+  QTest::keyClick(frame.get(), Qt::Key_F4, Qt::ShiftModifier);
+  EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
+  ServerWindow()->setGeometry(10, 10, 100, 100);
+  QTest::keyClick(frame.get(), Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
+}
+
+TEST_F(FrameTest, ArrangeIconsLinesUpMinimisedWindowsAlongTheBottom) {
+  OpenInClientArea(QSize(600, 400));
+  context->session.connected = true;
+  context->PendingWindowText = "#a";
+  OpenConversationWindow(*context);
+  TIrcWindow* channel = Window("#a");
+  channel->showMinimized();
+  channel->move(300, 20);
+  frame->ArrangeIcons();
+  EXPECT_EQ(channel->geometry().bottom(), frame->WindowArea()->viewport()->height() - 1);
+  EXPECT_EQ(channel->x(), 0);
+}
+
+TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
+  StartConnected();
+  frame->activateWindow();
+  QMenu* server = frame->Popup(0);
+  server->popup(frame->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(server));
+  Hover(server, ActionAt(server, 103));
+  EXPECT_EQ(Status(), "Set server-related options");
+  Hover(server, ActionAt(server, 24340));
+  EXPECT_EQ(Status(), "Leave the Zelko Client for Windows");
+  QAction* separator = server->actions()[4];
+  ASSERT_TRUE(separator->isSeparator());
+  Hover(server, separator);
+  EXPECT_EQ(Status(), kIdle);
+  Hover(server, ActionAt(server, 101));  // grayed while connected, hinted all the same
+  EXPECT_EQ(Status(), "Connect to server");
+  server->close();
+  EXPECT_TRUE(WaitUntil([&] { return Status() == kIdle; }));
+
+  QMenu* window = frame->Popup(2);
+  window->popup(frame->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QAction* listed = ActionAt(window, 3841);
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->text(), "&1 Server window (127.0.0.1)");
+  Hover(window, listed);
+  EXPECT_EQ(Status(), "Select this window");
+  Hover(window, ActionAt(window, 24336));
+  EXPECT_EQ(Status(), "Tile all windows (except of Server window)");
+  window->close();
+
+  // The popups' titles, by their place in the menu bar.
+  QMenuBar* bar = frame->menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[2]).center());
+  EXPECT_TRUE(WaitUntil([&] { return Status() == "Window manipulating/selecting commands"; }));
+  // By keyboard the next popup's title and then its first item are highlighted.
+  QStringList shown;
+  QObject::connect(frame->StatusLine(), &TStatusLine::TextChanged,
+                   [&](const QString& text) { shown << text; });
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+  EXPECT_TRUE(WaitUntil([&] { return shown.contains("Help commands"); })) << Status();
+  EXPECT_EQ(Status(), "General and Copyright information about the program");
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);  // round to the first
+  EXPECT_TRUE(WaitUntil([&] { return shown.contains("Server/client related commands"); }));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  QTest::keyClick(bar, Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return Status() == kIdle; }));
+
+  // The windows' own system menus are no part of the frame's menus.
+  QMenu* system = ServerWindow()->systemMenu();
+  system->popup(frame->mapToGlobal(QPoint(50, 50)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(system));
+  const QString before = Status();
+  Hover(system, system->actions().front());
+  EXPECT_EQ(Status(), before);
+  system->close();
+}
+
+TEST_F(FrameTest, TheWindowListNamesTheFirstNineAndOffersTheRest) {
+  StartConnected();
+  for (int k = 0; k < 10; ++k) Join("#c" + std::to_string(k));
+  frame->RebuildWindowList();
+  QMenu* window = frame->Popup(2);
+  EXPECT_NE(ActionAt(window, 3849), nullptr);
+  EXPECT_EQ(ActionAt(window, 3849 + 1)->data().toInt(), 3850);
+  frame->MenuHighlighted(3850);
+  EXPECT_EQ(Status(), "See the complete windows list and select the window");
+  WhenModalOf<QDialog>([](QDialog& list) { list.reject(); });
+  ActionAt(window, 3850)->trigger();
+}
+
+TEST_F(FrameTest, ToolbarHintsGoToTheStatusLine) {
+  StartConnected();
+  ServerWindow()->ToolBar()->ShowStatus(Text(HintFor(106)));
+  EXPECT_EQ(Status(), "Join a channel");
+}
+
+TEST_F(FrameTest, TheFrameStartsOnTheScreensAvailableArea) {
+  StartConnected();
+  EXPECT_EQ(frame->frameGeometry(), frame->screen()->availableGeometry());
+}
+
+}  // namespace
+}  // namespace zelko
