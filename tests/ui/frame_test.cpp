@@ -197,7 +197,7 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   QObject::connect(frame->StatusLine(), &TStatusLine::TextChanged,
                    [&](const QString& text) { shown << text; });
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
-  EXPECT_TRUE(WaitUntil([&] { return shown.contains("Help commands"); })) << Status();
+  EXPECT_TRUE(WaitUntil([&] { return shown.contains("Help commands"); })) << Status().toStdString();
   EXPECT_EQ(Status(), "General and Copyright information about the program");
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);  // round to the first
   EXPECT_TRUE(WaitUntil([&] { return shown.contains("Server/client related commands"); }));

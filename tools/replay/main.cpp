@@ -11,6 +11,10 @@
 //   > WINDOW TEXT    the user types TEXT and presses Enter in WINDOW
 //                    (`*` the server window, else the window's entry name)
 //   close WINDOW     the user closes the window
+//   ! WINDOW ID [ANSWER]
+//                    the user chooses command ID (a menu item or a toolbar
+//                    button) with WINDOW active; a prompt it opens is
+//                    answered with ANSWER and OK, or cancelled without one
 //   tick             one timer tick
 //   eof              the server closes the connection; one tick
 //   # ...            a comment; blank lines are skipped too, and so are the
@@ -27,6 +31,9 @@
 #include <string>
 #include <string_view>
 
+#include "commands/connection_commands.h"
+#include "commands/menu_commands.h"
+#include "core/session.h"
 #include "core/settings_file.h"
 #include "protocol/text.h"
 #include "tests/support/recording_client.h"
@@ -51,6 +58,7 @@ class Replay {
   void Execute(std::string_view line);
   void Type(std::string_view rest);
   void CloseWindow(std::string_view rest);
+  void ChooseCommand(std::string_view rest);
   void ServerSends(std::string_view rest, bool raw);
   ConversationView* FindWindow(std::string_view word);
   std::optional<std::string> Unescape(std::string_view text);
@@ -93,6 +101,8 @@ void Replay::Execute(std::string_view line) {
     Type(line.substr(2));
   } else if (line.starts_with("close ")) {
     CloseWindow(line.substr(6));
+  } else if (line.starts_with("! ")) {
+    ChooseCommand(line.substr(2));
   } else if (line == "tick") {
     client_.Tick();
   } else if (line == "eof") {
@@ -117,6 +127,38 @@ void Replay::Type(std::string_view rest) {
 
 void Replay::CloseWindow(std::string_view rest) {
   if (ConversationView* window = FindWindow(rest)) window->Close();
+}
+
+// As the frame delivers a menu choice: connect and disconnect are the
+// frame's own; the rest goes to the active window's kind and then the frame.
+void Replay::ChooseCommand(std::string_view rest) {
+  const std::size_t space = rest.find(' ');
+  ConversationView* window = FindWindow(rest.substr(0, space));
+  std::string_view after = space == std::string_view::npos ? "" : rest.substr(space + 1);
+  const std::size_t idEnd = after.find(' ');
+  const std::string idText(after.substr(0, idEnd));
+  if (!window) return;
+  if (idText.empty() || idText.find_first_not_of("0123456789") != std::string::npos ||
+      idText.size() > 5) {
+    Error("malformed command id");
+    return;
+  }
+  RecordingDesktop& desktop = client_.desktop;
+  desktop.promptAnswers.clear();
+  if (idEnd != std::string_view::npos) {
+    const std::optional<std::string> answer = Unescape(after.substr(idEnd + 1));
+    if (!answer) return;
+    desktop.promptAnswers.push_back(Cut(*answer, kMaxEditField));
+  }
+  const int id = std::stoi(idText);
+  if (id == 101) {
+    ConnectCommand(client_.context);
+  } else if (id == 102) {
+    DisconnectCommand(client_.context);
+  } else {
+    DeliverCommand(client_.context, window, id);  // no handler: nothing happens
+  }
+  desktop.promptAnswers.clear();
 }
 
 void Replay::ServerSends(std::string_view rest, bool raw) {
