@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/session.h"
 #include "core/settings_file.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/about_dialog.h"
@@ -149,6 +150,8 @@ TEST_F(SettingsTest, TheEndWritesTheSettingsAndSaysFarewell) {
   content << file.rdbuf();
   ASSERT_EQ(content.str().size(), kSettingsRecordSize);
   EXPECT_EQ(DecodeSettingsRecord(content.str())->ownNick, "me");
+  SayFarewell(*context);
+  EXPECT_THAT(connector.Written(), ::testing::Contains("QUIT :Bye everybody!!!\r\n"));
 }
 
 TEST_F(SettingsTest, TheAboutBoxShowsPictureNameVersionAndOk) {

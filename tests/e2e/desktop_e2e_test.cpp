@@ -1,0 +1,180 @@
+// The real program as a person runs it: zelko on an X display (Xvfb, the xcb
+// platform) against a private ngircd on loopback. Keys go in through xdotool;
+// a second connection plays the other person. A screenshot of the session is
+// kept in the build directory.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/core_context.h"
+#include "core/settings_file.h"
+#include "tests/integration/ngircd_server.h"
+#include "tests/integration/raw_client.h"
+
+namespace zelko {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A child process we started, stopped by its PID.
+class Child {
+ public:
+  // Runs `argv` in `directory` with `environment` added; its standard output
+  // goes to `outputFd` (or /dev/null when -1).
+  Child(const std::vector<std::string>& argv, const std::string& directory,
+        const std::vector<std::string>& environment, int outputFd = -1) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(127);
+    for (const std::string& variable : environment) ::putenv(::strdup(variable.c_str()));
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(outputFd >= 0 ? outputFd : null, 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ~Child() { Stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // The exit code, once the child ended within `wait`.
+  std::optional<int> WaitForExit(std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    if (!WaitForExit(3s) && pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The output of a command, trailing newline removed.
+std::string Run(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  return output;
+}
+
+// An X server of our own; its display number comes back on a pipe when ready.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1024x700x24", "-nolisten", "tcp"},
+        "", std::vector<std::string>{}, -1);
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  const std::string& Name() const { return name_; }
+  std::string Tool(const std::string& command) const {
+    return Run("DISPLAY=" + name_ + " " + command + " 2>/dev/null");
+  }
+
+ private:
+  std::unique_ptr<Child> server_;
+  std::string name_;
+};
+
+bool Installed(const char* tool) { return !Run(std::string("command -v ") + tool).empty(); }
+
+TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
+  for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+    ASSERT_TRUE(Installed(tool)) << tool << " is missing: run scripts/deps test";
+  }
+  NgircdServer server;
+  ASSERT_TRUE(server.Running()) << server.Problem();
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+
+  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / "e2e-home";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "runtime");
+  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+  SessionSettings settings{"127.0.0.1", std::to_string(server.Port()), "desk", "desk", "Desk Top"};
+  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+
+  RawClient bob(server.Port());
+  ASSERT_TRUE(bob.Register("bob"));
+  ASSERT_TRUE(bob.Send("JOIN #test"));
+  ASSERT_TRUE(bob.WaitFor(" 366 "));
+
+  Child zelko({ZELKO_BINARY}, home.string(),
+              {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
+               "XDG_RUNTIME_DIR=" + (home / "runtime").string()});
+  const std::string window =
+      display.Tool("xdotool search --sync --onlyvisible --name 'Zelko Client for Windows \\(desk\\)'"
+                   " | head -n 1");
+  ASSERT_FALSE(window.empty()) << "the frame did not appear";
+  display.Tool("xdotool windowfocus --sync " + window);
+
+  display.Tool("xdotool type --delay 15 '/join #test'");
+  display.Tool("xdotool key Return");
+  ASSERT_TRUE(bob.WaitFor(":desk!~desk@").has_value()) << "the server saw no JOIN";
+  display.Tool("xdotool type --delay 15 'hello from the desktop'");
+  display.Tool("xdotool key Return");
+  const std::optional<std::string> message = bob.WaitFor("PRIVMSG #test :hello from the desktop");
+  ASSERT_TRUE(message.has_value()) << "bob did not see the message";
+  EXPECT_EQ(message->rfind(":desk!", 0), 0u) << *message;
+  ASSERT_TRUE(bob.Send("PRIVMSG #test :hi desk, welcome"));
+
+  std::this_thread::sleep_for(700ms);  // the window shows bob's line
+  const std::string shot = std::string(ZELKO_E2E_OUTPUT) + "/e2e-desktop.png";
+  display.Tool("import -window root " + shot);
+  EXPECT_GT(std::filesystem::file_size(shot), 10000u) << shot;
+
+  // Exit from the Server menu: the settings are written and QUIT is said.
+  display.Tool("xdotool key alt+s");
+  display.Tool("xdotool key x");
+  EXPECT_EQ(zelko.WaitForExit(10s), 0);
+  // ngircd passes the reason on in quotes.
+  const std::optional<std::string> farewell = bob.WaitFor("Bye everybody!!!");
+  ASSERT_TRUE(farewell.has_value()) << "bob saw no farewell";
+  EXPECT_NE(farewell->find(":desk!~desk@127.0.0.1 QUIT :"), std::string::npos) << *farewell;
+  EXPECT_EQ(std::filesystem::file_size(home / "ZELKO.INI"), kSettingsRecordSize);
+}
+
+}  // namespace
+}  // namespace zelko
