@@ -32,6 +32,7 @@ QString LabelFor(QWidget& dialog, QLineEdit* field) {
 }
 
 struct FirstStart {
+  const char* name;  // the case's name in test listings
   const char* host;
   const char* port;
   const char* nick;
@@ -39,6 +40,8 @@ struct FirstStart {
   const char* login;
   const char* fatal;  // the box's text; nullptr: the program goes on
 };
+
+void PrintTo(const FirstStart& c, std::ostream* out) { *out << c.name; }
 
 class FirstStartTest : public DesktopFixture, public ::testing::WithParamInterface<FirstStart> {};
 
@@ -93,13 +96,14 @@ TEST_P(FirstStartTest, AsksForTheSettingsAndEndsOnAMissingOne) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, FirstStartTest,
     ::testing::Values(
-        FirstStart{"", "6667", "bob", "Bob B", "bob", "Cannot proceed without Server name"},
-        FirstStart{"10.1.2.3", "", "bob", "Bob B", "bob", "Cannot proceed without Port number"},
-        FirstStart{"10.1.2.3", "6667", "", "Bob B", "bob", "Cannot proceed without Nickname"},
-        FirstStart{"10.1.2.3", "6667", "bob", "Bob B", "", "Cannot proceed without Login name"},
-        FirstStart{"10.1.2.3", "6667", "bob", "", "bob", "Cannot proceed without your real name"},
-        FirstStart{"", "", "", "", "", "Cannot proceed without Server name"},
-        FirstStart{"10.1.2.3", "abc", "bob", "Bob B", "bob", nullptr}));
+        FirstStart{"NoServerName", "", "6667", "bob", "Bob B", "bob", "Cannot proceed without Server name"},
+        FirstStart{"NoPort", "10.1.2.3", "", "bob", "Bob B", "bob", "Cannot proceed without Port number"},
+        FirstStart{"NoNick", "10.1.2.3", "6667", "", "Bob B", "bob", "Cannot proceed without Nickname"},
+        FirstStart{"NoLoginName", "10.1.2.3", "6667", "bob", "Bob B", "", "Cannot proceed without Login name"},
+        FirstStart{"NoRealName", "10.1.2.3", "6667", "bob", "", "bob", "Cannot proceed without your real name"},
+        FirstStart{"NothingGiven", "", "", "", "", "", "Cannot proceed without Server name"},
+        FirstStart{"PortNotANumber", "10.1.2.3", "abc", "bob", "Bob B", "bob", nullptr}),
+    [](const ::testing::TestParamInfo<FirstStart>& info) { return std::string(info.param.name); });
 
 class SettingsTest : public DesktopFixture {};
 
