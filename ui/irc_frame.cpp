@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "commands/alias_list.h"
@@ -434,16 +435,61 @@ void TIrcFrame::PlaceServerStrip() {
   const int w = a.width(), h = a.height();
   if (server->isMaximized()) server->showNormal();
   server->setGeometry(a.left() + 1, a.top() + h - h / 3 - 53, w - 2, h / 3 + 30);
+  server->raise();  // the strip may cover parts of the arranged windows
   PlaceOnRepaint();
 }
 
+// The windows tile and cascade: the conversation windows that are not
+// minimised, in `order`, brought back from maximised. The server window is
+// left out: it goes to its strip afterwards.
+std::vector<QMdiSubWindow*> TIrcFrame::ArrangedWindows(QMdiArea::WindowOrder order) const {
+  std::vector<QMdiSubWindow*> arranged;
+  const QMdiSubWindow* server = ServerWindow();
+  for (QMdiSubWindow* window : area_->subWindowList(order)) {
+    if (window == server || window->isMinimized()) continue;
+    if (window->isMaximized()) window->showNormal();
+    arranged.push_back(window);
+  }
+  return arranged;
+}
+
+// A grid as near to square as the count allows, filling the window area; the
+// last row's windows share its width.
 void TIrcFrame::TileWindows() {
-  area_->tileSubWindows();
+  const std::vector<QMdiSubWindow*> tiled = ArrangedWindows(QMdiArea::CreationOrder);
+  const QRect area = area_->viewport()->rect();
+  const int count = static_cast<int>(tiled.size());
+  if (count > 0) {
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const int rows = (count + columns - 1) / columns;
+    const int height = area.height() / rows;
+    for (int i = 0; i < count; ++i) {
+      const int row = i / columns;
+      const int inRow = row == rows - 1 ? count - row * columns : columns;
+      const int width = area.width() / inRow;
+      tiled[i]->setGeometry((i % columns) * width, row * height, width, height);
+    }
+  }
   PlaceServerStrip();
 }
 
+// Each window one title bar lower and further right than the one beneath,
+// so that every title stays in view and the active one ends on top. They
+// share one size that leaves room for the steps (the area's own cascade
+// would shrink them to their size hints).
 void TIrcFrame::CascadeWindows() {
-  area_->cascadeSubWindows();
+  const std::vector<QMdiSubWindow*> cascaded = ArrangedWindows(QMdiArea::StackingOrder);
+  const QRect area = area_->viewport()->rect();
+  const int step = std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const int count = static_cast<int>(cascaded.size());
+  const int width = std::max(area.width() / 2, area.width() - (count - 1) * step);
+  const int height = std::max(area.height() / 2, area.height() - (count - 1) * step);
+  const int places = std::max(1, std::min(area.width() - width, area.height() - height) / step + 1);
+  for (int i = 0; i < count; ++i) {
+    const int slot = i % places;
+    cascaded[i]->setGeometry(slot * step, slot * step, width, height);
+    cascaded[i]->raise();
+  }
   PlaceServerStrip();
 }
 

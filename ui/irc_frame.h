@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
@@ -113,6 +114,7 @@ class TIrcFrame : public QMainWindow, public Desktop {
   void PlaceNewWindow(TIrcWindow& window);
   TIrcWindow* ServerWindow() const;
   void PlaceServerStrip();
+  std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea::WindowOrder order) const;
 
   ClientContext* context_ = nullptr;
   QWidget* client_ = nullptr;

@@ -124,12 +124,21 @@ TEST_F(FrameTest, TheServerWindowStartsAsABottomStripAndReturnsThereAfterTileAnd
   EXPECT_EQ(frame->StatusLine()->geometry(), QRect(0, 378, 600, 22));
   const QRect a = Window("#a")->geometry(), b = Window("#b")->geometry();
   EXPECT_FALSE(a.intersects(b));  // tiled side by side or one above the other
+  // Between them they fill the window area; the strip lies over them.
+  EXPECT_EQ(a.united(b), frame->WindowArea()->viewport()->rect());
+  EXPECT_EQ(frame->WindowArea()->subWindowList(QMdiArea::StackingOrder).back(), ServerWindow());
 
   ServerWindow()->setGeometry(10, 10, 100, 100);
   frame->CascadeWindows();
   EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
-  EXPECT_NE(Window("#a")->pos(), Window("#b")->pos());
-  EXPECT_EQ(Window("#a")->size(), Window("#b")->size());
+  // One size for all, large enough to work in; each title bar stays in view.
+  const QRect ca = Window("#a")->geometry(), cb = Window("#b")->geometry();
+  EXPECT_EQ(ca.size(), cb.size());
+  const QSize viewport = frame->WindowArea()->viewport()->size();
+  EXPECT_GE(ca.width(), viewport.width() / 2);
+  EXPECT_GE(ca.height(), viewport.height() / 2);
+  EXPECT_GE(std::abs(ca.y() - cb.y()), 20);
+  EXPECT_EQ(ca.x() - cb.x(), ca.y() - cb.y());
 }
 
 TEST_F(FrameTest, ShiftF4TilesAndShiftF5Cascades) {
