@@ -215,9 +215,10 @@ void HandleQuit(Interpretation& it) {
 }
 
 // :nick!user@host TOPIC #chan :new topic
+// The topic is trimmed of spaces like every other second parameter.
 void HandleTopic(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(0);
-  const std::string_view topic = it.p.irc.Param(1);
+  const std::string_view topic = TrimSpacesView(it.p.irc.Param(1));
   it.D = Concat({"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ", channel});
   it.result.code = RouteTopic;
   it.SetTarget(channel);
