@@ -31,11 +31,12 @@ bool IsDigitsAndDots(std::string_view host) {
   return true;
 }
 
-// A dotted IPv4 text; nothing when it is malformed.
+// A dotted IPv4 text in any of the classic forms a.b.c.d, a.b.c, a.b and a
+// (so "127.1" is 127.0.0.1); nothing when it is malformed.
 std::vector<Address> DottedAddress(const std::string& host, std::uint16_t port) {
   Address a;
   auto* in = reinterpret_cast<sockaddr_in*>(&a.storage);
-  if (inet_pton(AF_INET, host.c_str(), &in->sin_addr) != 1) return {};
+  if (inet_aton(host.c_str(), &in->sin_addr) == 0) return {};
   in->sin_family = AF_INET;
   in->sin_port = htons(port);
   a.length = sizeof(sockaddr_in);

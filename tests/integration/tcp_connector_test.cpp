@@ -48,6 +48,7 @@ TEST(TcpConnectorTest, FailuresAreTold) {
       {"127.0.0.1", ConnectError::CannotConnect},           // nothing listens
       {"no-such-host.invalid", ConnectError::HostNotFound},  // the resolver knows no such name
       {"1.2.3.4.5", ConnectError::CannotConnect},            // malformed: not looked up
+      {"999.1.1.1", ConnectError::CannotConnect},
       {"", ConnectError::CannotConnect},
   };
   const std::uint16_t port = FreeLoopbackPort();
@@ -96,6 +97,22 @@ TEST(TcpConnectorTest, ConnectIsBoundedByTheTimeOut) {
   EXPECT_EQ(OpenDescriptors(), before);
   for (int fd : fillers) ::close(fd);
   ::close(listener);
+}
+
+// Digits and dots are an address in the classic short forms too: the last
+// number fills the remaining bytes.
+TEST(TcpConnectorTest, ShortDottedFormsAreAddresses) {
+  for (const char* host : {"127.1", "127.0.1", "2130706433"}) {
+    FakeServer server([](RawClient& peer) { peer.Send("hello"); });
+    ConnectError error = ConnectError::None;
+    std::unique_ptr<Transport> transport = TcpConnector().Connect(host, server.Port(), error);
+    ASSERT_NE(transport, nullptr) << host;
+    EXPECT_EQ(error, ConnectError::None) << host;
+    char buffer[64];
+    const ReadResult r = ReadSoon(*transport, buffer, sizeof buffer);
+    ASSERT_EQ(r.status, ReadStatus::Data) << host;
+    EXPECT_EQ(std::string(buffer, r.bytes), "hello\r\n") << host;
+  }
 }
 
 TEST(TcpConnectorTest, NamesAndIPv6LiteralsAreResolved) {

@@ -26,7 +26,8 @@ TEST(ParsePortTest, ReadsAWholeSignedNumber) {
 TEST(IsDottedAddressTest, DigitsAndDotsOnly) {
   EXPECT_TRUE(IsDottedAddress("10.1.2.3"));
   EXPECT_TRUE(IsDottedAddress(""));
-  EXPECT_TRUE(IsDottedAddress("1.2.3"));  // malformed: the connect fails on it
+  EXPECT_TRUE(IsDottedAddress("1.2.3"));  // a short form: 1.2.0.3
+  EXPECT_TRUE(IsDottedAddress("1.2.3.4.5"));  // malformed: the connect fails on it
   EXPECT_FALSE(IsDottedAddress("irc.example.net"));
   EXPECT_FALSE(IsDottedAddress("10.1.2.3a"));
   EXPECT_FALSE(IsDottedAddress("::1"));
