@@ -9,6 +9,7 @@
 #include "commands/execute_command.h"
 #include "commands/typed_line.h"
 #include "core/windows.h"
+#include "protocol/listed_nick.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -77,15 +78,12 @@ std::string SelectedWord(const ConversationView& window) {
   return name.substr(0, name.find(' '));
 }
 
-// The selected entry without a channel operator's '@', and without the space
-// that the names of a NAMES reply keep: a query opened for "bob " would never
-// be the window of bob's messages.
+// The selected entry as a bare nickname: a query opened for "bob " or
+// "+bob" would never be the window of bob's messages, nor would a mode or
+// kick reach him.
 std::string SelectedNick(const ConversationView& window) {
   if (window.NameCount() <= 0 || window.SelectedIndex() < 0) return {};
-  const std::string selected = Cut(window.SelectedName(), kMaxSelectedName);
-  std::string_view name = selected;
-  if (StartsWith(name, "@")) name.remove_prefix(1);
-  return TrimSpaces(name);
+  return std::string(ListedNick(Cut(window.SelectedName(), kMaxSelectedName)));
 }
 
 std::string InitialText(const ConversationView& window, Initial initial) {

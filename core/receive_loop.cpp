@@ -5,6 +5,7 @@
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
+#include "protocol/listed_nick.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -50,13 +51,6 @@ void CloseConversationWindows(CoreContext& context) {
     window->Close();
     if (context.windows.ConversationCount() >= count) return;  // refused: next tick
   }
-}
-
-// A member as listed ("@bob ", "+bob", "bob ") compared as the bare nickname.
-std::string_view ListedNick(std::string_view listed) {
-  const std::size_t start = listed.find_first_not_of("@%+~&!");
-  if (start == std::string_view::npos) return {};
-  return TrimSpacesView(listed.substr(start));
 }
 
 bool ListsNick(const ConversationView& window, std::string_view nick) {

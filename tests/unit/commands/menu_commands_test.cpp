@@ -277,6 +277,20 @@ TEST_F(MenuCommands, DeliveryPrefersTheActiveWindow) {
   EXPECT_EQ(Asked(), Texts{"prompt EXAMINEDLG"});
 }
 
+// Voiced and other marked members are offered by their bare nickname.
+TEST_F(MenuCommands, TheSelectedNickLosesEveryStatusMark) {
+  RecordingView* channel = Open(WindowKind::Channel, "#b", "#b");
+  channel->AddName("+dave ");
+  channel->AddName("%erin");  // sorts first
+  channel->Select(1);
+  Answer(std::nullopt);
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, 118));
+  channel->Select(0);
+  HandleNameListDoubleClick(context, *channel);
+  EXPECT_EQ(Asked(), Texts{"prompt KICKDLG dave"});
+  EXPECT_NE(recording.Window("erin"), nullptr);
+}
+
 TEST_F(MenuCommands, NameListDoubleClicks) {
   RecordingView* channel = ChannelA();
   server->AddName("#chat 12 all about chat");
