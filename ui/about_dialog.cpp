@@ -1,9 +1,11 @@
 #include "ui/about_dialog.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/dialog_look.h"
 
@@ -24,12 +26,21 @@ QLabel* CentredText(QWidget* parent, const QString& text, const QRect& place) {
 TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
   setObjectName("ABOUTDLG");
   setWindowTitle(tr("About"));
+  QFont bold = font();
+  bold.setBold(true);
+  // The box grows sideways when its font is wider than the dialog units
+  // allow for, so that no text is cut off at the frame's edges.
+  const int widestText = std::max({QFontMetrics(bold).horizontalAdvance("Zelko Client for Windows"),
+                                   fontMetrics().horizontalAdvance("Version 1.00"),
+                                   fontMetrics().horizontalAdvance(kAboutThirdLine)});
+  const QRect framePlace = DialogUnits(*this, 10, 7, 105, 105);
+  const int extra = std::max(0, widestText + 16 - framePlace.width());
   const QRect box = DialogUnits(*this, 37, 18, 125, 155);
-  setFixedSize(box.size());
+  setFixedSize(box.width() + extra, box.height());
 
   auto* frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  frame->setGeometry(DialogUnits(*this, 10, 7, 105, 105));
+  frame->setGeometry(framePlace.adjusted(0, 0, extra, 0));
 
   // The picture keeps its 128 x 128 pixels, centred over its dialog place.
   auto* picture = new QLabel(this);
@@ -45,8 +56,6 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
   const int textTop = picture->geometry().bottom() + 6;
   const int lineHeight = fontMetrics().height() + 2;
   const QRect lines(inFrame.left() + 2, textTop, inFrame.width() - 4, lineHeight);
-  QFont bold = font();
-  bold.setBold(true);
   CentredText(this, "Zelko Client for Windows", lines)->setFont(bold);
   CentredText(this, "Version 1.00", lines.translated(0, lineHeight));
   CentredText(this, kAboutThirdLine, lines.translated(0, 2 * lineHeight));
@@ -57,7 +66,7 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
   divider->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   const QRect line = DialogUnits(*this, 2, 121, 121, 1);
   divider->setGeometry(line.left(), std::max(line.top(), frame->geometry().bottom() + 6),
-                       line.width(), 2);
+                       line.width() + extra, 2);
 
   QPushButton* ok = MakeDialogButton(this, ButtonKind::Ok);
   const QRect button = DialogUnits(*this, 46, 127, 32, 20);

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -138,6 +139,7 @@ void TIrcFrame::CreateMenus() {
   connect(bar, &QMenuBar::hovered, this, [this](QAction* action) {
     if (action && action->menu()) PopupHighlighted(menuBar()->actions().indexOf(action));
   });
+  bar->installEventFilter(this);
 }
 
 QMenu* TIrcFrame::Popup(int position) const {
@@ -551,6 +553,15 @@ bool TIrcFrame::eventFilter(QObject* watched, QEvent* event) {
         PlaceOnRepaint();
       });
     }
+  } else if (watched == menuBar() && event->type() == QEvent::MouseMove &&
+             !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) &&
+             !QApplication::activePopupWidget() && !menuBar()->hasFocus()) {
+    // The mouse merely passing over the bar, no menu open: the bar may light
+    // up its title, but the menus are not in use, so no hint is shown (it
+    // would stay, as no closing menu brings the idle text back).
+    const QSignalBlocker quiet(menuBar());
+    static_cast<QObject*>(menuBar())->event(event);
+    return true;
   } else if (auto* menu = qobject_cast<QMenu*>(watched);
              menu && event->type() == QEvent::MouseMove) {
     // Every item under the mouse counts, grayed ones and separators too.

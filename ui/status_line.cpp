@@ -41,11 +41,14 @@ void TStatusLine::SetText(const QString& text) {
 
 void TStatusLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // The one-pixel black border of the window.
+  // The one-pixel black border of the window; what it encloses is the
+  // client area, in whose coordinates the panel and the text are placed.
   painter.setPen(Qt::black);
   painter.drawRect(0, 0, width() - 1, height() - 1);
+  painter.translate(1, 1);
+  const int w = width() - 2, h = height() - 2;
   // A sunken panel: dark left and top edges, white right and bottom edges.
-  const int l = 4, t = 2, r = width() - 4, b = height() - 3;
+  const int l = 4, t = 2, r = w - 4, b = h - 3;
   painter.setPen(kShadow);
   painter.drawLine(l, b, l, t + 1);
   painter.drawLine(l, t, r - 1, t);

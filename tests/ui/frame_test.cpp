@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "core/settings_file.h"
@@ -222,6 +223,35 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   Hover(system, system->actions().front());
   EXPECT_EQ(Status(), before);
   system->close();
+}
+
+// Only a menu in use gives hints: the mouse passing over the bar with no menu
+// open shows none (nothing would bring the idle text back), a press does.
+TEST_F(FrameTest, PassingOverTheMenuBarShowsNoHint) {
+  StartConnected();
+  frame->activateWindow();
+  QMenuBar* bar = frame->menuBar();
+  const auto moveOver = [&](int position, Qt::MouseButtons buttons) {
+    const QPoint at = bar->actionGeometry(bar->actions()[position]).center();
+    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+  };
+  for (int position : {0, 1, 3}) {
+    moveOver(position, Qt::NoButton);
+    EXPECT_EQ(Status(), kIdle) << position;
+  }
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
+  EXPECT_TRUE(WaitUntil([&] { return Status() == "IRC related commands"; }));
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  moveOver(3, Qt::NoButton);  // with a menu open the next title counts
+  EXPECT_TRUE(WaitUntil([&] { return Status() == "Help commands"; }));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  if (QApplication::activePopupWidget()) {
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  }
+  QTest::keyClick(bar, Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return Status() == kIdle; }));
 }
 
 TEST_F(FrameTest, TheWindowListNamesTheFirstNineAndOffersTheRest) {

@@ -166,7 +166,12 @@ TEST_F(SettingsTest, TheAboutBoxShowsPictureNameVersionAndOk) {
     EXPECT_EQ(about.windowTitle(), "About");
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>()) {
-      if (!label->text().isEmpty()) texts << label->text();
+      if (label->text().isEmpty()) continue;
+      texts << label->text();
+      // Every text shows whole, inside the box.
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+          << label->text().toStdString();
+      EXPECT_TRUE(about.rect().contains(label->geometry())) << label->text().toStdString();
     }
     EXPECT_THAT(texts, ::testing::IsSupersetOf({QString("Zelko Client for Windows"),
                                                 QString("Version 1.00"), QString(kAboutThirdLine)}));

@@ -129,5 +129,40 @@ TEST(StatusLine, ComparesFirstAndKeeps120Characters) {
   EXPECT_EQ(status.RepaintRequests(), before + 1);
 }
 
+// The panel and the text stand in the client area, inside the one-pixel
+// black border: with the client area (0, 0, w, h) the panel runs from
+// (4, 2) to (w - 4, h - 3) and the text starts at (8, 3).
+TEST(StatusLine, DrawsItsPanelAndTextInsideTheBorder) {
+  TStatusLine status(nullptr);
+  status.resize(302, 22);  // a client area of 300 x 20
+  const QImage image = status.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor black(0, 0, 0), grey(192, 192, 192), shadow(128, 128, 128), white(255, 255, 255);
+  const auto at = [&](int clientX, int clientY) { return image.pixelColor(clientX + 1, clientY + 1); };
+  EXPECT_EQ(image.pixelColor(0, 10), black);
+  EXPECT_EQ(image.pixelColor(301, 10), black);
+  EXPECT_EQ(image.pixelColor(150, 21), black);
+  EXPECT_EQ(at(3, 10), grey);
+  EXPECT_EQ(at(4, 10), shadow);   // left edge
+  EXPECT_EQ(at(150, 1), grey);
+  EXPECT_EQ(at(150, 2), shadow);  // top edge
+  EXPECT_EQ(at(296, 10), white);  // right edge, x = w - 4
+  EXPECT_EQ(at(297, 10), grey);
+  EXPECT_EQ(at(150, 17), white);  // bottom edge, y = h - 3
+  EXPECT_EQ(at(150, 18), grey);
+  // The text's dark pixels lie right of x 8 and below y 3 of the client area.
+  int left = image.width(), top = image.height();
+  for (int y = 4; y < 18; ++y) {
+    for (int x = 6; x < 290; ++x) {
+      if (image.pixelColor(x, y).lightness() < 64) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+      }
+    }
+  }
+  EXPECT_GE(left, 8 + 1);
+  EXPECT_LE(left, 8 + 1 + 3);
+  EXPECT_GE(top, 3 + 1);
+}
+
 }  // namespace
 }  // namespace zelko
