@@ -53,6 +53,7 @@ void TOutputPane::MeasureCharacters() {
 }
 
 void TOutputPane::AppendOutput(std::string_view text) {
+  Changed(text_.End().line);  // the unfinished last line and whatever follows it
   text_.Append(text);
   if (!selecting_) reveal_ = text_.End();
   ScheduleFlush();
@@ -62,6 +63,7 @@ void TOutputPane::InsertText(std::string_view text) {
   caret_ = text_.Replace(std::min(anchor_, caret_), std::max(anchor_, caret_), text);
   anchor_ = caret_;
   reveal_ = caret_;
+  Changed(kAllChanged);
   ScheduleFlush();
 }
 
@@ -69,6 +71,7 @@ void TOutputPane::ClearOutput() {
   text_.Clear();
   anchor_ = caret_ = text_.End();
   reveal_ = caret_;
+  Changed(kAllChanged);
   ScheduleFlush();
 }
 
@@ -83,7 +86,36 @@ void TOutputPane::Flush() {
   flushQueued_ = false;
   if (!dirty_) return;
   Relayout();
-  viewport()->update();
+  RefreshView();
+}
+
+void TOutputPane::RefreshView() {
+  const int left = horizontalScrollBar()->value();
+  const std::int64_t top = std::max(topLine_, text_.FirstLineNumber());
+  const int rows = viewport()->height() / lineHeight_ + 1;
+  const std::int64_t moved = top - shownTop_;
+  // Trimming can move where a selection starts.
+  const bool selectionMoved = text_.FirstLineNumber() != shownFirst_ && anchor_ != caret_;
+  if (changedFrom_ < shownTop_ || left != shownLeft_ || selectionMoved || moved <= -rows ||
+      moved >= rows) {
+    viewport()->update();
+  } else {
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if (moved != 0) {
+      // The margin above the first row keeps its place.
+      viewport()->scroll(0, static_cast<int>(-moved) * lineHeight_,
+                         QRect(0, kMargin, width, height - kMargin));
+    }
+    if (changedFrom_ < top + rows) {
+      const int row = static_cast<int>(std::max<std::int64_t>(0, changedFrom_ - top));
+      viewport()->update(QRect(0, kMargin + row * lineHeight_, width, height));
+    }
+  }
+  shownTop_ = top;
+  shownLeft_ = left;
+  shownFirst_ = text_.FirstLineNumber();
+  changedFrom_ = kNoneChanged;
 }
 
 int TOutputPane::VisibleLines() const {
@@ -116,6 +148,7 @@ int TOutputPane::LineWidth(const Line& line) const {
 
 void TOutputPane::Relayout() {
   dirty_ = false;
+  relayingOut_ = true;
   int widest = 0;
   for (std::size_t k = 0; k < text_.LineCount(); ++k) {
     widest = std::max(widest, LineWidth(text_.LineAt(k)));
@@ -149,11 +182,12 @@ void TOutputPane::Relayout() {
   }
   vertical->setValue(top);
   topLine_ = text_.FirstLineNumber() + vertical->value();
+  relayingOut_ = false;
 }
 
 void TOutputPane::scrollContentsBy(int, int) {
   topLine_ = text_.FirstLineNumber() + verticalScrollBar()->value();
-  viewport()->update();
+  if (!relayingOut_) RefreshView();
 }
 
 int TOutputPane::ColumnOf(const Line& line, std::size_t byte) const {
@@ -220,7 +254,7 @@ void TOutputPane::DrawLine(QPainter& painter, const Line& line, std::int64_t num
                    shown.mid(end));
 }
 
-void TOutputPane::paintEvent(QPaintEvent*) {
+void TOutputPane::paintEvent(QPaintEvent* event) {
   // Scroll bars are brought up to date outside painting (what they are told
   // while the window paints may never be drawn); meanwhile the newest text
   // is drawn from where the view stands.
@@ -229,8 +263,11 @@ void TOutputPane::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   const std::int64_t last = text_.FirstLineNumber() + text_.LineCount();
   const std::int64_t top = std::max(topLine_, text_.FirstLineNumber());
-  const int rows = viewport()->height() / lineHeight_ + 1;
-  for (int row = 0; row < rows && top + row < last; ++row) {
+  const QRect area = event->rect();
+  const int rows = std::min(viewport()->height() / lineHeight_ + 1,
+                            (area.bottom() - kMargin) / lineHeight_ + 1);
+  for (int row = std::max(0, (area.top() - kMargin) / lineHeight_);
+       row < rows && top + row < last; ++row) {
     const std::int64_t number = top + row;
     DrawLine(painter, *text_.LineByNumber(number), number, kMargin + row * lineHeight_);
   }
@@ -241,6 +278,8 @@ void TOutputPane::resizeEvent(QResizeEvent* event) {
   if (!selecting_) reveal_ = text_.End();
   dirty_ = true;
   Relayout();
+  Changed(kAllChanged);
+  RefreshView();
 }
 
 void TOutputPane::changeEvent(QEvent* event) {
@@ -248,6 +287,7 @@ void TOutputPane::changeEvent(QEvent* event) {
   if (event->type() != QEvent::FontChange) return;
   MeasureCharacters();
   for (std::size_t k = 0; k < text_.LineCount(); ++k) text_.LineAt(k).width = -1;
+  Changed(kAllChanged);
   ScheduleFlush();
 }
 

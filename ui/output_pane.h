@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,11 @@ class TOutputPane : public QAbstractScrollArea {
   using Line = OutputText::Line;
   void ScheduleFlush();
   void Relayout();
+  // Brings the viewport up to what the text and the scroll bars say: when
+  // only lines at the bottom changed and the view moved by less than a page,
+  // the pixels already drawn move and only the changed rows are painted.
+  void RefreshView();
+  void Changed(std::int64_t fromLine) { changedFrom_ = std::min(changedFrom_, fromLine); }
   const QString& Shown(const Line& line) const;
   int LineWidth(const Line& line) const;
   int ColumnOf(const Line& line, std::size_t byte) const;
@@ -68,6 +74,16 @@ class TOutputPane : public QAbstractScrollArea {
   TextPosition anchor_, caret_;
   std::optional<TextPosition> reveal_;  // to be scrolled into view at the next relayout
   std::int64_t topLine_ = 0;            // absolute number of the first visible line
+  // What the viewport's pixels show (or will once painted): its first line,
+  // the horizontal offset and the text's first line, and the first line
+  // changed since (kAllChanged: anything may have).
+  static constexpr std::int64_t kAllChanged = INT64_MIN;
+  static constexpr std::int64_t kNoneChanged = INT64_MAX;
+  std::int64_t shownTop_ = 0;
+  int shownLeft_ = 0;
+  std::int64_t shownFirst_ = 0;
+  std::int64_t changedFrom_ = kAllChanged;
+  bool relayingOut_ = false;            // scroll bar moves wait for RefreshView
   bool selecting_ = false;
   bool flushQueued_ = false;
   bool dirty_ = false;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
@@ -107,6 +109,42 @@ TEST_F(OutputPaneTest, KeepsTheNewestLineInView) {
   EXPECT_GT(vertical->maximum(), 80);
   EXPECT_EQ(vertical->value(), vertical->maximum());
   EXPECT_EQ(pane.horizontalScrollBar()->value(), 0);
+}
+
+// The view moves the pixels it has and paints only the rows that changed:
+// what is on the screen must still be what a full paint draws.
+TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
+  auto screen = [this] {
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();  // relayout, then paint
+    const auto* image = dynamic_cast<const QImage*>(pane.backingStore()->paintDevice());
+    if (!image) return QImage();
+    const QPoint at = pane.viewport()->mapTo(&pane, QPoint(0, 0));
+    return image->copy(QRect(at, pane.viewport()->size())).convertToFormat(QImage::Format_RGB32);
+  };
+  // Brought up to date first, then painted afresh beside what is shown.
+  auto matches = [&] {
+    const QImage shown = screen();
+    return shown == pane.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_FALSE(screen().isNull());
+  int n = 0;
+  // Growing, filling, then trimming while the view follows the end; lines
+  // ended within one append and unfinished lines that grow over two ticks.
+  for (int tick = 0; tick < 60; ++tick) {
+    for (int k = 0; k < tick % 4; ++k) Line("line " + std::to_string(n++) + std::string(k * 40, 'x'));
+    pane.AppendOutput("part " + std::to_string(n));
+    if (tick % 3 == 0) pane.AppendOutput(" more\r\nnext " + std::to_string(n++));
+    if (tick % 2 == 0) pane.AppendOutput("\r\n");
+    for (int k = 0; k < 30 && tick == 40; ++k) Line(std::string(300, 'y'));
+    ASSERT_TRUE(matches()) << "after tick " << tick;
+  }
+  // Scrolling by hand, with a selection across lines.
+  pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->value() - 3);
+  ASSERT_TRUE(matches());
+  pane.SelectAll();
+  pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->value() + 2);
+  Line("after the selection");
+  ASSERT_TRUE(matches());
 }
 
 }  // namespace

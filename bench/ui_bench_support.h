@@ -1,0 +1,196 @@
+// What the desktop benchmarks share: a loopback server that runs a script on
+// its one connection, the program's own objects set up as app/main.cpp sets
+// them up (with its settings file in a private directory), and the process's
+// resident memory.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "commands/client_context.h"
+#include "core/session.h"
+#include "core/settings_file.h"
+#include "platform/clock.h"
+#include "platform/signals.h"
+#include "platform/tcp_socket.h"
+#include "ui/irc_frame.h"
+
+namespace zelko::bench {
+
+// The server's end of the connection: a blocking socket with a line reader.
+class Peer {
+ public:
+  explicit Peer(int fd) : fd_(fd) {}
+  ~Peer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  void Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  // Reads until a line contains `needle`; false when the client went away.
+  bool WaitFor(std::string_view needle) {
+    for (;;) {
+      std::size_t end;
+      while ((end = buffer_.find('\n')) != std::string::npos) {
+        const bool found = std::string_view(buffer_).substr(0, end).find(needle) !=
+                           std::string_view::npos;
+        buffer_.erase(0, end + 1);
+        if (found) return true;
+      }
+      char block[4096];
+      const ssize_t n = ::recv(fd_, block, sizeof block, 0);
+      if (n <= 0) return false;
+      buffer_.append(block, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+};
+
+// Listens on 127.0.0.1 (a free port) and runs `script` on the first
+// connection, in a thread of its own.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::function<void(Peer&)> script) : script_(std::move(script)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      {
+        Peer peer(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+        script_(peer);
+      }
+      done_ = true;
+    });
+  }
+  ~LoopbackServer() {
+    thread_.join();
+    ::close(listener_);
+  }
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+  bool Done() const { return done_.load(); }
+
+ private:
+  std::function<void(Peer&)> script_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> done_ = false;
+};
+
+// The greeting of a server that welcomes "bob" and confirms his joins.
+inline std::string Welcome(const std::vector<std::string>& channels) {
+  std::string lines = ":bench.server 001 bob :Welcome to the bench network bob\r\n";
+  for (const std::string& channel : channels) lines += ":bob!bob@host JOIN :" + channel + "\r\n";
+  return lines;
+}
+
+// The program's objects as app/main.cpp makes them (the application object
+// is the caller's), over a settings file that points at `port`.
+class Program {
+ public:
+  explicit Program(std::uint16_t port) {
+    char pattern[] = "/tmp/zelko-bench-XXXXXX";
+    directory_ = ::mkdtemp(pattern);
+    const SessionSettings settings{"127.0.0.1", std::to_string(port), "bob", "bob", "Bench"};
+    std::ofstream(directory_ / kSettingsFileName, std::ios::binary)
+        << EncodeSettingsRecord(settings);
+    frame = std::make_unique<TIrcFrame>();
+    context = std::make_unique<ClientContext>(*frame, connector, clock);
+    context->dataDirectory = directory_.string();
+    frame->Attach(*context);
+  }
+  ~Program() {
+    if (context) {
+      frame->ShutDown();
+      frame->hide();
+      SayFarewell(*context, std::chrono::milliseconds(100));
+    }
+    frame.reset();
+    context.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Runs the application's event loop until `done` holds (looked at every
+  // millisecond) or `limit` passes; false on the limit.
+  static bool RunUntil(const std::function<bool()>& done,
+                       std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool met = false;
+    // A loop of its own: the application's quit() would close the frame.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      met = done();
+      if (met || std::chrono::steady_clock::now() > deadline) loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    return met;
+  }
+
+  SystemClock clock;
+  TcpConnector connector;
+  std::unique_ptr<TIrcFrame> frame;
+  std::unique_ptr<ClientContext> context;
+
+ private:
+  std::filesystem::path directory_;
+};
+
+// VmRSS of /proc/self/status, in bytes; 0 when it cannot be read.
+inline double ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      double kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes * 1024;
+    }
+    status.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
+// The benchmarks run the desktop offscreen unless told otherwise.
+inline void UseOffscreenPlatform() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+
+}  // namespace zelko::bench

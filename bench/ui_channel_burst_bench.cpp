@@ -1,0 +1,92 @@
+// The whole program on the offscreen platform draining a channel burst: a
+// loopback server welcomes the client, confirms its JOIN of #bench (the
+// channel window opens), writes 100,000 channel messages and then
+// "PING :x". The figure is from the burst's first byte to the PONG, with the
+// real frame, windows, receive loop and 10 ms timer, and the event loop
+// painting as it goes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include "bench/ui_bench_support.h"
+#include "core/windows.h"
+#include "ui/irc_application.h"
+#include "ui/irc_window.h"
+#include "ui/output_pane.h"
+
+namespace zelko {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr int kLines = 100'000;
+
+std::string MessageBurst() {
+  std::string burst;
+  for (int i = 0; i < kLines; ++i) {
+    burst += ":alice!alice@host.example PRIVMSG #bench :message number " + std::to_string(i) +
+             " of the burst, with a few words\r\n";
+  }
+  return burst;
+}
+
+void BM_ChannelBurstIntoWindow(benchmark::State& state) {
+  static const std::string burst = MessageBurst();
+  for (auto _ : state) {
+    double seconds = 0;
+    std::atomic<bool> drained = false;
+    bench::LoopbackServer server([&seconds, &drained](bench::Peer& peer) {
+      if (!peer.WaitFor("USER ")) return;
+      peer.Send(bench::Welcome({"#bench"}) + "PING :ready\r\n");
+      if (!peer.WaitFor("PONG :ready")) return;  // the channel window is open
+      const auto start = SteadyClock::now();
+      peer.Send(burst);
+      peer.Send("PING :x\r\n");
+      if (peer.WaitFor("PONG :x")) {
+        seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+      }
+      drained = true;
+      peer.WaitFor("QUIT ");  // open until the client has been looked at
+    });
+    bench::Program program(server.Port());
+    if (!program.frame->SetUp()) {
+      state.SkipWithError("the frame did not start");
+      break;
+    }
+    if (!bench::Program::RunUntil([&] { return drained || server.Done(); }) || seconds == 0) {
+      state.SkipWithError("the burst was not drained");
+      break;
+    }
+    const std::optional<int> k = program.context->windows.FindEntryByName("#bench", 2);
+    auto* window = k ? dynamic_cast<TIrcWindow*>(program.context->windows.Entry(*k).window)
+                     : nullptr;
+    const std::string last = "message number " + std::to_string(kLines - 1) + " ";
+    if (!window || window->OutputPane()->Text().Bytes().find(last) == std::string::npos) {
+      state.SkipWithError("the burst's last line is not in the channel window");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ChannelBurstIntoWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
+}  // namespace zelko
+
+int main(int argc, char** argv) {
+  zelko::IgnoreSigpipe();
+  zelko::bench::UseOffscreenPlatform();
+  benchmark::Initialize(&argc, argv);
+  zelko::TIrcApplication application(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,86 @@
+// Lines appended per second to a full output pane (one that already holds
+// its 32,767 characters, so every line trims the oldest), shown in a window
+// on the offscreen platform. A batch is one timer tick's lines: the lines go
+// in as the windows write them (the text, then CR LF), then the pane is
+// brought up to date and painted once, as the event loop does after a tick.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "bench/ui_bench_support.h"
+#include "ui/irc_application.h"
+#include "ui/output_pane.h"
+
+namespace zelko {
+namespace {
+
+// Channel messages as the channel window shows them, of varied length.
+std::vector<std::string> SampleLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1000; ++i) {
+    lines.push_back("<alice> message number " + std::to_string(i) + " of the burst, with " +
+                    std::string(static_cast<std::size_t>(i % 60), 'w') + " a few words");
+  }
+  return lines;
+}
+
+void BM_AppendToFullPane(benchmark::State& state) {
+  static const std::vector<std::string> lines = SampleLines();
+  const auto batch = static_cast<std::size_t>(state.range(0));
+  TOutputPane pane(nullptr);
+  pane.resize(600, 400);
+  pane.show();
+  std::size_t next = 0;
+  auto append = [&] {
+    pane.AppendOutput(lines[next]);
+    pane.AppendOutput("\r\n");
+    next = (next + 1) % lines.size();
+  };
+  while (pane.Text().Length() + 200 < kMaxPaneText) append();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < batch; ++k) append();
+    QApplication::processEvents();  // the queued relayout, then the paint
+  }
+  state.counters["lines_per_second"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * batch), benchmark::Counter::kIsRate);
+  state.counters["pane_chars"] = static_cast<double>(pane.Text().Length());
+}
+
+// One line per tick (a quiet channel) up to a tick's worth of a burst.
+BENCHMARK(BM_AppendToFullPane)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The text side alone: appending and trimming in a pane that is not shown,
+// with the relayout the event loop would run once per 1000 lines.
+void BM_AppendAndTrimOnly(benchmark::State& state) {
+  static const std::vector<std::string> lines = SampleLines();
+  TOutputPane pane(nullptr);
+  pane.resize(600, 400);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    pane.AppendOutput(lines[next]);
+    pane.AppendOutput("\r\n");
+    if (++next == lines.size()) {
+      next = 0;
+      QApplication::processEvents();
+    }
+  }
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["pane_chars"] = static_cast<double>(pane.Text().Length());
+}
+BENCHMARK(BM_AppendAndTrimOnly);
+
+}  // namespace
+}  // namespace zelko
+
+int main(int argc, char** argv) {
+  zelko::bench::UseOffscreenPlatform();
+  benchmark::Initialize(&argc, argv);
+  zelko::TIrcApplication application(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
