@@ -5,17 +5,11 @@
 // recording window layer (events off) in place of the windows.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "bench/loopback_server.h"
 #include "commands/client_context.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
@@ -50,84 +44,31 @@ std::string ListBurst() {
   return burst + ":bench.server 323 bob :End of /LIST\r\n";
 }
 
-// The server's end: a blocking socket with a line reader.
-class Peer {
- public:
-  explicit Peer(int fd) : fd_(fd) {}
-  ~Peer() { ::close(fd_); }
-  void Send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  // Reads until a line contains `needle`; false when the client went away.
-  bool WaitFor(std::string_view needle) {
-    for (;;) {
-      std::size_t end;
-      while ((end = buffer_.find('\n')) != std::string::npos) {
-        const bool found = buffer_.compare(0, end, needle) == 0 ||
-                           buffer_.substr(0, end).find(needle) != std::string::npos;
-        buffer_.erase(0, end + 1);
-        if (found) return true;
-      }
-      char block[4096];
-      const ssize_t n = ::recv(fd_, block, sizeof block, 0);
-      if (n <= 0) return false;
-      buffer_.append(block, static_cast<std::size_t>(n));
-    }
-  }
-
- private:
-  int fd_;
-  std::string buffer_;
-};
-
+// Welcomes bob into #bench, makes sure the client reads, then times the
+// burst from its first byte to the PONG of the PING after it.
 class BurstServer {
  public:
-  explicit BurstServer(const std::string& burst) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener_, 1);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this, &burst] { Serve(burst); });
-  }
-  ~BurstServer() {
-    thread_.join();
-    ::close(listener_);
-  }
-  std::uint16_t Port() const { return port_; }
-  bool Done() const { return done_.load(); }
+  explicit BurstServer(const std::string& burst)
+      : server_([this, &burst](bench::Peer& peer) { Serve(peer, burst); }) {}
+  std::uint16_t Port() const { return server_.Port(); }
+  bool Done() const { return server_.Done(); }
   double Seconds() const { return seconds_; }
 
  private:
-  void Serve(const std::string& burst) {
-    Peer peer(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
-    if (peer.WaitFor("USER ")) {
-      peer.Send(":bench.server 001 bob :Welcome\r\n:bob!bob@host JOIN :#bench\r\nPING :ready\r\n");
-      if (peer.WaitFor("ready")) {
-        const auto start = SteadyClock::now();
-        peer.Send(burst);
-        peer.Send("PING :x\r\n");
-        if (peer.WaitFor("PONG :x")) {
-          seconds_ = std::chrono::duration<double>(SteadyClock::now() - start).count();
-        }
-      }
+  void Serve(bench::Peer& peer, const std::string& burst) {
+    if (!peer.WaitFor("USER ")) return;
+    peer.Send(":bench.server 001 bob :Welcome\r\n:bob!bob@host JOIN :#bench\r\nPING :ready\r\n");
+    if (!peer.WaitFor("ready")) return;
+    const auto start = SteadyClock::now();
+    peer.Send(burst);
+    peer.Send("PING :x\r\n");
+    if (peer.WaitFor("PONG :x")) {
+      seconds_ = std::chrono::duration<double>(SteadyClock::now() - start).count();
     }
-    done_ = true;
   }
 
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> done_ = false;
   double seconds_ = 0;
+  bench::LoopbackServer server_;  // last: its thread may use the members above
 };
 
 void DrainBurst(benchmark::State& state, const std::string& burst) {

@@ -1,0 +1,97 @@
+// A loopback server for the benchmarks: it listens on 127.0.0.1 (a free
+// port) and runs a script on its one connection, in a thread of its own.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace zelko::bench {
+
+// The server's end of the connection: a blocking socket with a line reader.
+class Peer {
+ public:
+  explicit Peer(int fd) : fd_(fd) {}
+  ~Peer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  void Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  // Reads until a line contains `needle`; false when the client went away.
+  bool WaitFor(std::string_view needle) {
+    for (;;) {
+      std::size_t end;
+      while ((end = buffer_.find('\n')) != std::string::npos) {
+        const bool found = std::string_view(buffer_).substr(0, end).find(needle) !=
+                           std::string_view::npos;
+        buffer_.erase(0, end + 1);
+        if (found) return true;
+      }
+      char block[4096];
+      const ssize_t n = ::recv(fd_, block, sizeof block, 0);
+      if (n <= 0) return false;
+      buffer_.append(block, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+};
+
+// Runs `script` on the first connection.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::function<void(Peer&)> script) : script_(std::move(script)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      {
+        Peer peer(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+        script_(peer);
+      }
+      done_ = true;
+    });
+  }
+  ~LoopbackServer() {
+    thread_.join();
+    ::close(listener_);
+  }
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+  bool Done() const { return done_.load(); }
+
+ private:
+  std::function<void(Peer&)> script_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> done_ = false;
+};
+
+}  // namespace zelko::bench
