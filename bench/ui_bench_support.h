@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -26,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "platform/tcp_socket.h"
+#include "ui/irc_application.h"
 #include "ui/irc_frame.h"
 
 namespace zelko::bench {
@@ -110,5 +113,17 @@ inline double ResidentBytes() {
 
 // The benchmarks run the desktop offscreen unless told otherwise.
 inline void UseOffscreenPlatform() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+
+// The main of a desktop benchmark: offscreen, one application object for
+// every benchmark of the program.
+inline int RunDesktopBenchmarks(int argc, char** argv) {
+  IgnoreSigpipe();
+  UseOffscreenPlatform();
+  benchmark::Initialize(&argc, argv);
+  TIrcApplication application(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace zelko::bench

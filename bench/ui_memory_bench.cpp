@@ -92,12 +92,4 @@ BENCHMARK(BM_ResidentWithTwentyFullChannels)->Unit(benchmark::kMillisecond)->Ite
 }  // namespace
 }  // namespace zelko
 
-int main(int argc, char** argv) {
-  zelko::IgnoreSigpipe();
-  zelko::bench::UseOffscreenPlatform();
-  benchmark::Initialize(&argc, argv);
-  zelko::TIrcApplication application(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zelko::bench::RunDesktopBenchmarks(argc, argv); }
