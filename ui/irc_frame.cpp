@@ -23,6 +23,7 @@
 #include "commands/alias_list.h"
 #include "commands/client_context.h"
 #include "commands/connection_commands.h"
+#include "commands/menu_commands.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
 #include "core/settings_file.h"
@@ -31,19 +32,12 @@
 #include "ui/frame_menu.h"
 #include "ui/irc_window.h"
 #include "ui/menu_hints.h"
+#include "ui/prompt_dialog.h"
 #include "ui/settings_dialogs.h"
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
 
-#if __has_include("commands/menu_commands.h")
-#include "commands/menu_commands.h"
-#define ZELKO_HAVE_MENU_COMMANDS 1
-#endif
-#if __has_include("ui/prompt_dialog.h")
-#include "ui/prompt_dialog.h"
-#define ZELKO_HAVE_PROMPT_DIALOG 1
-#endif
 
 namespace zelko {
 
@@ -274,7 +268,6 @@ std::optional<std::string> TIrcFrame::Prompt(std::string_view resource,
                                              ConversationView* owner) {
   auto* window = dynamic_cast<TIrcWindow*>(owner);
   if (window && window->IsClosed()) return std::nullopt;
-#ifdef ZELKO_HAVE_PROMPT_DIALOG
   QPointer<TIrcWindow> watched(window);
   QWidget* parent = window ? static_cast<QWidget*>(window) : this;
   std::optional<std::string> answer;
@@ -292,11 +285,6 @@ std::optional<std::string> TIrcFrame::Prompt(std::string_view resource,
   }
   if (window && (!watched || watched->IsClosed())) return std::nullopt;
   return answer;
-#else
-  (void)resource;
-  (void)initialText;
-  return std::nullopt;
-#endif
 }
 
 // --- The seam's windows ----------------------------------------------------
@@ -395,18 +383,14 @@ void TIrcFrame::DispatchCommand(int commandId, TIrcWindow* target) {
     case kExitId: close(); return;
     default: break;
   }
-#ifdef ZELKO_HAVE_MENU_COMMANDS
   if (target && HandleWindowCommand(context, *target, commandId)) return;
   HandleFrameCommand(context, commandId);
-#endif
 }
 
 void TIrcFrame::NameListDoubleClicked(TIrcWindow& window) {
   if (!context_ || window.IsClosed()) return;
   TIrcWindow::Busy busy(window);
-#ifdef ZELKO_HAVE_MENU_COMMANDS
   HandleNameListDoubleClick(*context_, window);
-#endif
 }
 
 void TIrcFrame::ShowServerDialog(TIrcWindow* owner) {
