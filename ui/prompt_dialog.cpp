@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "ui/dialog_look.h"
 #include "ui/text_codec.h"
 
 namespace zelko {
@@ -60,15 +61,18 @@ TPromptDialog::TPromptDialog(QWidget* owner, const PromptResource& resource,
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       label_(new QLabel(FromBytes(resource.label), this)),
       field_(new QLineEdit(this)),
-      ok_(new QPushButton(tr("OK"), this)),
-      cancel_(new QPushButton(tr("Cancel"), this)) {
+      ok_(MakeDialogButton(this, ButtonKind::Ok)),
+      cancel_(MakeDialogButton(this, ButtonKind::Cancel)) {
   setObjectName(FromBytes(resource.name));
   setWindowTitle(FromBytes(resource.caption));
   setModal(true);
   field_->setObjectName(QStringLiteral("101"));
-  ok_->setObjectName(QStringLiteral("1"));
-  cancel_->setObjectName(QStringLiteral("2"));
-  ok_->setDefault(true);
+  // The prompt's buttons keep their small tabled places, and Enter on a
+  // focused Cancel cancels.
+  for (QPushButton* button : {ok_, cancel_}) {
+    button->setMinimumWidth(0);
+    button->setAutoDefault(true);
+  }
   field_->setMaxLength(static_cast<int>(kPromptFieldBytes));
   field_->setText(FromBytes(CutAtCharacter(initialText, kPromptFieldBytes)));
   field_->selectAll();

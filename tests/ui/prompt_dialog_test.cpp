@@ -58,6 +58,10 @@ TEST(PromptDialog, TextsAndPlaces) {
     EXPECT_LE(dialog.Label()->geometry().right(), dialog.width()) << "the label fits: " << e.resource;
     EXPECT_EQ(dialog.OkButton()->geometry(), QRect(x(26), y(56), x(32), y(20)));
     EXPECT_EQ(dialog.CancelButton()->geometry(), QRect(x(109), y(56), x(32), y(20)));
+    // The buttons are the program's dialog buttons, with their check and cross.
+    EXPECT_FALSE(dialog.OkButton()->icon().isNull()) << e.resource;
+    EXPECT_FALSE(dialog.CancelButton()->icon().isNull()) << e.resource;
+    EXPECT_TRUE(dialog.OkButton()->isDefault()) << e.resource;
   }
   EXPECT_EQ(FindPromptResource("ABOUTDLG"), nullptr);
   EXPECT_EQ(FindPromptResource("joindlg"), nullptr);
@@ -100,6 +104,11 @@ TEST(PromptDialog, CancelEscapeAndCloseGiveNothing) {
                 "BANDLG", "bob"),
             std::nullopt);
   EXPECT_EQ(RunAndAct([](TPromptDialog& d) { d.close(); }, nullptr, "BANDLG", "bob"), std::nullopt);
+  EXPECT_EQ(RunAndAct([](TPromptDialog& d) {
+              d.CancelButton()->setFocus();
+              QTest::keyClick(d.CancelButton(), Qt::Key_Return);
+            }, nullptr, "BANDLG", "bob"),
+            std::nullopt) << "Enter on a focused Cancel cancels";
   EXPECT_EQ(RunPromptDialog(nullptr, "NOSUCHDLG", "bob"), std::nullopt);
 }
 
