@@ -87,10 +87,14 @@ void Query(CommandCall& call) {
   call.result = Concat({std::string_view(&QueryMarker, 1), call.args});
 }
 
-// /quit bye  ->  QUIT bye
+// /quit see you  ->  QUIT :see you
+// The reason goes as one trailing parameter: servers refuse a QUIT with more
+// than one word as a syntax error and keep the connection, while the client
+// takes itself for gone. A reason given with its colon is sent as typed.
 void Quit(CommandCall& call) {
   call.context.session.connected = false;
-  call.out = Concat({"QUIT ", call.args});
+  const bool bare = call.args.empty() || call.args.front() == ':';
+  call.out = Concat({bare ? "QUIT " : "QUIT :", call.args});
   call.result = std::string(QuitMarker);
 }
 

@@ -245,5 +245,21 @@ TEST_F(ConversationTest, DisconnectQuitsAndConnectComesBack) {
   EXPECT_TRUE(client.TickUntilWelcomed()) << Events();
 }
 
+// A reason of several words: the server takes the QUIT, passes the whole
+// reason on and lets the user go.
+TEST_F(ConversationTest, QuitWithAReasonLeavesTheServer) {
+  auto alice = Person("alice");
+  alice->Send("JOIN #quit");
+  ASSERT_TRUE(alice->WaitFor(" 366 "));
+  Join("#quit");
+  ASSERT_TRUE(alice->WaitFor(":bob!"));
+  client.Type("#quit", "/quit gone for the day");
+  EXPECT_FALSE(client.Connected());
+  for (int i = 0; i < 50; ++i) client.Tick();  // the QUIT leaves on a tick if it waited
+  const auto quit = alice->WaitFor(" QUIT ");
+  ASSERT_TRUE(quit);
+  EXPECT_NE(quit->find("gone for the day"), std::string::npos) << *quit;
+}
+
 }  // namespace
 }  // namespace zelko
