@@ -89,7 +89,7 @@ TEST(TypedLine, EachKindRewritesThenTheResultShowsInItsWindow) {
                         "show bob * me waves at all"}, kWave},
       {"#chan", "/j #x", {"send JOIN  #x        \\r\\n", "show * [me] /j #x"}, kWave},
       // The markers.
-      {"#chan", "/quit bye", {"send QUIT bye\\r\\n", "title * Server window", "show #chan \\t"}},
+      {"#chan", "/quit bye", {"send QUIT :bye\\r\\n", "title * Server window", "show #chan \\t"}},
       {"#chan", "/alias", {"show * [CLIENT] No aliases defined"}},
       {"#chan", "/alias",
        {"show * [CLIENT] Listing all the aliases", "show * [ALIAS LIST] wave=ME waves at all",
