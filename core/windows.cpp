@@ -1,6 +1,9 @@
 #include "core/windows.h"
 
+#include <string>
+
 #include "core/session.h"
+#include "protocol/server_line.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -103,7 +106,16 @@ std::string GetName(const CoreContext& context, const ConversationView& window) 
 
 void ShowLine(ConversationView* window, std::string_view text) {
   if (!window) return;
-  window->AppendOutput(CutView(text));
+  // The receive buffer's continuation mark ends a cut line's first chunk: it
+  // is the buffer's, not the sender's, and would show as a stray glyph.
+  const std::string_view shown = CutView(text);
+  if (shown.find(kContinuationMark) == std::string_view::npos) {
+    window->AppendOutput(shown);
+  } else {
+    std::string clean(shown);
+    std::erase(clean, kContinuationMark);
+    window->AppendOutput(clean);
+  }
   window->AppendOutput("\r\n");
 }
 

@@ -306,6 +306,21 @@ TEST_F(TickTest, APartialLineWaitsForItsEnd) {
   EXPECT_EQ(client.sent, std::vector<std::string>{"PONG :split\r\n"});
 }
 
+// Of a line longer than the buffer's first chunk the first part is shown,
+// without the mark that the buffer puts where it cut.
+TEST_F(TickTest, ALongMessageShowsItsFirstPartWithoutTheBuffersMark) {
+  Welcome();
+  const std::string prefix = ":bob!b@h PRIVMSG me :";
+  const std::string text(400, 'w');
+  client.Receive(prefix + text);
+  RecordingView* query = client.desktop.Window("bob");
+  ASSERT_NE(query, nullptr);
+  ASSERT_EQ(query->Lines().size(), 1u);
+  const std::string& shown = query->Lines()[0];
+  EXPECT_EQ(shown.find('\x05'), std::string::npos);
+  EXPECT_EQ(shown, "*bob* " + text.substr(0, kChunkText - prefix.size()));
+}
+
 TEST_F(TickTest, AClosedConnectionIsNoticedAfterItsLastLines) {
   Welcome();
   client.Receive(":me!m@h JOIN :#a");
