@@ -37,8 +37,9 @@ void TIrcApplication::UseClassicLook(int argc, char** argv) {
 
 TIrcApplication::TIrcApplication(int& argc, char** argv) : QApplication(argc, argv) {
   LoadProgramResources();
+  // No display name: the desktop would add it to every window's title,
+  // which are the program's own texts.
   setApplicationName(kApplicationName);
-  setApplicationDisplayName("Zelko Client for Windows");
   setWindowIcon(QIcon(":/icons/AMAINICON"));
   UseClassicLook(argc, argv);
   // The program ends when its frame closes, not when some last window does.

@@ -148,6 +148,8 @@ TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
       display.Tool("xdotool search --sync --onlyvisible --name 'Zelko Client for Windows \\(desk\\)'"
                    " | head -n 1");
   ASSERT_FALSE(window.empty()) << "the frame did not appear";
+  // The title is the program's own text, with nothing added by the desktop.
+  EXPECT_EQ(display.Tool("xdotool getwindowname " + window), "Zelko Client for Windows (desk)");
   display.Tool("xdotool windowfocus --sync " + window);
 
   display.Tool("xdotool type --delay 15 '/join #test'");
