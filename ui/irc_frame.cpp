@@ -439,11 +439,32 @@ std::vector<QMdiSubWindow*> TIrcFrame::ArrangedWindows(QMdiArea::WindowOrder ord
   return arranged;
 }
 
-// A grid as near to square as the count allows, filling the window area; the
-// last row's windows share its width.
+// The part of the window area that tiling, cascading and the icons use:
+// above the server window's strip, so that no arranged window ends up wholly
+// behind it or with its input line out of reach.
+QRect TIrcFrame::ArrangeArea() const {
+  QRect area = area_->viewport()->rect();
+  const TIrcWindow* server = ServerWindow();
+  if (server && server->isVisible() && !server->isMinimized()) {
+    const int top = server->geometry().top();
+    if (top >= area.height() / 3) area.setBottom(top - 1);
+  }
+  return area;
+}
+
+// Minimised windows stay in view over the others.
+void TIrcFrame::RaiseIcons() {
+  for (TIrcWindow* window : LiveWindows()) {
+    if (window->isMinimized()) window->raise();
+  }
+}
+
+// A grid as near to square as the count allows, filling the area above the
+// server strip; the last row's windows share its width.
 void TIrcFrame::TileWindows() {
+  PlaceServerStrip();
   const std::vector<QMdiSubWindow*> tiled = ArrangedWindows(QMdiArea::CreationOrder);
-  const QRect area = area_->viewport()->rect();
+  const QRect area = ArrangeArea();
   const int count = static_cast<int>(tiled.size());
   if (count > 0) {
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
@@ -456,7 +477,7 @@ void TIrcFrame::TileWindows() {
       tiled[i]->setGeometry((i % columns) * width, row * height, width, height);
     }
   }
-  PlaceServerStrip();
+  RaiseIcons();
 }
 
 // Each window one title bar lower and further right than the one beneath,
@@ -464,8 +485,9 @@ void TIrcFrame::TileWindows() {
 // share one size that leaves room for the steps (the area's own cascade
 // would shrink them to their size hints).
 void TIrcFrame::CascadeWindows() {
+  PlaceServerStrip();
   const std::vector<QMdiSubWindow*> cascaded = ArrangedWindows(QMdiArea::StackingOrder);
-  const QRect area = area_->viewport()->rect();
+  const QRect area = ArrangeArea();
   const int step = std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight));
   const int count = static_cast<int>(cascaded.size());
   const int width = std::max(area.width() / 2, area.width() - (count - 1) * step);
@@ -476,24 +498,27 @@ void TIrcFrame::CascadeWindows() {
     cascaded[i]->setGeometry(slot * step, slot * step, width, height);
     cascaded[i]->raise();
   }
-  PlaceServerStrip();
+  if (TIrcWindow* server = ServerWindow()) server->raise();
+  RaiseIcons();
 }
 
-// Minimised windows stand in a row along the bottom of the window area,
-// further rows above.
+// Minimised windows stand in a row along the bottom of the arranging area,
+// further rows above, over the other windows.
 void TIrcFrame::ArrangeIcons() {
+  const QRect area = ArrangeArea();
   int x = 0;
-  int y = area_->viewport()->height();
+  int y = area.bottom() + 1;
   int rowHeight = 0;
   for (TIrcWindow* window : LiveWindows()) {
     if (!window->isMinimized()) continue;
     const QSize size = window->size();
-    if (x > 0 && x + size.width() > area_->viewport()->width()) {
+    if (x > 0 && x + size.width() > area.width()) {
       x = 0;
       y -= rowHeight;
     }
     rowHeight = std::max(rowHeight, size.height());
     window->move(x, y - size.height());
+    window->raise();
     x += size.width();
   }
 }

@@ -115,6 +115,8 @@ class TIrcFrame : public QMainWindow, public Desktop {
   TIrcWindow* ServerWindow() const;
   void PlaceServerStrip();
   std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea::WindowOrder order) const;
+  QRect ArrangeArea() const;
+  void RaiseIcons();
 
   ClientContext* context_ = nullptr;
   QWidget* client_ = nullptr;

@@ -125,19 +125,21 @@ TEST_F(FrameTest, TheServerWindowStartsAsABottomStripAndReturnsThereAfterTileAnd
   EXPECT_EQ(frame->StatusLine()->geometry(), QRect(0, 378, 600, 22));
   const QRect a = Window("#a")->geometry(), b = Window("#b")->geometry();
   EXPECT_FALSE(a.intersects(b));  // tiled side by side or one above the other
-  // Between them they fill the window area; the strip lies over them.
-  EXPECT_EQ(a.united(b), frame->WindowArea()->viewport()->rect());
-  EXPECT_EQ(frame->WindowArea()->subWindowList(QMdiArea::StackingOrder).back(), ServerWindow());
+  // Between them they fill the window area above the strip.
+  const QSize viewport = frame->WindowArea()->viewport()->size();
+  const QRect above(0, 0, viewport.width(), ServerWindow()->y());
+  EXPECT_EQ(a.united(b), above);
 
   ServerWindow()->setGeometry(10, 10, 100, 100);
   frame->CascadeWindows();
   EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
-  // One size for all, large enough to work in; each title bar stays in view.
+  // One size for all, large enough to work in, above the strip; each title
+  // bar stays in view.
   const QRect ca = Window("#a")->geometry(), cb = Window("#b")->geometry();
   EXPECT_EQ(ca.size(), cb.size());
-  const QSize viewport = frame->WindowArea()->viewport()->size();
-  EXPECT_GE(ca.width(), viewport.width() / 2);
-  EXPECT_GE(ca.height(), viewport.height() / 2);
+  EXPECT_TRUE(above.contains(ca) && above.contains(cb));
+  EXPECT_GE(ca.width(), above.width() / 2);
+  EXPECT_GE(ca.height(), above.height() / 2);
   EXPECT_GE(std::abs(ca.y() - cb.y()), 20);
   EXPECT_EQ(ca.x() - cb.x(), ca.y() - cb.y());
 }
@@ -154,7 +156,7 @@ TEST_F(FrameTest, ShiftF4TilesAndShiftF5Cascades) {
   EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
 }
 
-TEST_F(FrameTest, ArrangeIconsLinesUpMinimisedWindowsAlongTheBottom) {
+TEST_F(FrameTest, ArrangeIconsLinesUpMinimisedWindowsAboveTheServerStrip) {
   OpenInClientArea(QSize(600, 400));
   context->session.connected = true;
   context->PendingWindowText = "#a";
@@ -162,9 +164,12 @@ TEST_F(FrameTest, ArrangeIconsLinesUpMinimisedWindowsAlongTheBottom) {
   TIrcWindow* channel = Window("#a");
   channel->showMinimized();
   channel->move(300, 20);
+  ServerWindow()->raise();
   frame->ArrangeIcons();
-  EXPECT_EQ(channel->geometry().bottom(), frame->WindowArea()->viewport()->height() - 1);
+  // Just above the server strip, over it and the other windows.
+  EXPECT_EQ(channel->geometry().bottom(), ServerWindow()->y() - 1);
   EXPECT_EQ(channel->x(), 0);
+  EXPECT_EQ(frame->WindowArea()->subWindowList(QMdiArea::StackingOrder).back(), channel);
 }
 
 TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
