@@ -98,7 +98,15 @@ QString DecodeForDisplay(std::string_view bytes) {
   return DecodeWindows1252(bytes);
 }
 
-std::string EncodeTyped(const QString& text) { return text.toStdString(); }
+std::string EncodeTyped(const QString& text) {
+  std::string bytes = text.toStdString();
+  // A one-line field still takes pasted line breaks; the line goes out as
+  // one line, so it is shown and echoed as the one line that is sent.
+  for (char& c : bytes) {
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  }
+  return bytes;
+}
 
 int CountCharacters(const QString& text) {
   int count = 0;

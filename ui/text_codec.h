@@ -20,6 +20,7 @@ std::string_view CutAtCharacter(std::string_view bytes, std::size_t maxBytes);
 // the C1 controls of the same value).
 QString DecodeWindows1252(std::string_view bytes);
 QString DecodeForDisplay(std::string_view bytes);
+// Typed text as UTF-8, line breaks and NULs (a paste may bring them) as spaces.
 std::string EncodeTyped(const QString& text);
 
 // Code points, not UTF-16 units.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -111,6 +113,13 @@ TEST(InputLine, TakesNinetyNineCharactersAndHandsOnTheLineAtEnter) {
   ASSERT_EQ(entered.size(), 1u);
   EXPECT_EQ(entered[0], std::string(98, 'a') + "\xF0\x9F\x98\x80");  // sent as UTF-8
   EXPECT_TRUE(line.text().isEmpty());
+
+  // Pasted lines arrive as one line, their breaks as spaces.
+  QGuiApplication::clipboard()->setText("first\nsecond\r\nthird");
+  line.paste();
+  QTest::keyClick(&line, Qt::Key_Return);
+  ASSERT_EQ(entered.size(), 2u);
+  EXPECT_EQ(entered[1], "first second  third");
 }
 
 TEST(StatusLine, ComparesFirstAndKeeps120Characters) {
