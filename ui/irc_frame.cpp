@@ -30,6 +30,7 @@
 #include "core/windows.h"
 #include "ui/about_dialog.h"
 #include "ui/frame_menu.h"
+#include "ui/input_line.h"
 #include "ui/irc_window.h"
 #include "ui/menu_hints.h"
 #include "ui/prompt_dialog.h"
@@ -317,11 +318,21 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
   window->setObjectName(kind == WindowKind::Server ? "TIrcWindow"
                         : kind == WindowKind::Channel ? "TChannelWindow"
                                                       : "TPrivateWindow");
+  // A window the server opens (a private message, a join confirmed) while
+  // the person is typing opens behind the window they type in: the rest of
+  // their line must not land in it.
+  TIrcWindow* typingIn = tickDepth_ > 0 ? ActiveWindow() : nullptr;
+  if (typingIn && typingIn->InputLine()->text().isEmpty()) typingIn = nullptr;
+  QPointer<QWidget> focused = QApplication::focusWidget();
   area_->addSubWindow(window);
   windows_.push_back(window);
   if (kind != WindowKind::Server) PlaceNewWindow(*window);
   window->show();
   window->SetUp();
+  if (typingIn && !typingIn->IsClosed()) {
+    area_->setActiveSubWindow(typingIn);
+    if (focused) focused->setFocus();
+  }
   return window;
 }
 

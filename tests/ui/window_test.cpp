@@ -59,6 +59,28 @@ TEST_F(WindowTest, EnterHandsTheLineOnInEachKindOfWindow) {
   EXPECT_THAT(TakeWritten(), IsEmpty());
 }
 
+// A query the server opens while the person is typing in another window
+// opens behind it: the rest of the line stays where it was being typed. With
+// nothing typed, the new window comes forward as usual.
+TEST_F(WindowTest, AWindowTheServerOpensDoesNotTakeAHalfTypedLine) {
+  StartConnected();
+  TIrcWindow* channel = Join("#chan");
+  ASSERT_NE(channel, nullptr);
+  frame->WindowArea()->setActiveSubWindow(channel);
+  QTest::keyClicks(channel->InputLine(), "half of a");
+  ServerSends({":stranger!s@host PRIVMSG me :psst"});
+  ASSERT_NE(Window("stranger"), nullptr);
+  EXPECT_EQ(frame->WindowArea()->activeSubWindow(), channel);
+  EXPECT_EQ(QApplication::focusWidget(), channel->InputLine());
+  QTest::keyClicks(QApplication::focusWidget(), " sentence");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG #chan :half of a sentence"));
+
+  ServerSends({":friend!f@host PRIVMSG me :hello"});
+  ASSERT_NE(Window("friend"), nullptr);
+  EXPECT_EQ(frame->WindowArea()->activeSubWindow(), Window("friend"));
+}
+
 TEST_F(WindowTest, TypedAndShownTextIsUtf8) {
   StartConnected();
   TIrcWindow* channel = Join("#chan");
