@@ -24,7 +24,8 @@ std::string CtcpLine(std::string_view target, std::string_view body) {
   const std::string prefix = Concat({"PRIVMSG ", target, " :"});
   const std::size_t framing = prefix.size() + 2 * kCtcpDelimiter.size();
   if (framing >= kMaxOutgoing) return prefix;
-  return Concat({prefix, kCtcpDelimiter, CutView(body, kMaxOutgoing - framing), kCtcpDelimiter});
+  return Concat({prefix, kCtcpDelimiter, CutWholeCharacters(body, kMaxOutgoing - framing),
+                 kCtcpDelimiter});
 }
 
 // /alias j JOIN  ->  nothing sent; defines j (either part missing: list them)

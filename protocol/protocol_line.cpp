@@ -6,7 +6,7 @@
 namespace zelko {
 
 std::string ProtocolLine(std::string_view text) {
-  std::string line = Cut(text, kMaxText - kLineTerminator.size());
+  std::string line(CutWholeCharacters(text, kMaxText - kLineTerminator.size()));
   for (char& c : line) {
     if (c == '\0' || c == '\r' || c == '\n') c = ' ';
   }

@@ -60,6 +60,9 @@ std::string WordsFrom(std::string_view text, int n);
 std::string TrimSpaces(std::string_view text);
 // View forms of Cut, WordAt and TrimSpaces: same rules, no copy.
 std::string_view CutView(std::string_view text, std::size_t max = kMaxText);
+// Cut for text that leaves the program: at most `max` bytes, ending before a
+// UTF-8 character that the cut would split.
+std::string_view CutWholeCharacters(std::string_view text, std::size_t max);
 std::string_view WordAtView(std::string_view text, int n);
 std::string_view TrimSpacesView(std::string_view text);
 std::string UpperCase(std::string_view text);
