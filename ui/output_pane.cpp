@@ -52,10 +52,19 @@ void TOutputPane::MeasureCharacters() {
   ascent_ = metrics.ascent();
 }
 
+// New text brings the end into view unless the person is selecting, holds
+// the scroll bar or has scrolled back from the end to read: then the view
+// stays on what they read, until they scroll back to the end.
+bool TOutputPane::FollowsTheEnd() const {
+  if (selecting_ || verticalScrollBar()->isSliderDown()) return false;
+  return reveal_ || verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
+
 void TOutputPane::AppendOutput(std::string_view text) {
   Changed(text_.End().line);  // the unfinished last line and whatever follows it
+  const bool follow = FollowsTheEnd();
   text_.Append(text);
-  if (!selecting_) reveal_ = text_.End();
+  if (follow) reveal_ = text_.End();
   ScheduleFlush();
 }
 
@@ -274,8 +283,9 @@ void TOutputPane::paintEvent(QPaintEvent* event) {
 }
 
 void TOutputPane::resizeEvent(QResizeEvent* event) {
+  const bool follow = FollowsTheEnd();
   QAbstractScrollArea::resizeEvent(event);
-  if (!selecting_) reveal_ = text_.End();
+  if (follow) reveal_ = text_.End();
   dirty_ = true;
   Relayout();
   Changed(kAllChanged);

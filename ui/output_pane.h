@@ -55,6 +55,7 @@ class TOutputPane : public QAbstractScrollArea {
  private:
   using Line = OutputText::Line;
   void ScheduleFlush();
+  bool FollowsTheEnd() const;
   void Relayout();
   // Brings the viewport up to what the text and the scroll bars say: when
   // only lines at the bottom changed and the view moved by less than a page,

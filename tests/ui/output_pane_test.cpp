@@ -111,6 +111,29 @@ TEST_F(OutputPaneTest, KeepsTheNewestLineInView) {
   EXPECT_EQ(pane.horizontalScrollBar()->value(), 0);
 }
 
+// Scrolled back to read, the view stays on the same text while lines arrive
+// (also while the pane trims); back at the end it follows again.
+TEST_F(OutputPaneTest, AViewScrolledBackStaysWhileLinesArrive) {
+  for (int k = 0; k < 100; ++k) Line("line " + std::to_string(k));
+  pane.Flush();
+  QScrollBar* vertical = pane.verticalScrollBar();
+  vertical->setValue(10);
+  const auto shownFirst = [&] {
+    return pane.Text().LineByNumber(pane.Text().FirstLineNumber() + vertical->value())->bytes;
+  };
+  EXPECT_EQ(shownFirst(), "line 10");
+  for (int k = 0; k < 20; ++k) Line("more " + std::to_string(k));
+  pane.Flush();
+  EXPECT_EQ(shownFirst(), "line 10");
+  for (int k = 0; k < 30; ++k) Line(std::string(250, 'f'));  // trims the oldest lines
+  pane.Flush();
+  EXPECT_LT(vertical->value(), vertical->maximum());
+  vertical->setValue(vertical->maximum());
+  Line("newest");
+  pane.Flush();
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+}
+
 // The view moves the pixels it has and paints only the rows that changed:
 // what is on the screen must still be what a full paint draws.
 TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
