@@ -72,7 +72,11 @@ int NameListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  // The tool tip gives the whole name where the narrow list cuts it off.
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+      index.row() >= rowCount()) {
+    return {};
+  }
   return DecodeForDisplay(names_[static_cast<std::size_t>(index.row())]);
 }
 
@@ -82,6 +86,9 @@ TNameList::TNameList(QWidget* parent) : QListView(parent), model_(this) {
   setUniformItemSizes(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A long name is cut at the edge, not shortened with an ellipsis, which
+  // would hide the very characters that tell "member0123" from "member0124".
+  setTextElideMode(Qt::ElideNone);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   connect(this, &QListView::doubleClicked, this, [this] { emit NameDoubleClicked(); });
 }

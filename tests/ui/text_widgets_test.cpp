@@ -70,6 +70,19 @@ TEST(NameList, SortsIgnoringAsciiCaseAndKeepsDuplicates) {
   EXPECT_EQ(list.NameCount(), 0);
 }
 
+// The narrow list cuts long names off at its edge; the tool tip gives the
+// whole name.
+TEST(NameList, TheToolTipGivesTheWholeName) {
+  TNameList list(nullptr);
+  list.resize(105, 200);
+  for (const char* name : {"member0123", "a-rather-long-member-name"}) list.AddName(name);
+  list.show();
+  QApplication::processEvents();  // the names are merged in
+  ASSERT_EQ(list.model()->rowCount(), 2);
+  EXPECT_EQ(list.model()->index(0, 0).data(Qt::ToolTipRole).toString(), "a-rather-long-member-name");
+  EXPECT_EQ(list.model()->index(1, 0).data(Qt::ToolTipRole).toString(), "member0123");
+}
+
 TEST(NameList, KeepsTheSelectedNameAsNamesArriveAndReportsDoubleClicks) {
   TNameList list(nullptr);
   list.resize(120, 200);
