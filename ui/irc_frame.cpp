@@ -39,7 +39,6 @@
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
 
-
 namespace zelko {
 
 namespace {
@@ -438,7 +437,7 @@ void TIrcFrame::PlaceServerStrip() {
 
 // The windows tile and cascade: the conversation windows that are not
 // minimised, in `order`, brought back from maximised. The server window is
-// left out: it goes to its strip afterwards.
+// left out: it keeps its strip along the bottom.
 std::vector<QMdiSubWindow*> TIrcFrame::ArrangedWindows(QMdiArea::WindowOrder order) const {
   std::vector<QMdiSubWindow*> arranged;
   const QMdiSubWindow* server = ServerWindow();
