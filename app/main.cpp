@@ -1,17 +1,14 @@
 // The program: the application object, the frame and the client context;
 // start-up, the message loop, and the end in its order.
-#include <QTimer>
-
 #include "commands/client_context.h"
 #include "core/session.h"
 #include "platform/clock.h"
-#include "platform/signals.h"
 #include "platform/tcp_socket.h"
 #include "ui/irc_application.h"
 #include "ui/irc_frame.h"
 
 int main(int argc, char** argv) {
-  zelko::IgnoreSigpipe();
+  zelko::StartSockets();
   zelko::TIrcApplication application(argc, argv);
   zelko::SystemClock clock;
   zelko::TcpConnector connector;
@@ -25,5 +22,5 @@ int main(int argc, char** argv) {
   frame.hide();
   // Lines still queued, then the farewell QUIT when connected; the socket closes.
   zelko::SayFarewell(context);
-  return loop == 0 ? 0 : loop;
+  return loop;
 }

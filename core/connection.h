@@ -77,7 +77,9 @@ class Connection final : public LineSender {
  private:
   using Queue = std::deque<std::string>;
   void Refill();
-  // Starts writing the next line `limit` allows; false when none is waiting.
+  // Takes the next line to write: a PONG first, always; then user lines, then
+  // automatic ones, when `paced` only while the pacing credit allows one.
+  // False when none may go.
   bool StartNext(bool paced);
   // Writes what is pending of the current line; true when it went whole.
   bool WritePartial();

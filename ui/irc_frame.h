@@ -5,6 +5,7 @@
 // prompts, the end of the program).
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>

@@ -6,7 +6,6 @@
 // the window hands them on.
 #pragma once
 
-#include <QIcon>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
@@ -23,10 +22,6 @@ class TInputLine;
 class TNameList;
 class TOutputPane;
 class TToolBar;
-
-inline constexpr int kInputLineId = 201;
-inline constexpr int kOutputPaneId = 202;
-inline constexpr int kNameListId = 204;
 
 class TIrcWindow : public QMdiSubWindow, public ConversationView {
   Q_OBJECT

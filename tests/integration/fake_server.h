@@ -21,7 +21,6 @@ class FakeServer {
   FakeServer& operator=(const FakeServer&) = delete;
 
   std::uint16_t Port() const { return port_; }
-  bool Listening() const { return listener_ >= 0; }
   // Waits until the script has run (and the connection is closed).
   void Join();
 

@@ -70,7 +70,6 @@ std::optional<std::string> RawClient::ReadLine(std::chrono::milliseconds wait) {
       std::string line = buffer_.substr(0, end);
       buffer_.erase(0, end + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      seen_.push_back(line);
       return line;
     }
     if (fd_ < 0 || closed_) return std::nullopt;
@@ -111,12 +110,6 @@ bool RawClient::WaitForClose(std::chrono::milliseconds wait) {
     if (!ReadLine(left) && !closed_) return false;
   }
   return closed_;
-}
-
-std::vector<std::string> RawClient::ReadUntilClosed(std::chrono::milliseconds wait) {
-  std::vector<std::string> lines;
-  while (std::optional<std::string> line = ReadLine(wait)) lines.push_back(*line);
-  return lines;
 }
 
 }  // namespace zelko

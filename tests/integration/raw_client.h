@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zelko {
 
@@ -39,19 +38,14 @@ class RawClient {
                                      std::chrono::milliseconds wait = kWait);
   // True when the server closed the connection within `wait`.
   bool WaitForClose(std::chrono::milliseconds wait = kWait);
-  // Reads every line until the peer closes or `wait` passes without a byte.
-  std::vector<std::string> ReadUntilClosed(std::chrono::milliseconds wait = kWait);
   void Close();
   // Sends each write at once (no coalescing of small writes).
   void NoDelay();
-  // Every line read so far.
-  const std::vector<std::string>& Seen() const { return seen_; }
 
  private:
   int fd_ = -1;
   std::string buffer_;
   bool closed_ = false;
-  std::vector<std::string> seen_;
 };
 
 }  // namespace zelko

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "tests/integration/fake_server.h"
 #include "tests/integration/ngircd_server.h"

@@ -326,13 +326,6 @@ RecordingView* RecordingDesktop::Window(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<const RecordingView*> RecordingDesktop::AllWindows() const {
-  std::vector<const RecordingView*> all;
-  for (const auto& view : graveyard_) all.push_back(view.get());
-  for (const auto& view : live_) all.push_back(view.get());
-  return all;
-}
-
 std::string RecordingDesktop::Label(const RecordingView& view) const {
   if (view.Kind() == WindowKind::Server) return "*";
   if (!context_) return EscapeWindowName(view.Title());

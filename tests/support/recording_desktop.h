@@ -107,8 +107,6 @@ class RecordingDesktop final : public Desktop {
   // `name` (compared as FindEntryByName does, from entry 2); nullptr if none.
   RecordingView* ServerWindow() const;
   RecordingView* Window(std::string_view name) const;
-  // Every window created: the destroyed ones, then the live ones.
-  std::vector<const RecordingView*> AllWindows() const;
   int LiveWindowCount() const { return static_cast<int>(live_.size()); }
   // The label of a window in events: `*`, or its escaped entry name.
   std::string Label(const RecordingView& view) const;

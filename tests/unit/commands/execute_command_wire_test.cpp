@@ -7,7 +7,7 @@
 
 #include "commands/execute_command.h"
 #include "tests/unit/commands/command_fixture.h"
-#include "tests/unit/commands/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace zelko {
 namespace {

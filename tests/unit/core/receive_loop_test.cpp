@@ -8,7 +8,7 @@
 #include "core/session.h"
 #include "core/windows.h"
 #include "tests/support/recording_client.h"
-#include "tests/unit/commands/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace zelko {
 namespace {

@@ -2,7 +2,6 @@
 // keeps what the core did to the server window and which boxes it showed.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,20 +55,6 @@ class StubDesktop final : public Desktop {
 
   std::vector<std::string> boxes;
   std::optional<int> exitCode;
-};
-
-// A fresh directory under the system's temporary one, removed at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelko-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { std::filesystem::remove_all(path_); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
 };
 
 // A core context on a memory connection with its server window in the table.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
 #include "tests/unit/core/session_stubs.h"
 
 namespace zelko {
@@ -61,13 +62,13 @@ TEST(SettingsRecordTest, OnlyTheFirst255BytesCount) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { rig.context.dataDirectory = dir.Path(); }
-  std::string FilePath() const { return dir.Path() + "/ZELKO.INI"; }
+  void SetUp() override { rig.context.dataDirectory = dir.path; }
+  std::string FilePath() const { return dir.File("ZELKO.INI"); }
   void WriteRaw(const std::string& bytes) const {
     std::ofstream(FilePath(), std::ios::binary) << bytes;
   }
 
-  ScratchDirectory dir;
+  TempDir dir;
   SessionRig rig;
 };
 
@@ -76,7 +77,7 @@ TEST_F(SettingsFileTest, WrittenFileIs255BytesAndReadsBack) {
   rig.context.RequestedNick = "wanted";
   ASSERT_TRUE(WriteSettingsFile(rig.context));
   EXPECT_EQ(std::filesystem::file_size(FilePath()), 255u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
                           std::filesystem::directory_iterator()),
             1);  // no temporary file left beside it
   rig.context.settings = {};
@@ -106,7 +107,7 @@ TEST_F(SettingsFileTest, LongerFileUsesItsFirstRecord) {
 }
 
 TEST_F(SettingsFileTest, UnwritableDirectoryIsReportedAsFalse) {
-  rig.context.dataDirectory = dir.Path() + "/no/such/dir";
+  rig.context.dataDirectory = dir.path + "/no/such/dir";
   EXPECT_FALSE(WriteSettingsFile(rig.context));
 }
 
