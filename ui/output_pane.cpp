@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -45,8 +46,13 @@ TOutputPane::TOutputPane(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void TOutputPane::MeasureCharacters() {
   const QFontMetrics metrics(font());
+  rawFont_ = QRawFont::fromFont(font());
   for (int c = 0; c < 256; ++c) {
-    advance_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(ShownCharacter(QChar(c)));
+    const QString shown(ShownCharacter(QChar(c)));
+    advance_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(shown);
+    const QList<quint32> glyphs =
+        rawFont_.isValid() ? rawFont_.glyphIndexesForString(shown) : QList<quint32>();
+    glyph_[static_cast<std::size_t>(c)] = glyphs.size() == 1 ? glyphs[0] : 0;
   }
   lineHeight_ = std::max(1, metrics.lineSpacing());
   ascent_ = metrics.ascent();
@@ -143,16 +149,8 @@ const QString& TOutputPane::Shown(const Line& line) const {
 int TOutputPane::LineWidth(const Line& line) const {
   if (line.width >= 0) return line.width;
   const QString& shown = Shown(line);
-  int width = 0;
-  for (QChar c : shown) {
-    if (c.unicode() >= 256) {  // beyond the table: let the font measure the line
-      width = QFontMetrics(font()).horizontalAdvance(ShownForDrawing(shown));
-      break;
-    }
-    width += advance_[c.unicode()];
-  }
-  line.width = width;
-  return width;
+  line.width = PartWidth(shown, InTable(shown));
+  return line.width;
 }
 
 void TOutputPane::Relayout() {
@@ -181,8 +179,8 @@ void TOutputPane::Relayout() {
     if (line < top) top = line;
     if (line >= top + visible) top = line - visible + 1;
     const Line& shown = text_.LineAt(static_cast<std::size_t>(line));
-    const int x = QFontMetrics(font()).horizontalAdvance(
-        ShownForDrawing(Shown(shown).left(ColumnOf(shown, p.byte))));
+    const QString& text = Shown(shown);
+    const int x = PartWidth(text.left(ColumnOf(shown, p.byte)), InTable(text));
     const int left = horizontal->value();
     if (x < left) horizontal->setValue(std::max(0, x - viewport()->width() / 3));
     if (x > left + viewport()->width() - 2 * kMargin) {
@@ -220,47 +218,85 @@ TextPosition TOutputPane::HitTest(QPoint point) const {
   number = std::clamp<std::int64_t>(number, text_.FirstLineNumber(),
                                     text_.FirstLineNumber() + text_.LineCount() - 1);
   const Line& line = *text_.LineByNumber(number);
-  const QString shown = ShownForDrawing(Shown(line));
-  const QFontMetrics metrics(font());
+  const QString& shown = Shown(line);
+  const bool table = InTable(shown);
   const int x = point.x() - kMargin + horizontalScrollBar()->value();
-  // The first column whose middle lies right of x.
+  // The first column whose middle lies right of x, measured as it is drawn.
   int low = 0, high = static_cast<int>(shown.size());
   while (low < high) {
     const int mid = (low + high) / 2;
-    const int middle = (metrics.horizontalAdvance(shown, mid) +
-                        metrics.horizontalAdvance(shown, mid + 1)) / 2;
+    const int middle = (PartWidth(shown.left(mid), table) + PartWidth(shown.left(mid + 1), table)) / 2;
     if (middle < x) low = mid + 1; else high = mid;
   }
   if (low > 0 && low < shown.size() && shown[low].isLowSurrogate()) ++low;
   return {number, ByteOf(line, low)};
 }
 
+int TOutputPane::PartWidth(const QString& part, bool table) const {
+  if (!table) return QFontMetrics(font()).horizontalAdvance(ShownForDrawing(part));
+  int width = 0;
+  for (QChar c : part) width += advance_[c.unicode()];
+  return width;
+}
+
+bool TOutputPane::InTable(const QString& shown) const {
+  if (!rawFont_.isValid()) return false;
+  return std::all_of(shown.begin(), shown.end(),
+                     [this](QChar c) { return c.unicode() < 256 && glyph_[c.unicode()] != 0; });
+}
+
+void TOutputPane::DrawFromTable(QPainter& painter, const QString& shown, QPointF at) const {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(shown.size());
+  positions.reserve(shown.size());
+  int x = 0;
+  for (QChar c : shown) {
+    glyphs.push_back(glyph_[c.unicode()]);
+    positions.push_back(QPointF(x, 0));
+    x += advance_[c.unicode()];
+  }
+  QGlyphRun run;
+  run.setRawFont(rawFont_);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  painter.drawGlyphRun(at, run);
+}
+
+// A line of characters the table holds is drawn glyph by glyph at the widths
+// the pane measures with (no shaping: the usual line is drawn far faster);
+// any other line as the font shapes it.
 void TOutputPane::DrawLine(QPainter& painter, const Line& line, std::int64_t number,
                            int y) const {
-  const QString shown = ShownForDrawing(Shown(line));
+  const QString& text = Shown(line);
+  const bool table = InTable(text);
+  const auto width = [&](const QString& part) { return PartWidth(part, table); };
+  const auto draw = [&](int atX, const QString& part) {
+    if (table) {
+      DrawFromTable(painter, part, QPointF(atX, y + ascent_));
+    } else {
+      painter.drawText(QPoint(atX, y + ascent_), ShownForDrawing(part));
+    }
+  };
   const int x = kMargin - horizontalScrollBar()->value();
-  const int baseline = y + ascent_;
   const TextPosition from = text_.Clamp(std::min(anchor_, caret_));
   const TextPosition to = text_.Clamp(std::max(anchor_, caret_));
+  painter.setPen(palette().color(QPalette::Text));
   if (from == to || number < from.line || number > to.line) {
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QPoint(x, baseline), shown);
+    draw(x, text);
     return;
   }
   const int start = number == from.line ? ColumnOf(line, from.byte) : 0;
-  const int end = number == to.line ? ColumnOf(line, to.byte) : static_cast<int>(shown.size());
-  const QFontMetrics metrics(font());
-  const int x0 = x + metrics.horizontalAdvance(shown.left(start));
-  int x1 = x0 + metrics.horizontalAdvance(shown.mid(start, end - start));
-  if (number < to.line) x1 += advance_[' '];  // the line break is selected too
-  painter.setPen(palette().color(QPalette::Text));
-  painter.drawText(QPoint(x, baseline), shown.left(start));
+  const int end = number == to.line ? ColumnOf(line, to.byte) : static_cast<int>(text.size());
+  const QString selected = text.mid(start, end - start);
+  const int x0 = x + width(text.left(start));
+  const int x1 = x0 + width(selected) + (number < to.line ? advance_[' '] : 0);  // and the line break
+  draw(x, text.left(start));
   painter.fillRect(QRect(x0, y, x1 - x0, lineHeight_), palette().color(QPalette::Highlight));
   painter.setPen(palette().color(QPalette::HighlightedText));
-  painter.drawText(QPoint(x0, baseline), shown.mid(start, end - start));
+  draw(x0, selected);
   painter.setPen(palette().color(QPalette::Text));
-  painter.drawText(QPoint(x0 + metrics.horizontalAdvance(shown.mid(start, end - start)), baseline),
-                   shown.mid(end));
+  draw(x0 + width(selected), text.mid(end));
 }
 
 void TOutputPane::paintEvent(QPaintEvent* event) {

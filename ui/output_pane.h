@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QRawFont>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -64,6 +65,12 @@ class TOutputPane : public QAbstractScrollArea {
   void Changed(std::int64_t fromLine) { changedFrom_ = std::min(changedFrom_, fromLine); }
   const QString& Shown(const Line& line) const;
   int LineWidth(const Line& line) const;
+  // True when the glyph table holds every character of `shown`; then
+  // DrawFromTable draws it.
+  bool InTable(const QString& shown) const;
+  // The width of part of a line as the line is drawn (`table`: from the table).
+  int PartWidth(const QString& part, bool table) const;
+  void DrawFromTable(QPainter& painter, const QString& shown, QPointF at) const;
   int ColumnOf(const Line& line, std::size_t byte) const;
   std::size_t ByteOf(const Line& line, int column) const;
   TextPosition HitTest(QPoint point) const;
@@ -89,6 +96,10 @@ class TOutputPane : public QAbstractScrollArea {
   bool flushQueued_ = false;
   bool dirty_ = false;
   std::array<int, 256> advance_{};      // pixel widths of the first 256 characters
+  // Their glyphs in the pane's font (0: not there), so that the usual line is
+  // drawn without shaping it again.
+  std::array<quint32, 256> glyph_{};
+  QRawFont rawFont_;
   int lineHeight_ = 1;
   int ascent_ = 0;
 };
