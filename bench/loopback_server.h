@@ -94,4 +94,14 @@ class LoopbackServer {
   std::atomic<bool> done_ = false;
 };
 
+// `lines` channel messages from alice to #bench, as a busy server sends them.
+inline std::string ChannelMessageBurst(int lines) {
+  std::string burst;
+  for (int i = 0; i < lines; ++i) {
+    burst += ":alice!alice@host.example PRIVMSG #bench :message number " + std::to_string(i) +
+             " of the burst, with a few words\r\n";
+  }
+  return burst;
+}
+
 }  // namespace zelko::bench

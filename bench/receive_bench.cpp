@@ -26,15 +26,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kLines = 100'000;
 constexpr auto kTimerPeriod = std::chrono::milliseconds(10);
 
-std::string MessageBurst() {
-  std::string burst;
-  for (int i = 0; i < kLines; ++i) {
-    burst += ":alice!alice@host.example PRIVMSG #bench :message number " + std::to_string(i) +
-             " of the burst, with a few words\r\n";
-  }
-  return burst;
-}
-
 std::string ListBurst() {
   std::string burst = ":bench.server 321 bob Channel :Users  Name\r\n";
   for (int i = 0; i < kLines; ++i) {
@@ -99,7 +90,7 @@ void DrainBurst(benchmark::State& state, const std::string& burst) {
 }
 
 void BM_ChannelMessageBurst(benchmark::State& state) {
-  static const std::string burst = MessageBurst();
+  static const std::string burst = bench::ChannelMessageBurst(kLines);
   DrainBurst(state, burst);
 }
 

@@ -22,17 +22,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 constexpr int kLines = 100'000;
 
-std::string MessageBurst() {
-  std::string burst;
-  for (int i = 0; i < kLines; ++i) {
-    burst += ":alice!alice@host.example PRIVMSG #bench :message number " + std::to_string(i) +
-             " of the burst, with a few words\r\n";
-  }
-  return burst;
-}
-
 void BM_ChannelBurstIntoWindow(benchmark::State& state) {
-  static const std::string burst = MessageBurst();
+  static const std::string burst = bench::ChannelMessageBurst(kLines);
   for (auto _ : state) {
     double seconds = 0;
     std::atomic<bool> drained = false;
