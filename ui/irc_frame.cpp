@@ -325,6 +325,14 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
   QPointer<QWidget> focused = QApplication::focusWidget();
   area_->addSubWindow(window);
   windows_.push_back(window);
+  // Icons line up above the server strip whenever a window is minimised or
+  // restored (the window area would put them behind the strip).
+  connect(window, &QMdiSubWindow::windowStateChanged, this,
+          [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if ((before ^ now) & Qt::WindowMinimized) {
+              QTimer::singleShot(0, this, &TIrcFrame::ArrangeIcons);
+            }
+          });
   if (kind != WindowKind::Server) PlaceNewWindow(*window);
   window->show();
   window->SetUp();

@@ -42,6 +42,30 @@ TOutputPane::TOutputPane(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   MeasureCharacters();
+  // The thumb dragged to the end and let go follows the newest lines again,
+  // though more arrived while it was held.
+  QScrollBar* vertical = verticalScrollBar();
+  connect(vertical, &QScrollBar::sliderMoved, this,
+          [this, vertical](int value) { draggedToEnd_ = value >= vertical->maximum(); });
+  connect(vertical, &QScrollBar::sliderReleased, this, [this] {
+    if (!draggedToEnd_) return;
+    draggedToEnd_ = false;
+    RevealLine(text_.End());
+    dirty_ = true;
+    ScheduleFlush();
+  });
+}
+
+// Brings a position into view at the next relayout: its line and column, or
+// (RevealLine) its line only, leaving the sideways scroll as the person set it.
+void TOutputPane::Reveal(TextPosition position) {
+  reveal_ = position;
+  revealColumn_ = true;
+}
+
+void TOutputPane::RevealLine(TextPosition position) {
+  if (!reveal_) revealColumn_ = false;
+  reveal_ = position;
 }
 
 void TOutputPane::MeasureCharacters() {
@@ -52,7 +76,10 @@ void TOutputPane::MeasureCharacters() {
     advance_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(shown);
     const QList<quint32> glyphs =
         rawFont_.isValid() ? rawFont_.glyphIndexesForString(shown) : QList<quint32>();
-    glyph_[static_cast<std::size_t>(c)] = glyphs.size() == 1 ? glyphs[0] : 0;
+    // A character the font measures as nothing (the soft hyphen) still has a
+    // visible glyph: it is left to the font's own drawing.
+    const bool drawable = glyphs.size() == 1 && advance_[static_cast<std::size_t>(c)] > 0;
+    glyph_[static_cast<std::size_t>(c)] = drawable ? glyphs[0] : 0;
   }
   lineHeight_ = std::max(1, metrics.lineSpacing());
   ascent_ = metrics.ascent();
@@ -70,14 +97,14 @@ void TOutputPane::AppendOutput(std::string_view text) {
   Changed(text_.End().line);  // the unfinished last line and whatever follows it
   const bool follow = FollowsTheEnd();
   text_.Append(text);
-  if (follow) reveal_ = text_.End();
+  if (follow) RevealLine(text_.End());
   ScheduleFlush();
 }
 
 void TOutputPane::InsertText(std::string_view text) {
   caret_ = text_.Replace(std::min(anchor_, caret_), std::max(anchor_, caret_), text);
   anchor_ = caret_;
-  reveal_ = caret_;
+  Reveal(caret_);
   Changed(kAllChanged);
   ScheduleFlush();
 }
@@ -85,7 +112,7 @@ void TOutputPane::InsertText(std::string_view text) {
 void TOutputPane::ClearOutput() {
   text_.Clear();
   anchor_ = caret_ = text_.End();
-  reveal_ = caret_;
+  Reveal(caret_);
   Changed(kAllChanged);
   ScheduleFlush();
 }
@@ -178,13 +205,15 @@ void TOutputPane::Relayout() {
     const int line = static_cast<int>(p.line - text_.FirstLineNumber());
     if (line < top) top = line;
     if (line >= top + visible) top = line - visible + 1;
-    const Line& shown = text_.LineAt(static_cast<std::size_t>(line));
-    const QString& text = Shown(shown);
-    const int x = PartWidth(text.left(ColumnOf(shown, p.byte)), InTable(text));
-    const int left = horizontal->value();
-    if (x < left) horizontal->setValue(std::max(0, x - viewport()->width() / 3));
-    if (x > left + viewport()->width() - 2 * kMargin) {
-      horizontal->setValue(x - viewport()->width() + 2 * kMargin + viewport()->width() / 3);
+    if (revealColumn_) {
+      const Line& shown = text_.LineAt(static_cast<std::size_t>(line));
+      const QString& text = Shown(shown);
+      const int x = PartWidth(text.left(ColumnOf(shown, p.byte)), InTable(text));
+      const int left = horizontal->value();
+      if (x < left) horizontal->setValue(std::max(0, x - viewport()->width() / 3));
+      if (x > left + viewport()->width() - 2 * kMargin) {
+        horizontal->setValue(x - viewport()->width() + 2 * kMargin + viewport()->width() / 3);
+      }
     }
   }
   vertical->setValue(top);
@@ -321,7 +350,7 @@ void TOutputPane::paintEvent(QPaintEvent* event) {
 void TOutputPane::resizeEvent(QResizeEvent* event) {
   const bool follow = FollowsTheEnd();
   QAbstractScrollArea::resizeEvent(event);
-  if (follow) reveal_ = text_.End();
+  if (follow) RevealLine(text_.End());
   dirty_ = true;
   Relayout();
   Changed(kAllChanged);

@@ -57,6 +57,8 @@ class TOutputPane : public QAbstractScrollArea {
   using Line = OutputText::Line;
   void ScheduleFlush();
   bool FollowsTheEnd() const;
+  void Reveal(TextPosition position);
+  void RevealLine(TextPosition position);
   void Relayout();
   // Brings the viewport up to what the text and the scroll bars say: when
   // only lines at the bottom changed and the view moved by less than a page,
@@ -81,6 +83,8 @@ class TOutputPane : public QAbstractScrollArea {
   OutputText text_;
   TextPosition anchor_, caret_;
   std::optional<TextPosition> reveal_;  // to be scrolled into view at the next relayout
+  bool revealColumn_ = false;           // its column too, not only its line
+  bool draggedToEnd_ = false;           // the vertical thumb was last moved to the end
   std::int64_t topLine_ = 0;            // absolute number of the first visible line
   // What the viewport's pixels show (or will once painted): its first line,
   // the horizontal offset and the text's first line, and the first line

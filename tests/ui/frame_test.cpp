@@ -172,6 +172,27 @@ TEST_F(FrameTest, ArrangeIconsLinesUpMinimisedWindowsAboveTheServerStrip) {
   EXPECT_EQ(frame->WindowArea()->subWindowList(QMdiArea::StackingOrder).back(), channel);
 }
 
+// Minimising and restoring line the icons up again above the strip.
+TEST_F(FrameTest, MinimisedWindowsStandAboveTheServerStrip) {
+  OpenInClientArea(QSize(600, 400));
+  context->session.connected = true;
+  for (const char* name : {"#a", "#b"}) {
+    context->PendingWindowText = name;
+    OpenConversationWindow(*context);
+  }
+  Window("#a")->showMinimized();
+  Window("#b")->showMinimized();
+  QApplication::processEvents();
+  for (const char* name : {"#a", "#b"}) {
+    EXPECT_EQ(Window(name)->geometry().bottom(), ServerWindow()->y() - 1) << name;
+  }
+  EXPECT_FALSE(Window("#a")->geometry().intersects(Window("#b")->geometry()));
+  Window("#a")->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(Window("#b")->geometry().bottom(), ServerWindow()->y() - 1);
+  EXPECT_EQ(Window("#b")->x(), 0);
+}
+
 TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   StartConnected();
   frame->activateWindow();

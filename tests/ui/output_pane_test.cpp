@@ -134,6 +134,31 @@ TEST_F(OutputPaneTest, AViewScrolledBackStaysWhileLinesArrive) {
   EXPECT_EQ(vertical->value(), vertical->maximum());
 }
 
+// Lines arriving leave the sideways scroll where the person put it; the
+// thumb dragged to the end and let go follows the newest lines again, though
+// more arrived while it was held.
+TEST_F(OutputPaneTest, ArrivingLinesKeepTheSidewaysScrollAndALetGoThumbFollows) {
+  for (int k = 0; k < 100; ++k) Line("line " + std::to_string(k) + std::string(200, 'w'));
+  pane.Flush();
+  QScrollBar* horizontal = pane.horizontalScrollBar();
+  QScrollBar* vertical = pane.verticalScrollBar();
+  horizontal->setValue(50);
+  Line("one more");
+  pane.Flush();
+  EXPECT_EQ(horizontal->value(), 50);
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+
+  vertical->setValue(0);
+  vertical->setSliderDown(true);
+  vertical->setSliderPosition(vertical->maximum());  // dragged to the end
+  for (int k = 0; k < 5; ++k) Line("while held " + std::to_string(k));
+  pane.Flush();
+  EXPECT_LT(vertical->value(), vertical->maximum());
+  vertical->setSliderDown(false);  // let go
+  pane.Flush();
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+}
+
 // The view moves the pixels it has and paints only the rows that changed:
 // what is on the screen must still be what a full paint draws.
 TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
