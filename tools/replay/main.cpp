@@ -17,9 +17,13 @@
 //                    answered with ANSWER and OK, or cancelled without one
 //   tick             one timer tick
 //   eof              the server closes the connection; one tick
+//   @connected       before any other script line: the start was the usual
+//                    connected one (ConnectedStartEvents); its events are
+//                    checked and not printed
 //   # ...            a comment; blank lines are skipped too, and so are the
-//                    expected-output ("= ...") and set-up ("@...") lines of a
-//                    golden test file, so that such a file is itself a script
+//                    expected-output ("= ...") and other set-up ("@...")
+//                    lines of a golden test file, so that such a file is
+//                    itself a script
 //
 // Output: `send LINE` for each line the client sends (with its terminator),
 // then the recording window layer's events (tests/support/recording_desktop.h).
@@ -37,6 +41,7 @@
 #include "core/settings_file.h"
 #include "protocol/text.h"
 #include "tests/support/recording_client.h"
+#include "tools/replay/connected_start.h"
 
 namespace zelko {
 namespace {
@@ -63,6 +68,7 @@ class Replay {
   ConversationView* FindWindow(std::string_view word);
   std::optional<std::string> Unescape(std::string_view text);
   void Error(std::string_view message);
+  void CheckConnectedStart();
   void PrintEvents();
 
   RecordingClient client_;
@@ -71,13 +77,15 @@ class Replay {
   int lineNumber_ = 0;
   int errors_ = 0;
   bool ended_ = false;
+  bool scriptStarted_ = false;
 };
 
 void Replay::Start() {
   if (!ReadSettingsFile(client_.context)) client_.UseDefaultSettings();
   client_.Start();
   client_.Tick();  // the frame's timer has started
-  PrintEvents();
+  // The start's events wait for the first script line: "@connected" may
+  // stand for them.
 }
 
 void Replay::Run(std::istream& in) {
@@ -85,11 +93,31 @@ void Replay::Run(std::istream& in) {
   while (!ended_ && std::getline(in, line)) {
     ++lineNumber_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "@connected") {
+      CheckConnectedStart();
+      continue;
+    }
     if (IsSkipped(line)) continue;
+    PrintEvents();
+    if (ended_) break;
+    scriptStarted_ = true;
     if (transcript_) std::cout << line << '\n';
     Execute(line);
     PrintEvents();
   }
+  PrintEvents();
+}
+
+void Replay::CheckConnectedStart() {
+  if (scriptStarted_ || printed_ != 0) {
+    Error("@connected after the script has begun");
+    return;
+  }
+  if (client_.desktop.Events() != ConnectedStartEvents(client_.context.settings)) {
+    Error("the start differs from @connected");
+    return;  // the events are printed: the difference shows
+  }
+  printed_ = client_.desktop.Events().size();
 }
 
 void Replay::Execute(std::string_view line) {
