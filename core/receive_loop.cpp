@@ -124,10 +124,9 @@ void LeaveChannel(CoreContext& context, const ServerLineResult& result) {
 void ChangeNick(CoreContext& context, const ServerLineResult& result) {
   context.desktop.SetFrameTitle(std::string(kFrameTitlePrefix) + context.settings.ownNick + ")");
   const bool matched = ScanNameLists(context, result.target, result.Display(1));
-  // The welcome names the user: listed in no channel yet, it shows in the
-  // server window rather than nowhere.
-  if (!matched && !result.Display(1).empty() &&
-      EqualsIgnoreCase(TrimSpacesView(result.target), context.settings.ownNick)) {
+  // The user's own change (and the welcome, which names the user) shows in
+  // the server window when no channel lists the user.
+  if (!matched && !result.Display(1).empty() && result.aboutUser) {
     ShowInServerWindow(context, result.Display(1));
   }
 }

@@ -131,7 +131,10 @@ void HandleKick(Interpretation& it) {
 }
 
 // :oper!user@host KILL me :reason
+// A KILL naming anyone else is not the end of the user's session: it shows
+// as received.
 void HandleKill(Interpretation& it) {
+  if (!it.IsOwn(it.p.irc.Param(0))) return;
   it.D = Concat({"You were killed by ", it.p.sender, " (", it.p.param1, ")"});
   it.result.code = RouteKilled;
   it.SetTarget(it.D);
@@ -154,6 +157,7 @@ void HandleNick(Interpretation& it) {
   const std::string_view newNick = it.p.irc.Param(0);
   it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") is now known as ", newNick});
   if (it.p.own && !newNick.empty()) it.env.ownNick = Cut(newNick, kMaxSetting);
+  it.result.aboutUser = it.p.own;
   it.result.code = RouteNickChange;
   it.SetTarget(it.p.sender);
 }

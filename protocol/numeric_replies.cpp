@@ -157,6 +157,7 @@ void HandleWelcome(Interpretation& it) {
   const std::string_view nick = it.p.irc.Param(0);
   if (!nick.empty()) it.env.ownNick = Cut(nick, kMaxSetting);
   it.result.code = RouteNickChange;
+  it.result.aboutUser = true;
   it.SetTarget(it.env.ownNick);
   state.Welcomed = true;
   state.names.Reset();  // a fresh registration: nothing is outstanding

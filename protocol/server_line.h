@@ -44,6 +44,8 @@ struct ServerLineResult {
   std::array<std::string, 10> display;  // display[0] is Display(1), the text to show
   std::string target;
   std::string secondText;
+  // A nick change of the user's own (NICK from the user, the welcome).
+  bool aboutUser = false;
   const std::string& Display(int n) const { return display[n - 1]; }
   std::string& Display(int n) { return display[n - 1]; }
 };

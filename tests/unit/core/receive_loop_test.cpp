@@ -78,6 +78,11 @@ ServerLineResult Result(RouteCode code, std::string target, std::string display,
   return result;
 }
 
+ServerLineResult AboutUser(ServerLineResult result) {
+  result.aboutUser = true;
+  return result;
+}
+
 // Connected, with '#a' listing '@bob ' and 'ann ', '#b' listing 'bob ', and
 // a query window with carl.
 class RoutingWorld {
@@ -142,8 +147,13 @@ TEST(Routing, EachCodeReachesItsWindows) {
        {frame, "send NAMES #a\\r\\n", "show #a bob is robert", "send NAMES #b\\r\\n",
         "show #b bob is robert"}, {}},
       {"nick of someone listed nowhere", Result(RouteNickChange, "zed", "zed is z"), {frame}, {}},
-      {"the welcome", Result(RouteNickChange, "me", "[SERVER]  Welcome"),
+      {"the welcome", AboutUser(Result(RouteNickChange, "me", "[SERVER]  Welcome")),
        {frame, "show * [SERVER]  Welcome"}, {}},
+      {"own nick change listed nowhere", AboutUser(Result(RouteNickChange, "old", "old is me")),
+       {frame, "show * old is me"}, {}},
+      {"own nick change listed in a channel",
+       AboutUser(Result(RouteNickChange, "ann", "ann is me")),
+       {frame, "send NAMES #a\\r\\n", "show #a ann is me"}, {}},
       {"topic", Result(RouteTopic, "#A ", "ignored", "new topic"), {"title #a #a (new topic)"}, {}},
       {"topic of a channel without a window", Result(RouteTopic, "#z", "", "t"), {}, {}},
       {"topic for a query window's name", Result(RouteTopic, "carl", "", "t"), {}, {}},

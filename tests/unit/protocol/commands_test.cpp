@@ -26,6 +26,10 @@ TEST(NamedCommands, DisplayRouteAndReplies) {
        "*** bob (b@h) kicks ME off channel #chat (bye)", RouteOwnLeave, "#chat"},
       {"kill", ":oper!o@h KILL me :go", "You were killed by oper (me)", RouteKilled,
        "You were killed by oper (me)"},
+      {"kill, other case", ":oper!o@h KILL ME :go", "You were killed by oper (ME)", RouteKilled,
+       "You were killed by oper (ME)"},
+      {"kill of someone else", ":op!o@h KILL someoneelse :r", ":op!o@h KILL someoneelse :r"},
+      {"kill of nobody", ":op!o@h KILL", ":op!o@h KILL"},
       {"mode", ":bob!b@h MODE #chat +o ann", "Mode change: bob sets +o ann on #chat",
        RouteConversation, "#chat", {"NAMES #chat"}},
       {"msg", ":bob!b@h MSG me :hi there", "<bob> hi there"},
@@ -74,9 +78,9 @@ TEST(NamedCommands, StateTheyKeep) {
   InterpreterHarness h;
   h.Run(":bob!b@h INVITE me #later");
   EXPECT_EQ(h.state.LastInviteChannel, "#later");
-  h.Run(":bob!b@h NICK :robert");
+  EXPECT_FALSE(h.Run(":bob!b@h NICK :robert").aboutUser);
   EXPECT_EQ(h.ownNick, "me");
-  h.Run(":me!m@h NICK :Newme");
+  EXPECT_TRUE(h.Run(":me!m@h NICK :Newme").aboutUser);
   EXPECT_EQ(h.ownNick, "Newme");
   h.Run(":srv NOTICE me :*** Your host is irc1, running version 2.8");
   EXPECT_EQ(h.state.ServerName, "irc1");
