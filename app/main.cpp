@@ -1,20 +1,76 @@
-// The program: the application object, the frame and the client context;
-// start-up, the message loop, and the end in its order.
+// The program: the command line, the folder for its files, the application
+// object, the frame and the client context; start-up, the message loop, and
+// the end in its order.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include "commands/client_context.h"
+#include "core/command_line.h"
+#include "core/files_folder.h"
 #include "core/session.h"
 #include "platform/clock.h"
+#include "platform/private_folder.h"
 #include "platform/tcp_socket.h"
 #include "ui/irc_application.h"
 #include "ui/irc_frame.h"
 
+namespace {
+
+const char* Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The folder chosen by the command line, made and entered; a sentence for
+// a box when that fails.
+std::string EnterFilesFolder(const zelko::CommandLine& line) {
+  const zelko::FolderChoice choice =
+      zelko::ChooseFilesFolder(line.folder, Environment("XDG_CONFIG_HOME"), Environment("HOME"));
+  if (!choice.problem.empty()) return choice.problem;
+  if (choice.path.empty()) return {};
+  std::string why = zelko::MakePrivateFolder(choice.path);
+  if (why.empty()) why = zelko::EnterFolder(choice.path);
+  return why.empty() ? why : "Cannot keep the settings in " + why;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const zelko::CommandLine line = zelko::ReadCommandLine({argv + 1, argv + argc});
+  if (line.help) {
+    std::cout << zelko::UsageText();
+    return 0;
+  }
+  if (line.version) {
+    std::cout << zelko::VersionText();
+    return 0;
+  }
+  if (!line.problem.empty()) {
+    std::cerr << "zelko: " << line.problem << "\n\n" << zelko::UsageText();
+    return 2;
+  }
+  // Before the toolkit starts: it looks for this folder and warns without it.
+  zelko::PrepareRuntimeFolder();
+
   zelko::StartSockets();
-  zelko::TIrcApplication application(argc, argv);
+  // The toolkit sees only its own arguments.
+  std::vector<char*> toolkitArguments{argv[0]};
+  std::vector<std::string> toolkitWords = line.toolkitArguments;
+  for (std::string& word : toolkitWords) toolkitArguments.push_back(word.data());
+  toolkitArguments.push_back(nullptr);
+  int toolkitCount = static_cast<int>(toolkitArguments.size()) - 1;
+  zelko::TIrcApplication application(toolkitCount, toolkitArguments.data());
   zelko::SystemClock clock;
   zelko::TcpConnector connector;
   zelko::TIrcFrame frame;
   zelko::ClientContext context(frame, connector, clock);
   frame.Attach(context);
+  if (const std::string problem = EnterFilesFolder(line); !problem.empty()) {
+    frame.MessageBox(problem, "Fatal error", nullptr);
+    return 1;
+  }
   if (!frame.SetUp()) return frame.EndRequested().value_or(0);
   const int loop = zelko::TIrcApplication::exec();
   if (frame.EndRequested()) return *frame.EndRequested();

@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """Draws the program's own pixel art as XPM files: the four window icons and
 the frame icon (32 x 32), the About picture 1101 (128 x 128) and the dialog
-button glyphs (16 x 16), all in the 16 colours of the standard VGA palette.
+button glyphs (16 x 16), all in the 16 colours of the standard VGA palette;
+and the desktop's icon of the program as PNG files in the sizes of the icon
+theme (desktop/icons/zelko-N.png): the frame icon drawn again for 16 and 24
+pixels, 22 the 24 drawing without its empty border, and the larger sizes
+whole multiples of those drawings (48 = 24 x 2; 64, 128, 256 = 32 x 2, 4, 8)
+so that every pixel stays square and sharp.
 
 Run it from anywhere; it rewrites the files next to it:
     python3 resources/draw_pictures.py
 """
 import math
 import os
+import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -125,6 +132,41 @@ class Canvas:
                 self.set(tail_x + j, y1 + k, fill)
         self.line(tail_x, y1, tail_x + 3 * step, y1, fill)
 
+    def scaled(self, factor):
+        big = Canvas(self.width * factor, self.height * factor)
+        for y in range(big.height):
+            for x in range(big.width):
+                big.pixels[y][x] = self.pixels[y // factor][x // factor]
+        return big
+
+    def cropped(self, margin):
+        small = Canvas(self.width - 2 * margin, self.height - 2 * margin)
+        for y in range(small.height):
+            for x in range(small.width):
+                small.pixels[y][x] = self.pixels[y + margin][x + margin]
+        return small
+
+    def save_png(self, path):
+        """An 8-bit RGBA PNG; ' ' is fully transparent."""
+        rows = b''
+        for row in self.pixels:
+            rows += b'\x00'
+            for c in row:
+                if c == ' ':
+                    rows += b'\x00\x00\x00\x00'
+                else:
+                    rows += bytes.fromhex(PALETTE[c][1:]) + b'\xff'
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
+
+        header = struct.pack('>IIBBBBB', self.width, self.height, 8, 6, 0, 0, 0)
+        png = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) +
+               chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+        with open(os.path.join(HERE, path), 'wb') as f:
+            f.write(png)
+
     def save(self, path, name):
         used = sorted({c for row in self.pixels for c in row})
         lines = ['/* XPM */', 'static const char *%s[] = {' % name,
@@ -222,6 +264,51 @@ def main_icon():
     return c
 
 
+def zed(c, x0, y0, w, h, t, colour):
+    """A letter Z, w x h, strokes t pixels thick."""
+    c.fill_rect(x0, y0, x0 + w - 1, y0 + t - 1, colour)
+    c.fill_rect(x0, y0 + h - t, x0 + w - 1, y0 + h - 1, colour)
+    inner = h - 2 * t
+    for k in range(inner):
+        x = x0 + (w - t) - ((w - t) * (k + 1)) // (inner + 1)
+        c.fill_rect(x, y0 + t + k, x + t - 1, y0 + t + k, colour)
+
+
+def small_main_icon(size):
+    """The frame icon drawn for 16 or 24 pixels: the blue speech window with
+    its tail and the yellow Z. The 24 drawing keeps a one-pixel empty border,
+    so that without it it is the 22 pixel icon."""
+    c = Canvas(size, size)
+    m = 0 if size == 16 else 1          # the empty border
+    right, bottom = size - 1 - m - (1 if size == 16 else 0), (11 if size == 16 else 16)
+    left, top = m + (1 if size == 16 else 0), m
+    c.fill_rect(left, top, right, bottom, 'b')
+    c.rect(left, top, right, bottom, 'k')
+    c.line(left + 1, top + 1, right - 1, top + 1, 'a')
+    c.line(left + 1, top + 1, left + 1, bottom - 1, 'a')
+    c.line(left + 2, bottom - 1, right - 1, bottom - 1, 'n')
+    c.line(right - 1, top + 2, right - 1, bottom - 1, 'n')
+    tail = 3 if size == 16 else 4      # how far the tail reaches below
+    tx = left + (3 if size == 16 else 4)
+    c.polygon([(tx, bottom), (tx, bottom + tail), (tx + tail + 1, bottom)], 'b')
+    c.line(tx, bottom, tx, bottom + tail, 'k')
+    c.line(tx, bottom + tail, tx + tail, bottom, 'k')
+    c.line(tx + 1, bottom, tx + tail - 1, bottom, 'b')
+    c.set(tx + tail + 1, bottom, 'k')  # the fill ran over the window's edge
+    if size == 16:
+        zed(c, left + 3, top + 2, 6, 7, 1, 'y')
+    else:
+        zed(c, left + 4, top + 3, 9, 11, 2, 'y')
+    return c
+
+
+def desktop_icons():
+    """The program's icon in the sizes of the desktop's icon theme."""
+    s16, s24, s32 = small_main_icon(16), small_main_icon(24), main_icon()
+    return {16: s16, 22: s24.cropped(1), 24: s24, 32: s32, 48: s24.scaled(2),
+            64: s32.scaled(2), 128: s32.scaled(4), 256: s32.scaled(8)}
+
+
 def about_picture():
     c = Canvas(128, 128, 's')
     # A globe on a stand of speech bubbles.
@@ -304,3 +391,6 @@ if __name__ == '__main__':
     about_picture().save('about/1101.xpm', 'about1101')
     ok_glyph().save('glyphs/ok.xpm', 'okglyph')
     cancel_glyph().save('glyphs/cancel.xpm', 'cancelglyph')
+    os.makedirs(os.path.join(HERE, 'desktop/icons'), exist_ok=True)
+    for size, icon in desktop_icons().items():
+        icon.save_png('desktop/icons/zelko-%d.png' % size)

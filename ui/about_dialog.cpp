@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/version.h"
 #include "ui/dialog_look.h"
 
 namespace zelko {
@@ -30,8 +31,9 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
   bold.setBold(true);
   // The box grows sideways when its font is wider than the dialog units
   // allow for, so that no text is cut off at the frame's edges.
+  const QString version = QString("Version ") + kVersionNumber;
   const int widestText = std::max({QFontMetrics(bold).horizontalAdvance("Zelko Client for Windows"),
-                                   fontMetrics().horizontalAdvance("Version 1.00"),
+                                   fontMetrics().horizontalAdvance(version),
                                    fontMetrics().horizontalAdvance(kAboutThirdLine)});
   const QRect framePlace = DialogUnits(*this, 10, 7, 105, 105);
   const int extra = std::max(0, widestText + 16 - framePlace.width());
@@ -57,7 +59,7 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
   const int lineHeight = fontMetrics().height() + 2;
   const QRect lines(inFrame.left() + 2, textTop, inFrame.width() - 4, lineHeight);
   CentredText(this, "Zelko Client for Windows", lines)->setFont(bold);
-  CentredText(this, "Version 1.00", lines.translated(0, lineHeight));
+  CentredText(this, version, lines.translated(0, lineHeight));
   CentredText(this, kAboutThirdLine, lines.translated(0, 2 * lineHeight));
   frame->setGeometry(inFrame.left(), inFrame.top(), inFrame.width(),
                      std::max(inFrame.height(), textTop + 3 * lineHeight + 6 - inFrame.top()));
