@@ -10,6 +10,15 @@ namespace zelko {
 
 enum class WindowKind { Server, Channel, Query };
 
+class ConversationView;
+
+// Sees every output line a window shows (the logs).
+class OutputTap {
+ public:
+  virtual ~OutputTap() = default;
+  virtual void LineShown(ConversationView& window, std::string_view text) = 0;
+};
+
 // One conversation window: the server window, a channel window or a query window.
 class ConversationView {
  public:
@@ -40,6 +49,9 @@ class ConversationView {
   virtual void Close() = 0;
 
   bool CloseConfirmed = false;
+  // Given every line shown through ShowLine (core/windows.h); set when the
+  // window enters the window table.
+  OutputTap* outputTap = nullptr;
 };
 
 // The main frame.

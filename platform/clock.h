@@ -1,10 +1,16 @@
 // Time as the client needs it: a monotonic clock for pacing and budgets,
-// and the local hour and minute for the CTCP TIME answer.
+// the local hour and minute for the CTCP TIME answer, and the local date and
+// time for the logs.
 #pragma once
 
 #include <chrono>
 
 namespace zelko {
+
+struct LocalDateTime {
+  int year = 1970, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
 
 class Clock {
  public:
@@ -12,6 +18,7 @@ class Clock {
   virtual ~Clock() = default;
   virtual TimePoint Now() const = 0;
   virtual void LocalHourMinute(int& hour, int& minute) const = 0;
+  virtual LocalDateTime LocalNow() const = 0;
 };
 
 // The system's clocks.
@@ -19,6 +26,7 @@ class SystemClock final : public Clock {
  public:
   TimePoint Now() const override;
   void LocalHourMinute(int& hour, int& minute) const override;
+  LocalDateTime LocalNow() const override;
 };
 
 }  // namespace zelko

@@ -14,6 +14,22 @@ class FakeClock final : public Clock {
     h = hour;
     m = minute;
   }
+  // The wall clock moves with `now`, from 2024-03-09 09:05:00.000 at its start.
+  LocalDateTime LocalNow() const override {
+    using namespace std::chrono;
+    const auto at = sys_days(year(2024) / March / 9) + hours(9) + minutes(5) +
+                    duration_cast<milliseconds>(now.time_since_epoch());
+    const auto day = floor<days>(at);
+    const year_month_day date(day);
+    const hh_mm_ss<milliseconds> time(duration_cast<milliseconds>(at - day));
+    return LocalDateTime{static_cast<int>(date.year()),
+                         static_cast<int>(static_cast<unsigned>(date.month())),
+                         static_cast<int>(static_cast<unsigned>(date.day())),
+                         static_cast<int>(time.hours().count()),
+                         static_cast<int>(time.minutes().count()),
+                         static_cast<int>(time.seconds().count()),
+                         static_cast<int>(time.subseconds().count())};
+  }
   void Advance(std::chrono::milliseconds by) { now += by; }
 
   TimePoint now{};

@@ -1,0 +1,252 @@
+#include "core/conversation_log.h"
+
+#include <array>
+#include <utility>
+
+#include "core/log_names.h"
+#include "core/windows.h"
+#include "platform/log_writer.h"
+
+namespace zelko {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i], or 0.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = at(i);
+  if (c < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    low = c == 0xE0 ? 0xA0 : low;
+    high = c == 0xED ? 0x9F : high;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    low = c == 0xF0 ? 0x90 : low;
+    high = c == 0xF4 ? 0x8F : high;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8Length(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+// 0x80 to 0x9F of Windows-1252; the rest of the upper half is Latin-1.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// A line as the window shows it, in UTF-8: a line that is not UTF-8 is read
+// as Windows-1252, as the window layer reads it.
+void AppendAsUtf8(std::string& out, std::string_view text) {
+  if (IsUtf8(text)) {
+    out.append(text);
+    return;
+  }
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const char16_t u = c < 0x80 ? c : c < 0xA0 ? kHighControls[c - 0x80] : c;
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+}
+
+void Digits(std::string& out, int value, int width) {
+  std::array<char, 8> text{};
+  for (int i = width - 1; i >= 0; --i, value /= 10) text[static_cast<std::size_t>(i)] = '0' + value % 10;
+  out.append(text.data(), static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+ConversationLog::ConversationLog(const Clock& clock, const WindowTable& windows)
+    : clock_(clock), windows_(windows) {}
+
+ConversationLog::~ConversationLog() { EndAll(); }
+
+LogWriter& ConversationLog::Writer() {
+  if (!writer_) writer_ = std::make_unique<LogWriter>();
+  return *writer_;
+}
+
+void ConversationLog::Configure(bool enabled, std::string folder) {
+  if (!enabled && enabled_) EndAll();
+  enabled_ = enabled;
+  folder_ = std::move(folder);
+}
+
+void ConversationLog::Connecting(std::string_view host) {
+  if (host == host_) return;
+  host_ = std::string(host);
+  ReleaseHeld();  // what the last network's windows said stays with it
+  network_.clear();
+}
+
+void ConversationLog::FeaturesChanged(const ServerFeatures& features) {
+  caseMapping_ = features.caseMapping;
+  if (features.network.empty() || features.network == network_) return;
+  network_ = features.network;
+  ReleaseHeld();
+}
+
+void ConversationLog::Settle() {
+  if (!network_.empty()) return;
+  network_ = host_.empty() ? std::string("unknown") : host_;
+  ReleaseHeld();
+}
+
+// "YYYY-MM-DD HH:MM:SS ", made again only when the second changes.
+std::string_view ConversationLog::Stamp() {
+  const Clock::TimePoint now = clock_.Now();
+  if (stampValid_ && now < stampUntil_) return stamp_;
+  const LocalDateTime t = clock_.LocalNow();
+  stamp_.clear();
+  Digits(stamp_, t.year, 4);
+  stamp_ += '-';
+  Digits(stamp_, t.month, 2);
+  stamp_ += '-';
+  Digits(stamp_, t.day, 2);
+  stamp_ += ' ';
+  Digits(stamp_, t.hour, 2);
+  stamp_ += ':';
+  Digits(stamp_, t.minute, 2);
+  stamp_ += ':';
+  Digits(stamp_, t.second, 2);
+  stamp_ += ' ';
+  stampUntil_ = now + std::chrono::milliseconds(1000 - t.millisecond);
+  stampValid_ = true;
+  return stamp_;
+}
+
+void ConversationLog::LineShown(ConversationView& window, std::string_view text) {
+  if (!enabled_) return;
+  std::string stamped(Stamp());
+  AppendAsUtf8(stamped, text);
+  stamped += '\n';
+  if (network_.empty()) {
+    held_.push_back(HeldLine{&window, std::move(stamped)});
+    if (held_.size() >= kMaxHeldLines) Settle();
+    return;
+  }
+  Write(window, stamped);
+}
+
+std::string ConversationLog::NameOf(const ConversationView& window) const {
+  if (const std::optional<int> k = windows_.FindEntryByWindow(&window)) {
+    return windows_.Entry(*k).name;
+  }
+  // Still being opened: the newest entry is its own.
+  const int count = windows_.ConversationCount();
+  return count > 0 ? windows_.Entry(count).name : std::string();
+}
+
+ConversationLog::WindowLog& ConversationLog::Opened(const ConversationView& window) {
+  WindowLog& log = logs_[&window];
+  const std::string& network = network_;
+  if (log.file != 0 && log.network == network) return log;
+  if (log.file != 0) End(log);  // the window now talks on another network
+  const std::string name = window.Kind() == WindowKind::Server ? std::string() : NameOf(window);
+  log.network = network;
+  log.path = LogFilePath(folder_, network, name, caseMapping_);
+  log.file = Writer().Open(log.path);
+  Writer().Append(log.file, std::string(Stamp()) + std::string(kSessionStartText) + "\n");
+  return log;
+}
+
+void ConversationLog::Write(const ConversationView& window, std::string_view stamped) {
+  WindowLog& log = Opened(window);
+  writer_->Append(log.file, stamped);
+}
+
+void ConversationLog::End(WindowLog& log) {
+  if (log.file == 0 || !writer_) return;
+  writer_->Append(log.file, std::string(Stamp()) + std::string(kSessionEndText) + "\n");
+  writer_->Close(log.file);
+  log.file = 0;
+}
+
+void ConversationLog::ReleaseHeld() {
+  std::vector<HeldLine> held;
+  held.swap(held_);
+  for (const HeldLine& line : held) {
+    if (logs_.count(line.window) || windows_.FindEntryByWindow(line.window)) {
+      Write(*line.window, line.text);
+    }
+  }
+}
+
+void ConversationLog::WindowGone(const ConversationView& window) {
+  // Its held lines go to a file now, under the name it had.
+  for (const HeldLine& line : held_) {
+    if (line.window == &window) {
+      Settle();
+      break;
+    }
+  }
+  const auto found = logs_.find(&window);
+  if (found == logs_.end()) return;
+  End(found->second);
+  logs_.erase(found);
+}
+
+void ConversationLog::ReportFailures() {
+  if (!writer_) return;
+  for (const LogFailure& failure : writer_->TakeFailures()) {
+    // Showing the line logs it too: the windows are found first.
+    std::vector<ConversationView*> concerned;
+    for (const auto& [view, log] : logs_) {
+      if (log.file != failure.file) continue;
+      if (const std::optional<int> k = windows_.FindEntryByWindow(view)) {
+        concerned.push_back(windows_.Entry(*k).window);
+      }
+    }
+    for (ConversationView* window : concerned) {
+      ShowLine(window, std::string(kCannotWriteLogText) + failure.path + ": " + failure.reason);
+    }
+  }
+}
+
+bool ConversationLog::Flush(std::chrono::milliseconds budget) {
+  return !writer_ || writer_->Flush(budget);
+}
+
+void ConversationLog::EndAll() {
+  if (!held_.empty()) Settle();
+  for (auto& [view, log] : logs_) End(log);
+  logs_.clear();
+  if (writer_) writer_->Flush(kEndBudget);
+}
+
+std::string ConversationLog::FileOf(const ConversationView& window) const {
+  const auto found = logs_.find(&window);
+  return found == logs_.end() || found->second.file == 0 ? std::string() : found->second.path;
+}
+
+}  // namespace zelko

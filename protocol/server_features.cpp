@@ -1,0 +1,50 @@
+#include "protocol/server_features.h"
+
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+CaseMapping MappingNamed(std::string_view value) {
+  if (value == "ascii") return CaseMapping::Ascii;
+  if (value == "strict-rfc1459") return CaseMapping::StrictRfc1459;
+  return CaseMapping::Rfc1459;  // also for mappings this client does not know
+}
+
+}  // namespace
+
+void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
+  if (line.command != "005") return;
+  // Parameter 0 is the nick; the last one is usually the "are supported"
+  // text, which is no token since tokens hold no space.
+  for (int i = 1; i < line.paramCount; ++i) {
+    const std::string_view token = line.Param(i);
+    if (token.find(' ') != std::string_view::npos) continue;
+    if (token.starts_with("NETWORK=")) {
+      features.network = std::string(CutWholeCharacters(token.substr(8), kMaxNetworkName));
+    } else if (token == "-NETWORK") {
+      features.network.clear();
+    } else if (token.starts_with("CASEMAPPING=")) {
+      features.caseMapping = MappingNamed(token.substr(12));
+    } else if (token == "-CASEMAPPING") {
+      features.caseMapping = CaseMapping::Rfc1459;
+    }
+  }
+}
+
+std::string FoldName(std::string_view name, CaseMapping mapping) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    } else if (mapping != CaseMapping::Ascii && (c == '[' || c == ']' || c == '\\')) {
+      c = static_cast<char>(c + 32);  // { } |
+    } else if (mapping == CaseMapping::Rfc1459 && c == '~') {
+      c = '^';
+    }
+  }
+  return folded;
+}
+
+}  // namespace zelko
