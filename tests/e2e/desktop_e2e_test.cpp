@@ -23,73 +23,12 @@
 #include "core/settings_file.h"
 #include "tests/integration/ngircd_server.h"
 #include "tests/integration/raw_client.h"
+#include "tests/support/child_process.h"
 
 namespace zelko {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A child process we started, stopped by its PID.
-class Child {
- public:
-  // Runs `argv` in `directory` with `environment` added; its standard output
-  // goes to `outputFd` (or /dev/null when -1).
-  Child(const std::vector<std::string>& argv, const std::string& directory,
-        const std::vector<std::string>& environment, int outputFd = -1) {
-    pid_ = ::fork();
-    if (pid_ != 0) return;
-    if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(127);
-    for (const std::string& variable : environment) ::putenv(::strdup(variable.c_str()));
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(outputFd >= 0 ? outputFd : null, 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ~Child() { Stop(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  // The exit code, once the child ended within `wait`.
-  std::optional<int> WaitForExit(std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    if (!WaitForExit(3s) && pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// The output of a command, trailing newline removed.
-std::string Run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    ::pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-  return output;
-}
 
 // An X server of our own; its display number comes back on a pipe when ready.
 class VirtualDisplay {
@@ -110,7 +49,7 @@ class VirtualDisplay {
   }
   const std::string& Name() const { return name_; }
   std::string Tool(const std::string& command) const {
-    return Run("DISPLAY=" + name_ + " " + command + " 2>/dev/null");
+    return RunCommand("DISPLAY=" + name_ + " " + command + " 2>/dev/null");
   }
 
  private:
@@ -118,7 +57,7 @@ class VirtualDisplay {
   std::string name_;
 };
 
-bool Installed(const char* tool) { return !Run(std::string("command -v ") + tool).empty(); }
+bool Installed(const char* tool) { return !RunCommand(std::string("command -v ") + tool).empty(); }
 
 TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   for (const char* tool : {"Xvfb", "xdotool", "import"}) {

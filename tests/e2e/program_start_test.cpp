@@ -1,0 +1,124 @@
+// The real program started as the desktop menu and a shell start it
+// (offscreen), against a private ngircd: where it keeps its files, and that
+// it prints no toolkit warning about a missing runtime folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/core_context.h"
+#include "core/settings_file.h"
+#include "tests/integration/ngircd_server.h"
+#include "tests/integration/raw_client.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace zelko {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class ProgramStartTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<NgircdServer>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_->Running()) << server_->Problem();
+    ASSERT_TRUE(bob_.Register("bob"));
+  }
+
+  // Settings for `nick` and a start-up script joining `channel`, in `folder`.
+  void WriteFiles(const fs::path& folder, const std::string& nick, const std::string& channel) {
+    fs::create_directories(folder);
+    SessionSettings settings{"127.0.0.1", std::to_string(server_->Port()), nick, nick, nick};
+    std::ofstream(folder / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+    std::ofstream(folder / "AUTOEXEC.IRC") << "/join " << channel << "\n";
+  }
+
+  std::unique_ptr<Child> Start(const std::vector<std::string>& arguments, const fs::path& where,
+                               std::vector<std::string> environment, int errorFd = 2) {
+    std::vector<std::string> argv{ZELKO_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    environment.insert(environment.end(), {"QT_QPA_PLATFORM=offscreen", "HOME=" + home_.string()});
+    return std::make_unique<Child>(argv, where.string(), environment, -1, errorFd);
+  }
+
+  // True when bob, asking the server, finds `nick` in `channel`.
+  bool SeenIn(const std::string& nick, const std::string& channel) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      bob_.Send("NAMES " + channel);
+      const auto names = bob_.WaitFor(" 353 ", 1s);
+      // The first to join is the channel's operator.
+      if (names && (names->find(" :" + nick) != std::string::npos ||
+                    names->find(" :@" + nick) != std::string::npos)) {
+        return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  static std::unique_ptr<NgircdServer> server_;
+  TempDir top_;
+  fs::path home_ = fs::path(top_.path) / "home";
+  fs::path shell_ = fs::path(top_.path) / "shell";  // where a person runs it from
+  RawClient bob_{server_->Port()};
+};
+
+std::unique_ptr<NgircdServer> ProgramStartTest::server_;
+
+unsigned ModeOf(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 01000;
+}
+
+TEST_F(ProgramStartTest, FromTheMenuTheFilesLiveInTheConfigFolder) {
+  WriteFiles(shell_, "shelly", "#shell");
+  // A first start: the folder is made private, then the first-start dialogs wait.
+  const fs::path config = fs::path(top_.path) / "config";
+  {
+    auto zelko = Start({"--dir="}, shell_, {"XDG_CONFIG_HOME=" + config.string()});
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!fs::exists(config / "zelko") && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(ModeOf(config), 0700u);
+    EXPECT_EQ(ModeOf(config / "zelko"), 0700u);
+  }
+  // Later starts read the settings there, not those of the current directory.
+  WriteFiles(config / "zelko", "menu", "#menu");
+  {
+    auto zelko = Start({"--dir="}, shell_, {"XDG_CONFIG_HOME=" + config.string()});
+    EXPECT_TRUE(SeenIn("menu", "#menu"));
+  }
+  // Without XDG_CONFIG_HOME: ~/.config/zelko.
+  WriteFiles(home_ / ".config/zelko", "homey", "#home");
+  {
+    auto zelko = Start({"--dir="}, shell_, {"XDG_CONFIG_HOME"});
+    EXPECT_TRUE(SeenIn("homey", "#home"));
+  }
+}
+
+TEST_F(ProgramStartTest, FromAShellTheCurrentDirectoryWithoutRuntimeWarnings) {
+  WriteFiles(shell_, "shelly", "#shell");
+  const std::string errors = top_.File("stderr.txt");
+  const int errorFd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(errorFd, 0);
+  {
+    auto zelko = Start({}, shell_, {"XDG_RUNTIME_DIR"}, errorFd);
+    EXPECT_TRUE(SeenIn("shelly", "#shell"));
+  }
+  ::close(errorFd);
+  EXPECT_EQ(ReadBytes(errors).find("XDG_RUNTIME_DIR"), std::string::npos) << ReadBytes(errors);
+}
+
+}  // namespace
+}  // namespace zelko
