@@ -1,4 +1,4 @@
-// The Disconnect command (102). Connect is core's (core/session.h).
+// The Disconnect command. Connect is core's (core/session.h).
 #pragma once
 
 namespace zelko {

@@ -6,8 +6,11 @@
 #include <string_view>
 
 #include "commands/client_context.h"
+#include "commands/connection_commands.h"
 #include "commands/execute_command.h"
 #include "commands/typed_line.h"
+#include "core/frame_actions.h"
+#include "core/session.h"
 #include "core/windows.h"
 #include "protocol/listed_nick.h"
 #include "protocol/text.h"
@@ -24,37 +27,37 @@ enum class Initial { None, Empty, SelectedWord, SelectedNick };
 // A command of a conversation window: an optional prompt and the line built
 // from a pattern, where %n stands for the window's name and %a for the answer.
 struct WindowCommand {
-  int id;
+  CommandId id;
   std::string_view prompt;  // empty: no prompt
   Initial initial;
   std::string_view pattern;
 };
 
 constexpr WindowCommand kServerCommands[] = {
-    {command_id::kJoinChannel, "JOINDLG", Initial::SelectedWord, "/join %a"},
+    {CommandId::JoinChannel, "JOINDLG", Initial::SelectedWord, "/join %a"},
 };
 
 constexpr WindowCommand kChannelCommands[] = {
-    {111, "TOPICDLG", Initial::Empty, "/TOPIC %n %a"},
-    {112, "OPDLG", Initial::SelectedNick, "/mode %n +ooo %a"},
-    {113, "DEOPDLG", Initial::SelectedNick, "/mode %n -ooo %a"},
-    {114, "", Initial::None, "/mode %n +i"},
-    {115, "", Initial::None, "/mode %n +p"},
-    {116, "BANDLG", Initial::SelectedNick, "/mode %n +b %a"},
-    {117, "UNBANDLG", Initial::SelectedNick, "/mode %n -b %a"},
-    {118, "KICKDLG", Initial::SelectedNick, "/kick %n %a"},
-    {119, "INVITEDLG", Initial::Empty, "/invite %a %n"},
-    {123, "", Initial::None, "/PART %n"},
-    {125, "", Initial::None, "/mode %n +t"},
-    {126, "", Initial::None, "/mode %n -t"},
-    {127, "", Initial::None, "/mode %n -p"},
-    {128, "", Initial::None, "/mode %n -i"},
+    {CommandId::ChangeTopic, "TOPICDLG", Initial::Empty, "/TOPIC %n %a"},
+    {CommandId::Op, "OPDLG", Initial::SelectedNick, "/mode %n +ooo %a"},
+    {CommandId::Deop, "DEOPDLG", Initial::SelectedNick, "/mode %n -ooo %a"},
+    {CommandId::MakeInviteOnly, "", Initial::None, "/mode %n +i"},
+    {CommandId::MakePrivate, "", Initial::None, "/mode %n +p"},
+    {CommandId::Ban, "BANDLG", Initial::SelectedNick, "/mode %n +b %a"},
+    {CommandId::Unban, "UNBANDLG", Initial::SelectedNick, "/mode %n -b %a"},
+    {CommandId::Kick, "KICKDLG", Initial::SelectedNick, "/kick %n %a"},
+    {CommandId::Invite, "INVITEDLG", Initial::Empty, "/invite %a %n"},
+    {CommandId::LeaveChannel, "", Initial::None, "/PART %n"},
+    {CommandId::LockTopic, "", Initial::None, "/mode %n +t"},
+    {CommandId::UnlockTopic, "", Initial::None, "/mode %n -t"},
+    {CommandId::RemovePrivate, "", Initial::None, "/mode %n -p"},
+    {CommandId::RemoveInviteOnly, "", Initial::None, "/mode %n -i"},
 };
 
 constexpr WindowCommand kQueryCommands[] = {
-    {command_id::kExamineUser, "", Initial::None, "/WHOIS %n"},
-    {command_id::kIgnoreUser, "", Initial::None, "/IGNORE %n"},
-    {command_id::kUnignoreUser, "", Initial::None, "/UNIGNORE %n"},
+    {CommandId::ExamineUser, "", Initial::None, "/WHOIS %n"},
+    {CommandId::IgnoreUser, "", Initial::None, "/IGNORE %n"},
+    {CommandId::UnignoreUser, "", Initial::None, "/UNIGNORE %n"},
 };
 
 // The pattern with its marks replaced; what is put in is not scanned again.
@@ -114,7 +117,7 @@ std::optional<std::string> AskPrompt(ClientContext& context, std::string_view re
   return context.PromptAnswer;
 }
 
-const WindowCommand* FindCommand(std::span<const WindowCommand> table, int id) {
+const WindowCommand* FindWindowCommand(std::span<const WindowCommand> table, CommandId id) {
   for (const WindowCommand& command : table) {
     if (command.id == id) return &command;
   }
@@ -141,7 +144,7 @@ void CtcpThroughServerWindow(ClientContext& context, std::string_view answer) {
   }
 }
 
-// Query window, 110: the partner and PING are offered.
+// Query window, CTCP query: the partner and PING are offered.
 void QueryCtcp(ClientContext& context, ConversationView& window) {
   if (!StillOpen(context, &window)) return;
   const std::string offer = Concat({GetName(context, window), " PING"});
@@ -159,7 +162,7 @@ std::span<const WindowCommand> OwnCommands(WindowKind kind) {
   return {};
 }
 
-// Frame, 107: a query window for the nick, unless one of that name is open.
+// Frame, query to user: a query window for the nick, unless one of that name is open.
 void QueryToUser(ClientContext& context) {
   const std::optional<std::string> nick = AskPrompt(context, "QUERYDLG", "", nullptr);
   if (!nick) return;
@@ -182,55 +185,117 @@ void QueryToUser(ClientContext& context) {
   }
 }
 
-// Frame, 121, 122, 124: the command runs; what it would show is dropped.
+// Frame, examine, ignore and unignore: the command runs; what it would show
+// is dropped.
 void ExecuteWithAnswer(ClientContext& context, std::string_view prompt, std::string_view command) {
   if (const auto answer = AskPrompt(context, prompt, "", nullptr)) {
     ExecuteCommand(context, Concat({command, " ", *answer}));
   }
 }
 
+void DccUnavailable(ClientContext& context) {
+  context.desktop.MessageBox(kDccUnavailableText, "Error", nullptr);
+}
+
+// Close all: every channel and query window, the last entry first, as if the
+// user closed it (a channel window asks to part); the server window is never
+// asked. A close may move the entries: each number is checked afresh.
+void CloseAllWindows(ClientContext& context) {
+  for (int k = context.windows.ConversationCount(); k >= 2; --k) {
+    if (k > context.windows.ConversationCount()) continue;
+    if (ConversationView* window = context.windows.Entry(k).window) window->Close();
+  }
+}
+
+// Commands of the frame that the client's logic carries out.
+struct FrameCommand {
+  CommandId id;
+  void (*run)(ClientContext& context);
+};
+
+constexpr FrameCommand kFrameCommands[] = {
+    {CommandId::Connect, [](ClientContext& c) { ConnectCommand(c); }},
+    {CommandId::Disconnect, DisconnectCommand},
+    {CommandId::QueryToUser, QueryToUser},
+    {CommandId::DccSend, DccUnavailable},
+    {CommandId::DccChat, DccUnavailable},
+    {CommandId::CtcpQuery,
+     [](ClientContext& c) {
+       if (const auto answer = AskPrompt(c, "CTCPDLG", "", nullptr)) CtcpThroughServerWindow(c, *answer);
+     }},
+    {CommandId::ExamineUser, [](ClientContext& c) { ExecuteWithAnswer(c, "EXAMINEDLG", "WHOIS"); }},
+    {CommandId::IgnoreUser, [](ClientContext& c) { ExecuteWithAnswer(c, "IGNOREDLG", "IGNORE"); }},
+    {CommandId::UnignoreUser,
+     [](ClientContext& c) { ExecuteWithAnswer(c, "UNIGNOREDLG", "UNIGNORE"); }},
+    {CommandId::CloseAll, CloseAllWindows},
+};
+
+// Commands only the window layer's frame can carry out, with the active
+// window (nullptr: none), which owns the dialog a command opens.
+struct FrameOnlyCommand {
+  CommandId id;
+  void (*run)(FrameActions& frame, ConversationView* active);
+};
+
+constexpr FrameOnlyCommand kFrameOnlyCommands[] = {
+    {CommandId::ServerOptions, [](FrameActions& f, ConversationView* a) { f.ShowServerOptions(a); }},
+    {CommandId::About, [](FrameActions& f, ConversationView*) { f.ShowAbout(); }},
+    {CommandId::PersonalData, [](FrameActions& f, ConversationView* a) { f.ShowPersonalData(a); }},
+    {CommandId::MoreWindows, [](FrameActions& f, ConversationView*) { f.ShowWindowList(); }},
+    {CommandId::ArrangeIcons, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Icons); }},
+    {CommandId::Tile, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Tile); }},
+    {CommandId::Cascade, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Cascade); }},
+    {CommandId::Exit, [](FrameActions& f, ConversationView*) { f.Exit(); }},
+};
+
+// A frame-only command without a frame (tests, tools) is not carried out.
+bool RunFrameOnly(ClientContext& context, CommandId id, ConversationView* active) {
+  FrameActions* frame = context.frameActions;
+  for (const FrameOnlyCommand& command : kFrameOnlyCommands) {
+    if (command.id != id) continue;
+    if (!frame) return false;
+    command.run(*frame, active);
+    return true;
+  }
+  if (const std::optional<int> position = ListedWindowPosition(id); position && frame) {
+    frame->ActivateListedWindow(*position);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-bool HandleWindowCommand(ClientContext& context, ConversationView& window, int id) {
-  if (window.Kind() == WindowKind::Query && id == command_id::kCtcpQuery) {
+bool HandleWindowCommand(ClientContext& context, ConversationView& window, CommandId id) {
+  if (window.Kind() == WindowKind::Query && id == CommandId::CtcpQuery) {
     QueryCtcp(context, window);
     return true;
   }
-  const WindowCommand* command = FindCommand(OwnCommands(window.Kind()), id);
-  if (!command) command = FindCommand(kServerCommands, id);
+  const WindowCommand* command = FindWindowCommand(OwnCommands(window.Kind()), id);
+  if (!command) command = FindWindowCommand(kServerCommands, id);
   if (command) {
     RunWindowCommand(context, window, *command);
     return true;
   }
-  if (id == command_id::kListChannels) {
+  if (id == CommandId::ListChannels) {
     context.SendLine("LIST");  // nothing is shown
     return true;
   }
   return false;
 }
 
-bool HandleFrameCommand(ClientContext& context, int id) {
-  switch (id) {
-    case command_id::kQueryToUser: QueryToUser(context); return true;
-    case command_id::kCtcpQuery:
-      if (const auto answer = AskPrompt(context, "CTCPDLG", "", nullptr)) {
-        CtcpThroughServerWindow(context, *answer);
-      }
-      return true;
-    case command_id::kExamineUser: ExecuteWithAnswer(context, "EXAMINEDLG", "WHOIS"); return true;
-    case command_id::kIgnoreUser: ExecuteWithAnswer(context, "IGNOREDLG", "IGNORE"); return true;
-    case command_id::kUnignoreUser: ExecuteWithAnswer(context, "UNIGNOREDLG", "UNIGNORE"); return true;
-    case command_id::kDccSend:
-    case command_id::kDccChat:
-      context.desktop.MessageBox(kDccUnavailableText, "Error", nullptr);
-      return true;
-    default: return false;
+bool HandleFrameCommand(ClientContext& context, CommandId id, ConversationView* active) {
+  for (const FrameCommand& command : kFrameCommands) {
+    if (command.id != id) continue;
+    command.run(context);
+    return true;
   }
+  return RunFrameOnly(context, id, active);
 }
 
-bool DeliverCommand(ClientContext& context, ConversationView* active, int id) {
+bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId id) {
   if (active && HandleWindowCommand(context, *active, id)) return true;
-  return HandleFrameCommand(context, id);
+  return HandleFrameCommand(context, id, active);
 }
 
 void HandleNameListDoubleClick(ClientContext& context, ConversationView& window) {

@@ -5,35 +5,26 @@
 
 #include <string_view>
 
+#include "core/command_id.h"
+
 namespace zelko {
 
 struct ClientContext;
 class ConversationView;
 
-// The command ids the handlers know, shared with the menus and toolbars.
-namespace command_id {
-inline constexpr int kJoinChannel = 106;
-inline constexpr int kQueryToUser = 107;
-inline constexpr int kDccSend = 108;
-inline constexpr int kDccChat = 109;
-inline constexpr int kCtcpQuery = 110;
-inline constexpr int kExamineUser = 121;
-inline constexpr int kIgnoreUser = 122;
-inline constexpr int kUnignoreUser = 124;
-inline constexpr int kListChannels = 130;
-}  // namespace command_id
-
 inline constexpr std::string_view kDccUnavailableText = "DCC is not available in this version";
 
-// Runs command `id` in `window` when the window's kind has a handler for it
+// Runs the command in `window` when the window's kind has a handler for it
 // (the server window's, which channel and query windows inherit unless their
 // own table has the id); true when it had one, whatever the user answered.
-bool HandleWindowCommand(ClientContext& context, ConversationView& window, int id);
-// The frame's handlers, for ids the active window did not handle.
-bool HandleFrameCommand(ClientContext& context, int id);
-// A menu choice or toolbar button: the active window first, then the frame.
+bool HandleWindowCommand(ClientContext& context, ConversationView& window, CommandId id);
+// The frame's handlers, for commands the active window did not handle; the
+// frame's dialogs are owned by `active` (nullptr: the frame).
+bool HandleFrameCommand(ClientContext& context, CommandId id, ConversationView* active = nullptr);
+// The one way a command arrives, from a menu item, a toolbar button, an
+// accelerator or the replay tool: the active window first, then the frame.
 // `active` may be nullptr (no conversation window). False when no one handled it.
-bool DeliverCommand(ClientContext& context, ConversationView* active, int id);
+bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId id);
 
 // A double-click in the window's name list: the server window joins the
 // listed channel, a channel window opens a query with the nick, a query

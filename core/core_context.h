@@ -52,7 +52,7 @@ struct CoreContext {
   bool StartupScriptDone = false;
   // The enabled state last given to the desktop, per command id: the receive
   // loop tells the desktop only of changes.
-  std::map<int, bool> CommandEnabled;
+  std::map<CommandId, bool> CommandEnabled;
   // The program keeps its files in this directory (the current one).
   std::string dataDirectory = ".";
 

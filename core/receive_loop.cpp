@@ -12,20 +12,20 @@ namespace zelko {
 
 namespace {
 
-constexpr int kConnectCommand = 101;
-constexpr int kDisconnectCommand = 102;
-// Join, query, ignore, unignore, examine, DCC send, DCC chat, CTCP, list:
-// usable only while connected, enabled or grayed in this order.
-constexpr std::array<int, 9> kSessionCommands = {106, 107, 122, 124, 121, 108, 109, 110, 130};
+// Usable only while connected, enabled or grayed in this order.
+constexpr std::array<CommandId, 9> kSessionCommands = {
+    CommandId::JoinChannel, CommandId::QueryToUser, CommandId::IgnoreUser,
+    CommandId::UnignoreUser, CommandId::ExamineUser, CommandId::DccSend,
+    CommandId::DccChat, CommandId::CtcpQuery, CommandId::ListChannels};
 
 constexpr std::string_view kQuerySessionPrefix = "Query session to ";
 
 bool IsChannelName(std::string_view name) { return StartsWith(name, "#"); }
 
 void EnableSessionCommands(CoreContext& context, bool connected) {
-  SetCommandEnabled(context, kDisconnectCommand, connected);
-  SetCommandEnabled(context, kConnectCommand, !connected);
-  for (int id : kSessionCommands) SetCommandEnabled(context, id, connected);
+  SetCommandEnabled(context, CommandId::Disconnect, connected);
+  SetCommandEnabled(context, CommandId::Connect, !connected);
+  for (CommandId id : kSessionCommands) SetCommandEnabled(context, id, connected);
 }
 
 void ShowInServerWindow(CoreContext& context, std::string_view text) {
@@ -287,11 +287,11 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
 
 }  // namespace
 
-void SetCommandEnabled(CoreContext& context, int commandId, bool on) {
-  const auto [known, inserted] = context.CommandEnabled.try_emplace(commandId, on);
+void SetCommandEnabled(CoreContext& context, CommandId command, bool on) {
+  const auto [known, inserted] = context.CommandEnabled.try_emplace(command, on);
   if (!inserted && known->second == on) return;
   known->second = on;
-  context.desktop.SetCommandEnabled(commandId, on);
+  context.desktop.SetCommandEnabled(command, on);
 }
 
 void RouteServerLine(CoreContext& context, const ServerLineResult& result) {

@@ -24,7 +24,7 @@ void ReceiveTick(CoreContext& context);
 
 // Enables or grays the command in the menu bar and the server window's
 // toolbar; the desktop hears of it only when the state changes.
-void SetCommandEnabled(CoreContext& context, int commandId, bool on);
+void SetCommandEnabled(CoreContext& context, CommandId command, bool on);
 
 // Applies one interpreted line to the windows.
 void RouteServerLine(CoreContext& context, const ServerLineResult& result);

@@ -42,7 +42,7 @@ bool ConnectToServer(CoreContext& context, const std::string& host, std::uint16_
 // ConnectToServer with the settings; ServerName := serverHost; the server
 // window's output is emptied and, when connected, it is titled with the host.
 void ConnectWithSettings(CoreContext& context);
-// Command 101.
+// The Connect command.
 void ConnectCommand(CoreContext& context);
 
 // The first-start checks of the dialogs' answers: the text of the first

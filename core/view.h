@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/command_id.h"
+
 namespace zelko {
 
 enum class WindowKind { Server, Channel, Query };
@@ -65,7 +67,7 @@ class Desktop {
   virtual ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) = 0;
   virtual void SetFrameTitle(std::string_view title) = 0;
   // Enables or grays a command in the menu bar and the server window's toolbar.
-  virtual void SetCommandEnabled(int commandId, bool on) = 0;
+  virtual void SetCommandEnabled(CommandId command, bool on) = 0;
   // A modal box with a stop icon and one OK button. owner == nullptr: the frame.
   virtual void MessageBox(std::string_view text, std::string_view caption,
                           ConversationView* owner) = 0;

@@ -6,12 +6,12 @@
 #include <span>
 #include <string_view>
 
-#include "ui/menu_hints.h"
+#include "core/command_id.h"
 
 namespace zelko {
 
 struct MenuItemData {
-  int commandId;  // 0: a separator
+  CommandId command;  // None: a separator
   std::string_view label;
 };
 
@@ -21,30 +21,30 @@ struct PopupData {
 };
 
 inline constexpr std::array<MenuItemData, 6> kServerPopupItems = {{
-    {101, "&Connect"},
-    {102, "&Disconnect"},
-    {103, "&Server options..."},
-    {105, "&Personal data.."},
-    {0, ""},
-    {kExitId, "E&xit\tAlt-F4"},
+    {CommandId::Connect, "&Connect"},
+    {CommandId::Disconnect, "&Disconnect"},
+    {CommandId::ServerOptions, "&Server options..."},
+    {CommandId::PersonalData, "&Personal data.."},
+    {CommandId::None, ""},
+    {CommandId::Exit, "E&xit\tAlt-F4"},
 }};
 inline constexpr std::array<MenuItemData, 7> kActionPopupItems = {{
-    {106, "&Join channel..."},
-    {107, "&Query to..."},
-    {108, "DCC &Send"},
-    {109, "DCC &Chat"},
-    {110, "C&TCP..."},
-    {0, ""},
-    {130, "&List"},
+    {CommandId::JoinChannel, "&Join channel..."},
+    {CommandId::QueryToUser, "&Query to..."},
+    {CommandId::DccSend, "DCC &Send"},
+    {CommandId::DccChat, "DCC &Chat"},
+    {CommandId::CtcpQuery, "C&TCP..."},
+    {CommandId::None, ""},
+    {CommandId::ListChannels, "&List"},
 }};
 inline constexpr std::array<MenuItemData, 4> kWindowPopupItems = {{
-    {kCascadeId, "&Cascade\tShift+F5"},
-    {kTileId, "&Tile\tShift+F4"},
-    {kArrangeIconsId, "Arrange &Icons"},
-    {kCloseAllId, "Close &all"},
+    {CommandId::Cascade, "&Cascade\tShift+F5"},
+    {CommandId::Tile, "&Tile\tShift+F4"},
+    {CommandId::ArrangeIcons, "Arrange &Icons"},
+    {CommandId::CloseAll, "Close &all"},
 }};
 inline constexpr std::array<MenuItemData, 1> kHelpPopupItems = {{
-    {104, "&About..."},
+    {CommandId::About, "&About..."},
 }};
 
 inline constexpr std::array<PopupData, 4> kServerMenu = {{

@@ -22,7 +22,6 @@
 
 #include "commands/alias_list.h"
 #include "commands/client_context.h"
-#include "commands/connection_commands.h"
 #include "commands/menu_commands.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
@@ -43,15 +42,11 @@ namespace zelko {
 
 namespace {
 
-constexpr int kConnectId = 101;
-constexpr int kDisconnectId = 102;
-constexpr int kServerOptionsId = 103;
-constexpr int kAboutId = 104;
-constexpr int kPersonalDataId = 105;
 constexpr std::string_view kFrameTitle = "Zelko Client for Windows";
 
-int CommandIdOf(const QAction* action) {
-  return action && !action->isSeparator() ? action->data().toInt() : 0;
+CommandId CommandOf(const QAction* action) {
+  if (!action || action->isSeparator()) return CommandId::None;
+  return FindCommand(action->data().toInt()).value_or(CommandId::None);
 }
 
 }  // namespace
@@ -100,6 +95,11 @@ TIrcFrame::TIrcFrame() {
 
 TIrcFrame::~TIrcFrame() = default;
 
+void TIrcFrame::Attach(ClientContext& context) {
+  context_ = &context;
+  context.frameActions = this;
+}
+
 void TIrcFrame::CreateMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("Servermenu");
@@ -107,28 +107,29 @@ void TIrcFrame::CreateMenus() {
     QMenu* menu = bar->addMenu(QString::fromUtf8(popup.title.data(), popup.title.size()));
     menu->installEventFilter(this);
     for (const MenuItemData& item : popup.items) {
-      if (item.commandId == 0) {
+      if (item.command == CommandId::None) {
         menu->addSeparator();
         continue;
       }
       QAction* action = menu->addAction(QString::fromUtf8(item.label.data(), item.label.size()));
-      action->setData(item.commandId);
-      const int id = item.commandId;
+      action->setData(CommandNumber(item.command));
+      const CommandId id = item.command;
       connect(action, &QAction::triggered, this, [this, id] { DispatchCommand(id, ActiveWindow()); });
       commandActions_[id] = action;
     }
     connect(menu, &QMenu::hovered, this,
-            [this](QAction* action) { MenuHighlighted(CommandIdOf(action)); });
+            [this](QAction* action) { MenuHighlighted(CommandOf(action)); });
     connect(menu, &QMenu::aboutToHide, this, [this] {
       // A menu closes also when the next popup of the bar opens: only when
       // none is open any more does the idle text return.
       QTimer::singleShot(0, this, [this] {
-        if (!menuBar()->activeAction()) MenuHighlighted(0);
+        if (!menuBar()->activeAction()) MenuHighlighted(CommandId::None);
       });
     });
   }
-  commandActions_[kCascadeId]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
-  commandActions_[kTileId]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  // Accelerator table 100.
+  commandActions_[CommandId::Cascade]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  commandActions_[CommandId::Tile]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
   connect(Popup(kWindowListPopup), &QMenu::aboutToShow, this, &TIrcFrame::RebuildWindowList);
   connect(bar, &QMenuBar::hovered, this, [this](QAction* action) {
     if (action && action->menu()) PopupHighlighted(menuBar()->actions().indexOf(action));
@@ -142,8 +143,8 @@ QMenu* TIrcFrame::Popup(int position) const {
   return popups[position]->menu();
 }
 
-QAction* TIrcFrame::CommandAction(int commandId) const {
-  const auto found = commandActions_.find(commandId);
+QAction* TIrcFrame::CommandAction(CommandId command) const {
+  const auto found = commandActions_.find(command);
   return found == commandActions_.end() ? nullptr : found->second;
 }
 
@@ -376,34 +377,37 @@ TIrcWindow* TIrcFrame::ServerWindow() const {
 
 void TIrcFrame::SetFrameTitle(std::string_view title) { setWindowTitle(DecodeForDisplay(title)); }
 
-void TIrcFrame::SetCommandEnabled(int commandId, bool on) {
-  if (QAction* action = CommandAction(commandId)) action->setEnabled(on);
-  if (TIrcWindow* server = ServerWindow()) server->ToolBar()->EnableButton(commandId, on);
+void TIrcFrame::SetCommandEnabled(CommandId command, bool on) {
+  if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  if (TIrcWindow* server = ServerWindow()) server->ToolBar()->EnableButton(command, on);
 }
 
 // --- Commands --------------------------------------------------------------
 
-void TIrcFrame::DispatchCommand(int commandId, TIrcWindow* target) {
+void TIrcFrame::DispatchCommand(CommandId command, TIrcWindow* target) {
   if (!context_ || (target && target->IsClosed())) return;
-  ClientContext& context = *context_;
   std::optional<TIrcWindow::Busy> busy;
   if (target) busy.emplace(*target);
-  switch (commandId) {
-    case kConnectId: ConnectCommand(context); return;
-    case kDisconnectId: DisconnectCommand(context); return;
-    case kServerOptionsId: ShowServerDialog(target); return;
-    case kAboutId: ShowAbout(); return;
-    case kPersonalDataId: ShowPersonalDialog(target); return;
-    case kArrangeIconsId: ArrangeIcons(); return;
-    case kTileId: TileWindows(); return;
-    case kCascadeId: CascadeWindows(); return;
-    case kCloseAllId: CloseAllWindows(); return;
-    case kExitId: close(); return;
-    default: break;
-  }
-  if (target && HandleWindowCommand(context, *target, commandId)) return;
-  HandleFrameCommand(context, commandId);
+  DeliverCommand(*context_, target, command);
 }
+
+void TIrcFrame::ShowServerOptions(ConversationView* owner) {
+  ShowServerDialog(dynamic_cast<TIrcWindow*>(owner));
+}
+
+void TIrcFrame::ShowPersonalData(ConversationView* owner) {
+  ShowPersonalDialog(dynamic_cast<TIrcWindow*>(owner));
+}
+
+void TIrcFrame::Arrange(Arrangement how) {
+  switch (how) {
+    case Arrangement::Tile: TileWindows(); return;
+    case Arrangement::Cascade: CascadeWindows(); return;
+    case Arrangement::Icons: ArrangeIcons(); return;
+  }
+}
+
+void TIrcFrame::Exit() { close(); }
 
 void TIrcFrame::NameListDoubleClicked(TIrcWindow& window) {
   if (!context_ || window.IsClosed()) return;
@@ -541,13 +545,6 @@ void TIrcFrame::ArrangeIcons() {
   }
 }
 
-void TIrcFrame::CloseAllWindows() {
-  for (int k = context_->windows.ConversationCount(); k >= 2; --k) {
-    if (k > context_->windows.ConversationCount()) continue;
-    if (ConversationView* window = context_->windows.Entry(k).window) window->Close();
-  }
-}
-
 // --- Layout ----------------------------------------------------------------
 
 QRect TIrcFrame::FrameClientArea() const { return QRect(QPoint(0, 0), client_->size()); }
@@ -593,7 +590,7 @@ bool TIrcFrame::eventFilter(QObject* watched, QEvent* event) {
              menu && event->type() == QEvent::MouseMove) {
     // Every item under the mouse counts, grayed ones and separators too.
     const QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-    MenuHighlighted(CommandIdOf(action));
+    MenuHighlighted(CommandOf(action));
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -604,8 +601,8 @@ void TIrcFrame::ShowStatusText(const QString& text) {
   if (statusLine_) statusLine_->SetText(text);
 }
 
-void TIrcFrame::MenuHighlighted(int commandId) {
-  if (const std::optional<std::string_view> hint = HintForMenuItem(commandId)) {
+void TIrcFrame::MenuHighlighted(CommandId command) {
+  if (const std::optional<std::string_view> hint = HintForMenuItem(command)) {
     ShowStatusText(DecodeForDisplay(*hint));
   }
 }
@@ -625,6 +622,7 @@ void TIrcFrame::RebuildWindowList() {
     action->deleteLater();
   }
   windowListActions_.clear();
+  listedWindows_.clear();
   const std::vector<TIrcWindow*> windows = LiveWindows();
   if (windows.empty()) return;
   windowListActions_.push_back(menu->addSeparator());
@@ -632,24 +630,32 @@ void TIrcFrame::RebuildWindowList() {
   for (int k = 0; k < static_cast<int>(windows.size()) && k < kListedWindows; ++k) {
     TIrcWindow* window = windows[static_cast<std::size_t>(k)];
     QAction* action = menu->addAction(QString("&%1 %2").arg(k + 1).arg(window->windowTitle()));
-    action->setData(kFirstWindowListId + k);
+    const CommandId command = ListedWindowCommand(k);
+    action->setData(CommandNumber(command));
     action->setCheckable(true);
     action->setChecked(window == active);
-    QPointer<TIrcWindow> target(window);
-    connect(action, &QAction::triggered, this, [this, target] {
-      if (target && !target->IsClosed()) area_->setActiveSubWindow(target);
-    });
+    connect(action, &QAction::triggered, this,
+            [this, command] { DispatchCommand(command, ActiveWindow()); });
     windowListActions_.push_back(action);
+    listedWindows_.emplace_back(window);
   }
   if (windows.size() > static_cast<std::size_t>(kListedWindows)) {
     QAction* more = menu->addAction(tr("&More Windows..."));
-    more->setData(kMoreWindowsId);
-    connect(more, &QAction::triggered, this, &TIrcFrame::ShowWindowListDialog);
+    more->setData(CommandNumber(CommandId::MoreWindows));
+    connect(more, &QAction::triggered, this,
+            [this] { DispatchCommand(CommandId::MoreWindows, ActiveWindow()); });
     windowListActions_.push_back(more);
   }
 }
 
-void TIrcFrame::ShowWindowListDialog() {
+// The window the list showed there, unless it has closed since.
+void TIrcFrame::ActivateListedWindow(int position) {
+  if (position < 0 || position >= static_cast<int>(listedWindows_.size())) return;
+  TIrcWindow* window = listedWindows_[static_cast<std::size_t>(position)];
+  if (window && !window->IsClosed()) area_->setActiveSubWindow(window);
+}
+
+void TIrcFrame::ShowWindowList() {
   QDialog dialog(this);
   dialog.setWindowTitle(tr("Select Window"));
   auto* layout = new QVBoxLayout(&dialog);

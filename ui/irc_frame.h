@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/command_id.h"
+#include "core/frame_actions.h"
 #include "core/view.h"
 
 class QDialog;
@@ -30,7 +32,7 @@ class TStatusLine;
 
 inline constexpr int kTickMilliseconds = 10;
 
-class TIrcFrame : public QMainWindow, public Desktop {
+class TIrcFrame : public QMainWindow, public Desktop, public FrameActions {
   Q_OBJECT
 
  public:
@@ -38,7 +40,7 @@ class TIrcFrame : public QMainWindow, public Desktop {
   ~TIrcFrame() override;
 
   // The context whose logic the frame and its windows drive; before SetUp.
-  void Attach(ClientContext& context) { context_ = &context; }
+  void Attach(ClientContext& context);
   // Settings from "ZELKO.INI" or the first-start dialogs and their checks,
   // the frame on the screen's available area, the server window and the
   // first connection, the timer, the title. False when the program must end
@@ -52,27 +54,35 @@ class TIrcFrame : public QMainWindow, public Desktop {
   // The seam.
   ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) override;
   void SetFrameTitle(std::string_view title) override;
-  void SetCommandEnabled(int commandId, bool on) override;
+  void SetCommandEnabled(CommandId command, bool on) override;
   void MessageBox(std::string_view text, std::string_view caption,
                   ConversationView* owner) override;
   std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
                                     ConversationView* owner) override;
   void EndProgram(int exitCode) override;
 
-  // A menu choice or a toolbar button: the window's kind first, then the frame.
-  void DispatchCommand(int commandId, TIrcWindow* target);
+  // What only the frame can do for a command.
+  void ShowServerOptions(ConversationView* owner) override;
+  void ShowPersonalData(ConversationView* owner) override;
+  void ShowAbout() override;
+  void Arrange(Arrangement how) override;
+  void ActivateListedWindow(int position) override;
+  void ShowWindowList() override;
+  void Exit() override;
+
+  // A menu choice, an accelerator or a toolbar button, with `target` the
+  // active window (or the button's): the one delivery path of the commands.
+  void DispatchCommand(CommandId command, TIrcWindow* target);
   void NameListDoubleClicked(TIrcWindow& window);
   void ShowStatusText(const QString& text);
   void ShowServerDialog(TIrcWindow* owner);
   void ShowPersonalDialog(TIrcWindow* owner);
-  void ShowAbout();
   void TileWindows();
   void CascadeWindows();
   void ArrangeIcons();
-  void CloseAllWindows();
-  // The menu-highlight rules: an item's id (0 for a separator or a closed
-  // menu) or, with `popupPosition`, a popup title of the menu bar.
-  void MenuHighlighted(int commandId);
+  // The menu-highlight rules: an item's command (None for a separator or a
+  // closed menu) or, with `popupPosition`, a popup title of the menu bar.
+  void MenuHighlighted(CommandId command);
   void PopupHighlighted(int popupPosition);
 
   // The frame's client area (window area and status line) in its own
@@ -86,12 +96,11 @@ class TIrcFrame : public QMainWindow, public Desktop {
   void PlaceOnRepaint();
   // Builds the window list under "&Window" (done whenever that menu opens).
   void RebuildWindowList();
-  void ShowWindowListDialog();
 
   TStatusLine* StatusLine() const { return statusLine_; }
   QMdiArea* WindowArea() const { return area_; }
   QWidget* Client() const { return client_; }
-  QAction* CommandAction(int commandId) const;
+  QAction* CommandAction(CommandId command) const;
   QMenu* Popup(int position) const;
   ClientContext& Context() const { return *context_; }
 
@@ -124,8 +133,10 @@ class TIrcFrame : public QMainWindow, public Desktop {
   QMdiArea* area_ = nullptr;
   TStatusLine* statusLine_ = nullptr;
   QTimer tickTimer_;  // timer 2 of the description
-  std::map<int, QAction*> commandActions_;
+  std::map<CommandId, QAction*> commandActions_;
   std::vector<QAction*> windowListActions_;
+  // The windows the window list shows, by position, as it was last built.
+  std::vector<QPointer<TIrcWindow>> listedWindows_;
   std::vector<QPointer<TIrcWindow>> windows_;
   std::map<WindowKind, QIcon> kindIcons_;
   std::optional<int> endCode_;

@@ -68,7 +68,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   connect(nameList_, &TNameList::NameDoubleClicked, this,
           [this] { frame_.NameListDoubleClicked(*this); });
   connect(toolBar_, &TToolBar::CommandPosted, this,
-          [this](int commandId) { frame_.DispatchCommand(commandId, this); });
+          [this](CommandId command) { frame_.DispatchCommand(command, this); });
   connect(toolBar_, &TToolBar::StatusText, this,
           [this](const QString& text) { frame_.ShowStatusText(text); });
 }

@@ -63,7 +63,8 @@ bool TToolBar::LoadLayout() {
 
 std::unique_ptr<TToolItem> TToolBar::CreateItem(int, int x, int y, int picture, int second) {
   if (picture == 0) return std::make_unique<TToolItem>(*this, second);
-  return std::make_unique<TToolButton>(*this, x, y, picture, second);
+  return std::make_unique<TToolButton>(*this, x, y, picture,
+                                       FindCommand(second).value_or(CommandId::None));
 }
 
 // The row moves on by the item's width; only the height is recorded, so the
@@ -85,9 +86,9 @@ QSize TToolBar::sizeHint() const {
   return QSize(rowEnd_ + 1 + 2 * kBorder, rowHeight_ + 4 + 2 * kBorder);
 }
 
-void TToolBar::EnableButton(int commandId, bool enable) {
+void TToolBar::EnableButton(CommandId command, bool enable) {
   for (const auto& item : items_) {
-    if (item->HasCommand(commandId)) {
+    if (item->HasCommand(command)) {
       item->SetEnabled(enable);
       return;
     }
@@ -98,8 +99,8 @@ void TToolBar::ShowIdleText() {
   ShowStatus(QString::fromUtf8(StatusIdleText.data(), static_cast<qsizetype>(StatusIdleText.size())));
 }
 
-void TToolBar::PostCommand(int commandId) {
-  QMetaObject::invokeMethod(this, [this, commandId] { emit CommandPosted(commandId); },
+void TToolBar::PostCommand(CommandId command) {
+  QMetaObject::invokeMethod(this, [this, command] { emit CommandPosted(command); },
                             Qt::QueuedConnection);
 }
 

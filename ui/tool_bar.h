@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/command_id.h"
+
 namespace zelko {
 
 class TToolItem;
@@ -25,7 +27,7 @@ class TToolBar : public QWidget {
   ~TToolBar() override;
   // The first button with that command id is enabled or disabled; repaints
   // only on a change.
-  void EnableButton(int commandId, bool enable);
+  void EnableButton(CommandId command, bool enable);
 
   // False when the layout could not be loaded: the bar is empty and hidden.
   bool IsValid() const { return valid_; }
@@ -48,14 +50,14 @@ class TToolBar : public QWidget {
   void ShowStatus(const QString& text) { emit StatusText(text); }
   void ShowIdleText();
   // Handled after the current event, like a menu choice.
-  void PostCommand(int commandId);
+  void PostCommand(CommandId command);
   void RepaintNow(const QRect& clientRect);
   void RepaintLater(const QRect& clientRect);
   bool OnScreen() const { return isVisible(); }
 
  signals:
   // A button was released over itself while enabled.
-  void CommandPosted(int commandId);
+  void CommandPosted(zelko::CommandId command);
   // The status line should show this text (a hint, or the idle text).
   void StatusText(const QString& text);
 

@@ -33,7 +33,7 @@ void VerticalLine(QPainter& painter, int x, int y0, int y1, const QColor& color)
 
 }  // namespace
 
-TToolButton::TToolButton(TToolBar& owner, int x, int y, int pictureId, int command)
+TToolButton::TToolButton(TToolBar& owner, int x, int y, int pictureId, CommandId command)
     : TToolItem(owner, pictureId), command_(command), picture_(LoadPicture(pictureId)) {
   SetPosition(x, y);
 }
@@ -114,7 +114,7 @@ bool TToolButton::MouseUp(QPoint p) {
   // The idle text also when no move reported the mouse leaving first.
   ShowReleased();
   owner_.ShowIdleText();
-  if (HitTest(p) && enabled_) owner_.PostCommand(command_);
+  if (HitTest(p) && enabled_ && command_ != CommandId::None) owner_.PostCommand(command_);
   captured_ = false;
   return true;
 }

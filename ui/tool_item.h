@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include "core/command_id.h"
+
 class QPainter;
 
 namespace zelko {
@@ -31,7 +33,7 @@ class TToolItem {
   virtual bool MouseUp(QPoint) { return false; }
   // The mouse was taken away (the toolbar was hidden while a button was held).
   virtual void CancelCapture() {}
-  virtual bool HasCommand(int) const { return false; }
+  virtual bool HasCommand(CommandId) const { return false; }
   virtual void SetEnabled(bool) {}
   virtual void SetPosition(int, int) {}
 
@@ -43,8 +45,9 @@ class TToolItem {
 class TToolButton final : public TToolItem {
  public:
   // A picture that cannot be loaded leaves a blank face of the usual size,
-  // so the rest of the row keeps its places.
-  TToolButton(TToolBar& owner, int x, int y, int pictureId, int command);
+  // so the rest of the row keeps its places. A button whose layout names no
+  // known command (None) does nothing when clicked.
+  TToolButton(TToolBar& owner, int x, int y, int pictureId, CommandId command);
 
   int ItemWidth() const override { return right_ - left_; }
   int ItemHeight() const override { return bottom_ - top_; }
@@ -54,11 +57,11 @@ class TToolButton final : public TToolItem {
   void MouseMove(QPoint p) override;
   bool MouseUp(QPoint p) override;
   void CancelCapture() override;
-  bool HasCommand(int id) const override { return id == command_; }
+  bool HasCommand(CommandId id) const override { return id == command_; }
   void SetEnabled(bool flag) override;
   void SetPosition(int x, int y) override;
 
-  int Command() const { return command_; }
+  CommandId Command() const { return command_; }
   bool Captured() const { return captured_; }
   bool Pressed() const { return pressed_; }
   bool Enabled() const { return enabled_; }
@@ -71,7 +74,7 @@ class TToolButton final : public TToolItem {
   void ShowHint();
   void DrawPicture(QPainter& painter, QPoint at) const;
 
-  int command_;
+  CommandId command_;
   bool captured_ = false;
   bool pressed_ = false;
   bool enabled_ = true;

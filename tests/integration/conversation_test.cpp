@@ -207,8 +207,8 @@ TEST_F(ConversationTest, OperatorKillIsNoticed) {
   EXPECT_EQ(client.desktop.LiveWindowCount(), 1) << Events();
   EXPECT_EQ(client.Server()->Title(), "Server window");
   EXPECT_TRUE(client.Shows("", "[CLIENT] ")) << Events();
-  EXPECT_FALSE(client.desktop.enabled[102]);  // Disconnect grayed
-  EXPECT_TRUE(client.desktop.enabled[101]);   // Connect enabled
+  EXPECT_FALSE(client.desktop.enabled[CommandId::Disconnect]);
+  EXPECT_TRUE(client.desktop.enabled[CommandId::Connect]);
 
   ConnectCommand(client.context);
   EXPECT_TRUE(client.Connected());

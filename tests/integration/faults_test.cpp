@@ -76,7 +76,7 @@ TEST(ConnectFaultTest, RefusedConnectionIsReportedOnce) {
   EXPECT_FALSE(client.Connected());
   ASSERT_NE(client.Server(), nullptr);
   client.Tick();
-  EXPECT_TRUE(client.desktop.enabled[101]);
+  EXPECT_TRUE(client.desktop.enabled[CommandId::Connect]);
   ExpectUsableAgain(client);
 }
 

@@ -207,6 +207,11 @@ void RecordingView::Close() {
 // The desktop.
 
 RecordingDesktop::RecordingDesktop() = default;
+
+void RecordingDesktop::Attach(ClientContext& context) {
+  context_ = &context;
+  context.frameActions = this;
+}
 RecordingDesktop::~RecordingDesktop() = default;
 
 ConversationView* RecordingDesktop::CreateConversationWindow(WindowKind kind,
@@ -229,9 +234,9 @@ void RecordingDesktop::SetFrameTitle(std::string_view title) {
   Record("frame-title " + EscapeText(title));
 }
 
-void RecordingDesktop::SetCommandEnabled(int commandId, bool on) {
-  enabled[commandId] = on;
-  Record("enable " + std::to_string(commandId) + (on ? " on" : " off"));
+void RecordingDesktop::SetCommandEnabled(CommandId command, bool on) {
+  enabled[command] = on;
+  Record("enable " + std::to_string(CommandNumber(command)) + (on ? " on" : " off"));
 }
 
 void RecordingDesktop::MessageBox(std::string_view text, std::string_view caption,
@@ -255,6 +260,31 @@ std::optional<std::string> RecordingDesktop::Prompt(std::string_view resource,
 void RecordingDesktop::EndProgram(int code) {
   exitCode = code;
   Record("end " + std::to_string(code));
+}
+
+void RecordingDesktop::ShowServerOptions(ConversationView*) { Record("dialog SERVERDLG"); }
+
+void RecordingDesktop::ShowPersonalData(ConversationView*) { Record("dialog PERSONALDLG"); }
+
+void RecordingDesktop::ShowAbout() { Record("dialog ABOUTDLG"); }
+
+void RecordingDesktop::Arrange(Arrangement how) {
+  switch (how) {
+    case Arrangement::Tile: Record("arrange tile"); return;
+    case Arrangement::Cascade: Record("arrange cascade"); return;
+    case Arrangement::Icons: Record("arrange icons"); return;
+  }
+}
+
+void RecordingDesktop::ActivateListedWindow(int position) {
+  Record("activate " + std::to_string(position + 1));
+}
+
+void RecordingDesktop::ShowWindowList() { Record("window-list"); }
+
+void RecordingDesktop::Exit() {
+  exitChosen = true;
+  Record("exit");
 }
 
 const std::vector<std::string>& RecordingDesktop::Events() {

@@ -12,6 +12,12 @@
 //   box CAPTION: TEXT                  a message box
 //   enable ID on|off                   a command enabled or grayed
 //   prompt RESOURCE TEXT               a prompt dialog (answered from a queue)
+//   dialog RESOURCE                    a frame dialog opened (SERVERDLG,
+//                                      PERSONALDLG, ABOUTDLG); it is cancelled
+//   arrange tile|cascade|icons         the windows were arranged
+//   activate N                         window-list item N (1 to 9) was chosen
+//   window-list                        the complete window list opened; cancelled
+//   exit                               the user chose Exit
 //   end CODE                           the program was ended
 //   stray TITLE OPERATION              a call on a window that was destroyed
 //
@@ -28,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/frame_actions.h"
 #include "core/view.h"
 
 namespace zelko {
@@ -77,23 +84,31 @@ class RecordingView final : public ConversationView {
   bool dead_ = false;
 };
 
-class RecordingDesktop final : public Desktop {
+class RecordingDesktop final : public Desktop, public FrameActions {
  public:
   RecordingDesktop();
   ~RecordingDesktop() override;
 
   // The context whose commands and core the windows use; before any window.
-  void Attach(ClientContext& context) { context_ = &context; }
+  void Attach(ClientContext& context);
   ClientContext& Context() const { return *context_; }
 
   ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) override;
   void SetFrameTitle(std::string_view title) override;
-  void SetCommandEnabled(int commandId, bool on) override;
+  void SetCommandEnabled(CommandId command, bool on) override;
   void MessageBox(std::string_view text, std::string_view caption,
                   ConversationView* owner) override;
   std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
                                     ConversationView* owner) override;
   void EndProgram(int exitCode) override;
+
+  void ShowServerOptions(ConversationView* owner) override;
+  void ShowPersonalData(ConversationView* owner) override;
+  void ShowAbout() override;
+  void Arrange(Arrangement how) override;
+  void ActivateListedWindow(int position) override;
+  void ShowWindowList() override;
+  void Exit() override;
 
   // The events so far, in order.
   const std::vector<std::string>& Events();
@@ -113,9 +128,10 @@ class RecordingDesktop final : public Desktop {
 
   // Frame state.
   std::string frameTitle;
-  std::map<int, bool> enabled;
+  std::map<CommandId, bool> enabled;
   std::vector<std::string> boxes;  // "CAPTION: TEXT", unescaped
   std::optional<int> exitCode;
+  bool exitChosen = false;
   // Answers the prompts take, first first; nothing left or nullopt: Cancel.
   std::deque<std::optional<std::string>> promptAnswers;
   // The window layer refuses to create windows (no memory, say).

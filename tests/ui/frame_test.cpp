@@ -37,9 +37,9 @@ class FrameTest : public DesktopFixture {
     ASSERT_NE(OpenConversationWindow(*context), nullptr);
   }
   QString Status() const { return frame->StatusLine()->Text(); }
-  QAction* ActionAt(QMenu* menu, int commandId) const {
+  QAction* ActionAt(QMenu* menu, CommandId command) const {
     for (QAction* action : menu->actions()) {
-      if (!action->isSeparator() && action->data().toInt() == commandId) return action;
+      if (!action->isSeparator() && action->data().toInt() == CommandNumber(command)) return action;
     }
     return nullptr;
   }
@@ -60,31 +60,35 @@ TEST_F(FrameTest, TheMenuBarHoldsEveryPopupItemLabelAndId) {
     for (std::size_t k = 0; k < kServerMenu[p].items.size(); ++k) {
       const MenuItemData& item = kServerMenu[p].items[k];
       QAction* action = items[static_cast<int>(k)];
-      EXPECT_EQ(action->isSeparator(), item.commandId == 0);
-      if (item.commandId == 0) continue;
+      EXPECT_EQ(action->isSeparator(), item.command == CommandId::None);
+      if (item.command == CommandId::None) continue;
       EXPECT_EQ(action->text(), Text(item.label));
-      EXPECT_EQ(action->data().toInt(), item.commandId);
+      EXPECT_EQ(action->data().toInt(), CommandNumber(item.command));
     }
   }
-  EXPECT_EQ(frame->CommandAction(24337)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
-  EXPECT_EQ(frame->CommandAction(24336)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  EXPECT_EQ(frame->CommandAction(CommandId::Cascade)->shortcut(),
+            QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  EXPECT_EQ(frame->CommandAction(CommandId::Tile)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F4));
   EXPECT_EQ(frame->windowTitle(), "Zelko Client for Windows (me)");
 }
 
 TEST_F(FrameTest, TheConnectionEnablesAndGraysItsCommands) {
   StartConnected();
   Tick();
-  EXPECT_FALSE(frame->CommandAction(101)->isEnabled());
-  for (int id : {102, 106, 107, 108, 109, 110, 130}) {
-    EXPECT_TRUE(frame->CommandAction(id)->isEnabled()) << id;
+  using enum CommandId;
+  const std::vector<CommandId> sessionCommands{Disconnect, JoinChannel, QueryToUser, DccSend,
+                                               DccChat,    CtcpQuery,   ListChannels};
+  EXPECT_FALSE(frame->CommandAction(Connect)->isEnabled());
+  for (CommandId id : sessionCommands) {
+    EXPECT_TRUE(frame->CommandAction(id)->isEnabled()) << CommandName(id);
   }
   connector.ServerCloses();
   Tick(3);
-  EXPECT_TRUE(frame->CommandAction(101)->isEnabled());
-  for (int id : {102, 106, 107, 108, 109, 110, 130}) {
-    EXPECT_FALSE(frame->CommandAction(id)->isEnabled()) << id;
+  EXPECT_TRUE(frame->CommandAction(Connect)->isEnabled());
+  for (CommandId id : sessionCommands) {
+    EXPECT_FALSE(frame->CommandAction(id)->isEnabled()) << CommandName(id);
   }
-  EXPECT_TRUE(frame->CommandAction(103)->isEnabled());
+  EXPECT_TRUE(frame->CommandAction(CommandId::ServerOptions)->isEnabled());
 }
 
 TEST_F(FrameTest, AGrayedItemDoesNothing) {
@@ -94,7 +98,7 @@ TEST_F(FrameTest, AGrayedItemDoesNothing) {
   QMenu* server = frame->Popup(0);
   server->popup(frame->mapToGlobal(QPoint(0, 0)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(server));
-  QAction* connect = ActionAt(server, 101);
+  QAction* connect = ActionAt(server, CommandId::Connect);
   ASSERT_FALSE(connect->isEnabled());
   QTest::mouseClick(server, Qt::LeftButton, {}, server->actionGeometry(connect).center());
   QTest::qWait(50);
@@ -199,15 +203,15 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   QMenu* server = frame->Popup(0);
   server->popup(frame->mapToGlobal(QPoint(0, 0)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(server));
-  Hover(server, ActionAt(server, 103));
+  Hover(server, ActionAt(server, CommandId::ServerOptions));
   EXPECT_EQ(Status(), "Set server-related options");
-  Hover(server, ActionAt(server, 24340));
+  Hover(server, ActionAt(server, CommandId::Exit));
   EXPECT_EQ(Status(), "Leave the Zelko Client for Windows");
   QAction* separator = server->actions()[4];
   ASSERT_TRUE(separator->isSeparator());
   Hover(server, separator);
   EXPECT_EQ(Status(), kIdle);
-  Hover(server, ActionAt(server, 101));  // grayed while connected, hinted all the same
+  Hover(server, ActionAt(server, CommandId::Connect));  // grayed while connected, hinted all the same
   EXPECT_EQ(Status(), "Connect to server");
   server->close();
   EXPECT_TRUE(WaitUntil([&] { return Status() == kIdle; }));
@@ -215,12 +219,12 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   QMenu* window = frame->Popup(2);
   window->popup(frame->mapToGlobal(QPoint(0, 0)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  QAction* listed = ActionAt(window, 3841);
+  QAction* listed = ActionAt(window, ListedWindowCommand(0));
   ASSERT_NE(listed, nullptr);
   EXPECT_EQ(listed->text(), "&1 Server window (127.0.0.1)");
   Hover(window, listed);
   EXPECT_EQ(Status(), "Select this window");
-  Hover(window, ActionAt(window, 24336));
+  Hover(window, ActionAt(window, CommandId::Tile));
   EXPECT_EQ(Status(), "Tile all windows (except of Server window)");
   window->close();
 
@@ -285,17 +289,39 @@ TEST_F(FrameTest, TheWindowListNamesTheFirstNineAndOffersTheRest) {
   for (int k = 0; k < 10; ++k) Join("#c" + std::to_string(k));
   frame->RebuildWindowList();
   QMenu* window = frame->Popup(2);
-  EXPECT_NE(ActionAt(window, 3849), nullptr);
-  EXPECT_EQ(ActionAt(window, 3849 + 1)->data().toInt(), 3850);
-  frame->MenuHighlighted(3850);
+  const QList<QAction*> items = window->actions();
+  const qsizetype last = items.indexOf(ActionAt(window, ListedWindowCommand(kListedWindows - 1)));
+  ASSERT_GE(last, 0);
+  ASSERT_LT(last + 1, items.size());
+  EXPECT_EQ(items[last + 1], ActionAt(window, CommandId::MoreWindows));
+  frame->MenuHighlighted(CommandId::MoreWindows);
   EXPECT_EQ(Status(), "See the complete windows list and select the window");
   WhenModalOf<QDialog>([](QDialog& list) { list.reject(); });
-  ActionAt(window, 3850)->trigger();
+  ActionAt(window, CommandId::MoreWindows)->trigger();
+}
+
+// An item of the list brings its window forward; one whose window closed
+// after the list was built brings no other window forward in its place.
+TEST_F(FrameTest, AWindowListItemActivatesItsOwnWindow) {
+  StartConnected();
+  Join("#a");
+  Join("#b");
+  Join("#c");
+  frame->RebuildWindowList();
+  QMenu* window = frame->Popup(2);
+  ActionAt(window, ListedWindowCommand(2))->trigger();
+  EXPECT_EQ(frame->ActiveWindow(), Window("#b"));
+  ServerSends({":me!me@host PART #b"});
+  ASSERT_EQ(Window("#b"), nullptr);
+  ActionAt(window, ListedWindowCommand(1))->trigger();
+  ASSERT_EQ(frame->ActiveWindow(), Window("#a"));
+  ActionAt(window, ListedWindowCommand(2))->trigger();
+  EXPECT_EQ(frame->ActiveWindow(), Window("#a")) << "not #c, which has moved into #b's place";
 }
 
 TEST_F(FrameTest, ToolbarHintsGoToTheStatusLine) {
   StartConnected();
-  ServerWindow()->ToolBar()->ShowStatus(Text(HintFor(106)));
+  ServerWindow()->ToolBar()->ShowStatus(Text(HintFor(CommandId::JoinChannel)));
   EXPECT_EQ(Status(), "Join a channel");
 }
 

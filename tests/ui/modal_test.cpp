@@ -62,7 +62,7 @@ TEST_F(ModalTest, APromptWhoseWindowClosesGivesUpAndSendsNothing) {
     connector.ServerSends(":op!o@host KICK #chan me :out");  // closes the window meanwhile
     QTimer::singleShot(3000, &prompt, &QDialog::accept);      // never hangs the test
   });
-  frame->DispatchCommand(111, channel);  // change topic: asks in TOPICDLG
+  frame->DispatchCommand(CommandId::ChangeTopic, channel);  // change topic: asks in TOPICDLG
   EXPECT_TRUE(prompted);
   EXPECT_TRUE(WaitUntil([&] { return channel.isNull(); }));
   EXPECT_THAT(TakeWritten(), Not(Contains(HasSubstr("TOPIC"))));
@@ -76,7 +76,7 @@ TEST_F(ModalTest, ASettingsDialogWhoseWindowClosesDropsItsAnswer) {
     connector.ServerSends(":me!me@host PART #chan");
     QTimer::singleShot(3000, &dialog, &QDialog::accept);
   });
-  frame->DispatchCommand(103, channel);
+  frame->DispatchCommand(CommandId::ServerOptions, channel);
   EXPECT_TRUE(WaitUntil([&] { return channel.isNull(); }));
   EXPECT_EQ(context->settings.serverHost, "127.0.0.1");
 }

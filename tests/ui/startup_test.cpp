@@ -129,7 +129,7 @@ TEST_F(SettingsTest, FieldsGiveNinetyNineCharactersAndSettingsKeepFifty) {
     Field(dialog, "102")->setText(QString(120, QChar(0xE9)));  // two bytes each in UTF-8
     dialog.accept();
   });
-  frame->CommandAction(103)->trigger();
+  frame->CommandAction(CommandId::ServerOptions)->trigger();
   EXPECT_EQ(context->settings.serverHost, std::string(60, 'h').substr(0, 50));
   std::string accents;
   for (int k = 0; k < 25; ++k) accents += "\xC3\xA9";
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, FieldsGiveNinetyNineCharactersAndSettingsKeepFifty) {
     Field(dialog, "101")->setText("newnick");
     dialog.accept();
   });
-  frame->CommandAction(105)->trigger();
+  frame->CommandAction(CommandId::PersonalData)->trigger();
   EXPECT_THAT(TakeWritten(), ElementsAre("NICK newnick"));
   EXPECT_EQ(context->settings.ownNick, "me");  // until the server confirms it
 }
@@ -186,7 +186,7 @@ TEST_F(SettingsTest, TheAboutBoxShowsPictureNameVersionAndOk) {
     EXPECT_LE(colours.size(), 16);
     QTest::keyClick(about.findChild<QPushButton*>("1"), Qt::Key_Space);
   });
-  frame->CommandAction(104)->trigger();
+  frame->CommandAction(CommandId::About)->trigger();
   EXPECT_TRUE(shown);
 }
 

@@ -28,7 +28,7 @@ using Lines = std::vector<std::string>;
 
 // A click on the button of `command`, delivered to the toolbar itself (the
 // window it sits in may be partly covered by others).
-bool ClickButton(TToolBar* bar, int command) {
+bool ClickButton(TToolBar* bar, CommandId command) {
   for (const auto& item : bar->Items()) {
     auto* button = dynamic_cast<TToolButton*>(item.get());
     if (!button || !button->HasCommand(command)) continue;
@@ -65,7 +65,7 @@ class ToolBarCommands : public DesktopFixture {
   // posted command run. A prompt that comes up is answered with `answer`
   // (nothing: Cancel; a null text: OK on what it offers); its resource and
   // initial text are kept in `prompted`.
-  void Click(TIrcWindow* window, int command, std::optional<QString> answer = std::nullopt) {
+  void Click(TIrcWindow* window, CommandId command, std::optional<QString> answer = std::nullopt) {
     ASSERT_NE(window, nullptr);
     prompted.clear();
     OnModal([this, answer](QWidget* modal) {
@@ -82,7 +82,7 @@ class ToolBarCommands : public DesktopFixture {
       if (!answer->isNull()) prompt->Field()->setText(*answer);
       QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
     });
-    ASSERT_TRUE(ClickButton(window->ToolBar(), command)) << "no button " << command;
+    ASSERT_TRUE(ClickButton(window->ToolBar(), command)) << "no button " << CommandName(command);
     Tick();
     onModal_ = nullptr;
   }
@@ -103,26 +103,26 @@ TEST_F(ToolBarCommands, ChannelBarActsOnItsChannel) {
   channel->NameList()->Select(0);
   ASSERT_EQ(channel->SelectedName(), "@bob ") << "as the NAMES reply leaves it";
 
-  Click(channel, 112, "bob");
+  Click(channel, CommandId::Op, "bob");
   EXPECT_EQ(prompted, "OPDLG bob");
-  Click(channel, 118);  // cancelled
+  Click(channel, CommandId::Kick);  // cancelled
   EXPECT_EQ(prompted, "KICKDLG bob");
-  Click(channel, 111, "new topic");
-  Click(channel, 119, "carl");
-  Click(channel, 125);
-  Click(channel, 114);
+  Click(channel, CommandId::ChangeTopic, "new topic");
+  Click(channel, CommandId::Invite, "carl");
+  Click(channel, CommandId::LockTopic);
+  Click(channel, CommandId::MakeInviteOnly);
   EXPECT_EQ(TakeWritten(), (Lines{"mode #a +ooo bob", "TOPIC #a :new topic", "INVITE carl #a",
                                   "mode #a +t", "mode #a +i"}));
-  Click(channel, 123);
+  Click(channel, CommandId::LeaveChannel);
   EXPECT_EQ(TakeWritten(), Lines{"PART #a"});
 }
 
 TEST_F(ToolBarCommands, ServerBarAsksThroughTheFrame) {
   StartConnected();
-  Click(ServerWindow(), 121, "bob");
+  Click(ServerWindow(), CommandId::ExamineUser, "bob");
   EXPECT_EQ(prompted, "EXAMINEDLG ");
-  Click(ServerWindow(), 106, "#x");
-  Click(ServerWindow(), 130);
+  Click(ServerWindow(), CommandId::JoinChannel, "#x");
+  Click(ServerWindow(), CommandId::ListChannels);
   EXPECT_EQ(TakeWritten(), (Lines{"WHOIS bob", "JOIN #x", "LIST"}));
 }
 
@@ -133,7 +133,7 @@ TEST_F(ToolBarCommands, DccButtonsSayTheyAreNotAvailable) {
     if (auto* message = qobject_cast<QMessageBox*>(modal)) box = message->text();
     modal->close();
   });
-  ASSERT_TRUE(ClickButton(ServerWindow()->ToolBar(), 108));
+  ASSERT_TRUE(ClickButton(ServerWindow()->ToolBar(), CommandId::DccSend));
   ASSERT_TRUE(WaitUntil([&] { return !box.isEmpty(); }));
   EXPECT_EQ(box, "DCC is not available in this version");
   EXPECT_TRUE(TakeWritten().empty());
@@ -145,9 +145,9 @@ TEST_F(ToolBarCommands, QueryBarActsOnItsPartner) {
   TIrcWindow* query = Window("bob");
   ASSERT_NE(query, nullptr);
   TakeWritten();
-  Click(query, 110, QString());
+  Click(query, CommandId::CtcpQuery, QString());
   EXPECT_EQ(prompted, "CTCPDLG bob PING");
-  Click(query, 121);
+  Click(query, CommandId::ExamineUser);
   EXPECT_EQ(TakeWritten(), (Lines{"PRIVMSG bob :\x01PING\x01", "WHOIS bob"}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(ToolBarCommands, PromptOfAWindowThatClosesSendsNothing) {
     prompt->Field()->setText("bob");
     ServerSends({":me!me@host PART #a"});
   });
-  ASSERT_TRUE(ClickButton(channel->ToolBar(), 118));
+  ASSERT_TRUE(ClickButton(channel->ToolBar(), CommandId::Kick));
   ASSERT_TRUE(WaitUntil([&] { return asked && Window("#a") == nullptr; }));
   Tick(3);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the prompt went with its window";

@@ -29,7 +29,7 @@ constexpr QRgb kLightGray = 0xFFC0C0C0;
 constexpr QRgb kDarkGray = 0xFF808080;
 const QString kIdle = QString::fromUtf8(StatusIdleText.data(), StatusIdleText.size());
 
-QString Hint(int id) { return QString::fromUtf8(HintFor(id).data(), HintFor(id).size()); }
+QString Hint(CommandId id) { return QString::fromUtf8(HintFor(id).data(), HintFor(id).size()); }
 
 class PaintCounter : public QObject {
  public:
@@ -49,7 +49,7 @@ class ToolBarTest : public ::testing::Test {
     bar = new TToolBar(host.get(), layout);
     bar->setGeometry(1, 1, width, 30);
     QObject::connect(bar, &TToolBar::StatusText, [this](const QString& t) { status.push_back(t); });
-    QObject::connect(bar, &TToolBar::CommandPosted, [this](int id) { posted.push_back(id); });
+    QObject::connect(bar, &TToolBar::CommandPosted, [this](CommandId id) { posted.push_back(id); });
     host->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
   }
@@ -61,18 +61,18 @@ class ToolBarTest : public ::testing::Test {
   QWindow* Window() const { return host->windowHandle(); }
   // A point of the toolbar's client area, in the host window.
   QPoint InHost(QPoint client) const { return bar->mapTo(host.get(), client + bar->ClientOrigin()); }
-  TToolButton& Button(int command) const {
+  TToolButton& Button(CommandId command) const {
     for (const auto& item : bar->Items()) {
       auto* button = dynamic_cast<TToolButton*>(item.get());
       if (button && button->HasCommand(command)) return *button;
     }
-    throw std::runtime_error("no button " + std::to_string(command));
+    throw std::runtime_error("no button " + std::string(CommandName(command)));
   }
-  QPoint Centre(int command) const { return InHost(Button(command).Rect().center()); }
+  QPoint Centre(CommandId command) const { return InHost(Button(command).Rect().center()); }
   void Press(QPoint p) { QTest::mousePress(Window(), Qt::LeftButton, {}, p); }
   void Move(QPoint p) { QTest::mouseMove(Window(), p); }
   void Release(QPoint p) { QTest::mouseRelease(Window(), Qt::LeftButton, {}, p); }
-  std::vector<int> Posted() {
+  std::vector<CommandId> Posted() {
     QApplication::processEvents();
     return posted;
   }
@@ -86,29 +86,37 @@ class ToolBarTest : public ::testing::Test {
   std::unique_ptr<QWidget> host;
   TToolBar* bar = nullptr;
   std::vector<QString> status;
-  std::vector<int> posted;
+  std::vector<CommandId> posted;
 };
 
 struct Layout {
   const char* name;
-  std::vector<int> commands;
+  std::vector<CommandId> commands;
   std::vector<int> xs;
 };
 
+// The layouts' command words are the registry's commands (a word the
+// registry does not know would come out as None).
 TEST_F(ToolBarTest, LayoutsPlaceTheirButtonsAsTabled) {
+  using enum CommandId;
   const std::vector<Layout> layouts = {
       {"ServerBar",
-       {101, 102, 103, 105, 106, 107, 121, 122, 124, 108, 109, 110, 130},
+       {Connect, Disconnect, ServerOptions, PersonalData, JoinChannel, QueryToUser, ExamineUser,
+        IgnoreUser, UnignoreUser, DccSend, DccChat, CtcpQuery, ListChannels},
        {2, 26, 50, 74, 116, 140, 182, 206, 230, 272, 296, 320, 362}},
       {"ChannelBar",
-       {123, 111, 114, 128, 115, 127, 125, 126, 116, 117, 112, 113, 119, 118},
+       {LeaveChannel, ChangeTopic, MakeInviteOnly, RemoveInviteOnly, MakePrivate, RemovePrivate,
+        LockTopic, UnlockTopic, Ban, Unban, Op, Deop, Invite, Kick},
        {2, 43, 67, 91, 115, 139, 163, 187, 211, 235, 276, 300, 341, 365}},
-      {"QueryBar", {121, 122, 124, 108, 109, 110}, {2, 26, 50, 81, 105, 129}},
+      {"QueryBar",
+       {ExamineUser, IgnoreUser, UnignoreUser, DccSend, DccChat, CtcpQuery},
+       {2, 26, 50, 81, 105, 129}},
   };
   for (const Layout& layout : layouts) {
     Make(layout.name);
     ASSERT_TRUE(bar->IsValid()) << layout.name;
-    std::vector<int> commands, xs;
+    std::vector<CommandId> commands;
+    std::vector<int> xs;
     for (const auto& item : bar->Items()) {
       if (auto* button = dynamic_cast<TToolButton*>(item.get())) {
         commands.push_back(button->Command());
@@ -159,7 +167,7 @@ TEST_F(ToolBarTest, ReleasedButtonIsRaised) {
 
 TEST_F(ToolBarTest, PressedButtonIsSunk) {
   Make("ServerBar");
-  Press(Centre(101));
+  Press(Centre(CommandId::Connect));
   const QImage shot = Shot();
   const int l = 2, t = 2, r = 26, b = 26;
   for (QPoint p : {QPoint(l + 1, t + 1), QPoint(l + 1, b - 1), QPoint(r - 1, t + 1)}) {
@@ -177,7 +185,7 @@ TEST_F(ToolBarTest, PressedButtonIsSunk) {
 // the toolbar's client area is odd.
 TEST_F(ToolBarTest, DisabledButtonIsDithered) {
   Make("ServerBar");
-  bar->EnableButton(102, false);
+  bar->EnableButton(CommandId::Disconnect, false);
   const QImage shot = Shot();
   const QImage picture = Picture(502);
   const int left = 26 + 2, top = 2 + 2;
@@ -195,24 +203,24 @@ TEST_F(ToolBarTest, DisabledButtonIsDithered) {
 
 TEST_F(ToolBarTest, HeldButtonShowsItsHintAndSendsOnRelease) {
   Make("ServerBar");
-  Press(Centre(101));
-  EXPECT_TRUE(Button(101).Pressed());
-  EXPECT_EQ(status, std::vector<QString>{Hint(101)});
+  Press(Centre(CommandId::Connect));
+  EXPECT_TRUE(Button(CommandId::Connect).Pressed());
+  EXPECT_EQ(status, std::vector<QString>{Hint(CommandId::Connect)});
   // Straight to the widget, so that no event loop runs before the check.
-  const QPointF at = bar->mapFrom(host.get(), Centre(101));
+  const QPointF at = bar->mapFrom(host.get(), Centre(CommandId::Connect));
   QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(bar, &release);
-  EXPECT_FALSE(Button(101).Pressed());
+  EXPECT_FALSE(Button(CommandId::Connect).Pressed());
   EXPECT_EQ(status.back(), kIdle);
   EXPECT_TRUE(posted.empty()) << "posted, not sent during the release";
-  EXPECT_EQ(Posted(), std::vector<int>{101});
+  EXPECT_EQ(Posted(), std::vector<CommandId>{CommandId::Connect});
 }
 
 TEST_F(ToolBarTest, EveryButtonSendsItsCommand) {
   for (const char* layout : {"ServerBar", "ChannelBar", "QueryBar"}) {
     Make(layout);
-    std::vector<int> commands;
+    std::vector<CommandId> commands;
     for (const auto& item : bar->Items()) {
       if (auto* button = dynamic_cast<TToolButton*>(item.get())) {
         commands.push_back(button->Command());
@@ -226,11 +234,11 @@ TEST_F(ToolBarTest, EveryButtonSendsItsCommand) {
 
 TEST_F(ToolBarTest, ReleaseOverANeighbourSendsNothing) {
   Make("ServerBar");
-  Press(Centre(101));
-  Move(Centre(102));
-  EXPECT_FALSE(Button(101).Pressed());
-  EXPECT_FALSE(Button(102).Pressed()) << "only the captured button is tested";
-  Release(Centre(102));
+  Press(Centre(CommandId::Connect));
+  Move(Centre(CommandId::Disconnect));
+  EXPECT_FALSE(Button(CommandId::Connect).Pressed());
+  EXPECT_FALSE(Button(CommandId::Disconnect).Pressed()) << "only the captured button is tested";
+  Release(Centre(CommandId::Disconnect));
   EXPECT_TRUE(Posted().empty());
   EXPECT_EQ(status.back(), kIdle);
 }
@@ -238,27 +246,27 @@ TEST_F(ToolBarTest, ReleaseOverANeighbourSendsNothing) {
 TEST_F(ToolBarTest, MovingOffAndBack) {
   Make("ServerBar");
   const QPoint outside = InHost(QPoint(80, 40));  // below the bar: the capture holds
-  Press(Centre(105));
+  Press(Centre(CommandId::PersonalData));
   Move(outside);
-  EXPECT_FALSE(Button(105).Pressed());
+  EXPECT_FALSE(Button(CommandId::PersonalData).Pressed());
   EXPECT_EQ(status.back(), kIdle);
-  Move(Centre(105));
-  EXPECT_TRUE(Button(105).Pressed());
-  EXPECT_EQ(status.back(), Hint(105));
+  Move(Centre(CommandId::PersonalData));
+  EXPECT_TRUE(Button(CommandId::PersonalData).Pressed());
+  EXPECT_EQ(status.back(), Hint(CommandId::PersonalData));
   Move(outside);
   Release(outside);
   EXPECT_TRUE(Posted().empty());
   EXPECT_EQ(status.back(), kIdle);
-  EXPECT_FALSE(Button(105).Captured());
+  EXPECT_FALSE(Button(CommandId::PersonalData).Captured());
 }
 
 TEST_F(ToolBarTest, DisabledButtonShowsItsHintButSendsNothing) {
   Make("ServerBar");
-  bar->EnableButton(101, false);
-  Press(Centre(101));
-  EXPECT_FALSE(Button(101).Pressed());
-  EXPECT_EQ(status, std::vector<QString>{Hint(101)});
-  Release(Centre(101));
+  bar->EnableButton(CommandId::Connect, false);
+  Press(Centre(CommandId::Connect));
+  EXPECT_FALSE(Button(CommandId::Connect).Pressed());
+  EXPECT_EQ(status, std::vector<QString>{Hint(CommandId::Connect)});
+  Release(Centre(CommandId::Connect));
   EXPECT_TRUE(Posted().empty());
   EXPECT_EQ(status.back(), kIdle);
 }
@@ -274,12 +282,12 @@ TEST_F(ToolBarTest, GapsAndTheEmptyBarDoNothing) {
 
 TEST_F(ToolBarTest, HidingTheBarLetsGoOfAHeldButton) {
   Make("ServerBar");
-  Press(Centre(101));
+  Press(Centre(CommandId::Connect));
   bar->hide();
-  EXPECT_FALSE(Button(101).Pressed());
-  EXPECT_FALSE(Button(101).Captured());
+  EXPECT_FALSE(Button(CommandId::Connect).Pressed());
+  EXPECT_FALSE(Button(CommandId::Connect).Captured());
   EXPECT_EQ(status.back(), kIdle);
-  Release(Centre(101));
+  Release(Centre(CommandId::Connect));
   EXPECT_TRUE(Posted().empty());
 }
 
@@ -288,30 +296,30 @@ TEST_F(ToolBarTest, EnablingRepaintsOnlyOnAChange) {
   PaintCounter counter;
   bar->installEventFilter(&counter);
   QApplication::processEvents();
-  const auto paintsAfter = [&](int id, bool on) {
+  const auto paintsAfter = [&](CommandId id, bool on) {
     const int before = counter.paints;
     bar->EnableButton(id, on);
     QApplication::processEvents();
     return counter.paints - before;
   };
-  EXPECT_EQ(paintsAfter(101, true), 0) << "already enabled";
-  EXPECT_EQ(paintsAfter(999, false), 0) << "no such button";
-  EXPECT_GE(paintsAfter(101, false), 1);
-  EXPECT_EQ(paintsAfter(101, false), 0) << "already disabled";
-  EXPECT_FALSE(Button(101).Enabled());
-  EXPECT_GE(paintsAfter(101, true), 1);
+  EXPECT_EQ(paintsAfter(CommandId::Connect, true), 0) << "already enabled";
+  EXPECT_EQ(paintsAfter(CommandId::Exit, false), 0) << "no such button";
+  EXPECT_GE(paintsAfter(CommandId::Connect, false), 1);
+  EXPECT_EQ(paintsAfter(CommandId::Connect, false), 0) << "already disabled";
+  EXPECT_FALSE(Button(CommandId::Connect).Enabled());
+  EXPECT_GE(paintsAfter(CommandId::Connect, true), 1);
 }
 
 TEST_F(ToolBarTest, OnlyTheFirstButtonWithTheIdChanges) {
   Make("ChannelBar");
-  bar->EnableButton(101, false);
+  bar->EnableButton(CommandId::Connect, false);
   for (const auto& item : bar->Items()) {
     if (auto* button = dynamic_cast<TToolButton*>(item.get())) {
-      EXPECT_TRUE(button->Enabled()) << button->Command();
+      EXPECT_TRUE(button->Enabled()) << CommandName(button->Command());
     }
   }
-  bar->EnableButton(118, false);
-  EXPECT_FALSE(Button(118).Enabled());
+  bar->EnableButton(CommandId::Kick, false);
+  EXPECT_FALSE(Button(CommandId::Kick).Enabled());
 }
 
 TEST_F(ToolBarTest, ANarrowBarCutsTheRowOff) {
@@ -343,7 +351,7 @@ TEST(ToolBarData, ParsesEntriesAndRefusesShortData) {
   ASSERT_TRUE(entries);
   ASSERT_EQ(entries->size(), 2u);
   EXPECT_EQ((*entries)[0].picture, 501);
-  EXPECT_EQ((*entries)[0].second, 101);
+  EXPECT_EQ((*entries)[0].second, CommandNumber(CommandId::Connect));
   EXPECT_EQ((*entries)[1].picture, 0);
   EXPECT_EQ((*entries)[1].second, 18);
 }

@@ -127,7 +127,7 @@ TEST_F(WindowTest, CloseAllClosesQueriesPartsChannelsAndLeavesTheServerWindow) {
   Join("#chan");
   ServerSends({":bob!b@host PRIVMSG me :hi"});
   QPointer<TIrcWindow> channel(Window("#chan")), query(Window("bob"));
-  frame->CommandAction(24338)->trigger();
+  frame->CommandAction(CommandId::CloseAll)->trigger();
   EXPECT_TRUE(WaitUntil([&] { return query.isNull(); }));
   EXPECT_THAT(TakeWritten(), ElementsAre("part #chan"));
   EXPECT_TRUE(channel);

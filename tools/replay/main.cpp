@@ -12,9 +12,10 @@
 //                    (`*` the server window, else the window's entry name)
 //   close WINDOW     the user closes the window
 //   ! WINDOW ID [ANSWER]
-//                    the user chooses command ID (a menu item or a toolbar
-//                    button) with WINDOW active; a prompt it opens is
-//                    answered with ANSWER and OK, or cancelled without one
+//                    the user chooses command ID (a menu item, a toolbar
+//                    button or an accelerator) with WINDOW active; a prompt
+//                    it opens is answered with ANSWER and OK, or cancelled
+//                    without one; a frame dialog is cancelled; Exit ends the run
 //   tick             one timer tick
 //   eof              the server closes the connection; one tick
 //   @connected       before any other script line: the start was the usual
@@ -35,9 +36,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/connection_commands.h"
 #include "commands/menu_commands.h"
-#include "core/session.h"
+#include "core/command_id.h"
 #include "core/settings_file.h"
 #include "protocol/text.h"
 #include "tests/support/recording_client.h"
@@ -57,7 +57,10 @@ class Replay {
 
   void Start();
   void Run(std::istream& in);
-  int ExitCode() const { return ended_ ? *client_.desktop.exitCode : (errors_ ? 2 : 0); }
+  int ExitCode() const {
+    if (client_.desktop.exitCode) return *client_.desktop.exitCode;
+    return errors_ ? 2 : 0;
+  }
 
  private:
   void Execute(std::string_view line);
@@ -157,8 +160,8 @@ void Replay::CloseWindow(std::string_view rest) {
   if (ConversationView* window = FindWindow(rest)) window->Close();
 }
 
-// As the frame delivers a menu choice: connect and disconnect are the
-// frame's own; the rest goes to the active window's kind and then the frame.
+// As the frame delivers a menu choice: the active window's kind first, then
+// the frame.
 void Replay::ChooseCommand(std::string_view rest) {
   const std::size_t space = rest.find(' ');
   ConversationView* window = FindWindow(rest.substr(0, space));
@@ -171,6 +174,11 @@ void Replay::ChooseCommand(std::string_view rest) {
     Error("malformed command id");
     return;
   }
+  const std::optional<CommandId> command = FindCommand(std::stoi(idText));
+  if (!command) {
+    Error("unknown command id");
+    return;
+  }
   RecordingDesktop& desktop = client_.desktop;
   desktop.promptAnswers.clear();
   if (idEnd != std::string_view::npos) {
@@ -178,14 +186,7 @@ void Replay::ChooseCommand(std::string_view rest) {
     if (!answer) return;
     desktop.promptAnswers.push_back(Cut(*answer, kMaxEditField));
   }
-  const int id = std::stoi(idText);
-  if (id == 101) {
-    ConnectCommand(client_.context);
-  } else if (id == 102) {
-    DisconnectCommand(client_.context);
-  } else {
-    DeliverCommand(client_.context, window, id);  // no handler: nothing happens
-  }
+  DeliverCommand(client_.context, window, *command);  // no handler: nothing happens
   desktop.promptAnswers.clear();
 }
 
@@ -236,7 +237,7 @@ void Replay::PrintEvents() {
     std::cout << (transcript_ ? "= " : "") << events[printed_] << '\n';
   }
   std::cout.flush();
-  if (client_.desktop.exitCode) ended_ = true;
+  if (client_.desktop.exitCode || client_.desktop.exitChosen) ended_ = true;
 }
 
 }  // namespace

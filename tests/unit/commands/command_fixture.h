@@ -19,7 +19,7 @@ class NullDesktop final : public Desktop {
     return nullptr;
   }
   void SetFrameTitle(std::string_view) override {}
-  void SetCommandEnabled(int, bool) override {}
+  void SetCommandEnabled(CommandId, bool) override {}
   void MessageBox(std::string_view, std::string_view, ConversationView*) override {}
   std::optional<std::string> Prompt(std::string_view, std::string_view,
                                     ConversationView*) override {

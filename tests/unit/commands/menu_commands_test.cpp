@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/client_context.h"
+#include "core/command_id.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/unit/commands/command_fixture.h"
 
@@ -29,7 +30,7 @@ class PromptHookDesktop final : public Desktop {
     return inner_.CreateConversationWindow(kind, title);
   }
   void SetFrameTitle(std::string_view title) override { inner_.SetFrameTitle(title); }
-  void SetCommandEnabled(int id, bool on) override { inner_.SetCommandEnabled(id, on); }
+  void SetCommandEnabled(CommandId id, bool on) override { inner_.SetCommandEnabled(id, on); }
   void MessageBox(std::string_view text, std::string_view caption, ConversationView* owner) override {
     inner_.MessageBox(text, caption, owner);
   }
@@ -97,7 +98,7 @@ class MenuCommands : public ::testing::Test {
 };
 
 struct ChannelCase {
-  int id;
+  CommandId id;
   std::optional<std::string> answer;  // nothing: no prompt is expected
   std::string prompt;                 // the expected prompt event
   std::string sent;
@@ -119,26 +120,26 @@ TEST_P(ChannelCommand, PromptsAndSends) {
 // With #a's name list holding @bob (selected) and carl.
 INSTANTIATE_TEST_SUITE_P(
     EveryId, ChannelCommand,
-    ::testing::Values(ChannelCase{112, "bob", "prompt OPDLG bob", "mode #a +ooo bob"},
-                      ChannelCase{113, "bob carl", "prompt DEOPDLG bob", "mode #a -ooo bob carl"},
-                      ChannelCase{114, std::nullopt, "", "mode #a +i"},
-                      ChannelCase{115, std::nullopt, "", "mode #a +p"},
-                      ChannelCase{116, "bob!*@*", "prompt BANDLG bob", "mode #a +b bob!*@*"},
-                      ChannelCase{117, "bob", "prompt UNBANDLG bob", "mode #a -b bob"},
-                      ChannelCase{118, "bob", "prompt KICKDLG bob", "kick #a bob"},
-                      ChannelCase{123, std::nullopt, "", "PART #a"},
-                      ChannelCase{125, std::nullopt, "", "mode #a +t"},
-                      ChannelCase{126, std::nullopt, "", "mode #a -t"},
-                      ChannelCase{127, std::nullopt, "", "mode #a -p"},
-                      ChannelCase{128, std::nullopt, "", "mode #a -i"}));
+    ::testing::Values(ChannelCase{CommandId::Op, "bob", "prompt OPDLG bob", "mode #a +ooo bob"},
+                      ChannelCase{CommandId::Deop, "bob carl", "prompt DEOPDLG bob", "mode #a -ooo bob carl"},
+                      ChannelCase{CommandId::MakeInviteOnly, std::nullopt, "", "mode #a +i"},
+                      ChannelCase{CommandId::MakePrivate, std::nullopt, "", "mode #a +p"},
+                      ChannelCase{CommandId::Ban, "bob!*@*", "prompt BANDLG bob", "mode #a +b bob!*@*"},
+                      ChannelCase{CommandId::Unban, "bob", "prompt UNBANDLG bob", "mode #a -b bob"},
+                      ChannelCase{CommandId::Kick, "bob", "prompt KICKDLG bob", "kick #a bob"},
+                      ChannelCase{CommandId::LeaveChannel, std::nullopt, "", "PART #a"},
+                      ChannelCase{CommandId::LockTopic, std::nullopt, "", "mode #a +t"},
+                      ChannelCase{CommandId::UnlockTopic, std::nullopt, "", "mode #a -t"},
+                      ChannelCase{CommandId::RemovePrivate, std::nullopt, "", "mode #a -p"},
+                      ChannelCase{CommandId::RemoveInviteOnly, std::nullopt, "", "mode #a -i"}));
 
 TEST_F(MenuCommands, TopicAndInviteGoThroughTheirCommands) {
   RecordingView* channel = ChannelA();
   recording.ClearEvents();
   Answer("new topic");
   Answer("carl");
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 111));
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 119));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, CommandId::ChangeTopic));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, CommandId::Invite));
   EXPECT_EQ(Asked(), (Texts{"prompt TOPICDLG", "prompt INVITEDLG"})) << "both start empty";
   EXPECT_EQ(recorder.Texts(), (Texts{"TOPIC #a :new topic", "INVITE carl #a"}));
 }
@@ -146,12 +147,12 @@ TEST_F(MenuCommands, TopicAndInviteGoThroughTheirCommands) {
 TEST_F(MenuCommands, CancelOrAnEmptyAnswerDoesNothing) {
   RecordingView* channel = ChannelA();
   Answer("bob");
-  ASSERT_TRUE(HandleWindowCommand(context, *channel, 112));
+  ASSERT_TRUE(HandleWindowCommand(context, *channel, CommandId::Op));
   recorder.Clear();
   Answer(std::nullopt);  // the kick after the op is cancelled
   Answer("");            // OK on an empty field
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 118));
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 111));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, CommandId::Kick));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, CommandId::ChangeTopic));
   EXPECT_TRUE(recorder.Texts().empty());
   EXPECT_EQ(context.PromptAnswer, "");
 }
@@ -160,21 +161,21 @@ TEST_F(MenuCommands, InitialTextsComeFromTheSelection) {
   RecordingView* channel = ChannelA();
   channel->Select(-1);
   recording.ClearEvents();
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 112));  // cancelled: nothing queued
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, CommandId::Op));  // cancelled: nothing queued
   channel->Select(1);
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 112));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, CommandId::Op));
   // The server window's list holds a channel listing: its first word is offered.
   server->AddName("#chat 12 all about chat");
   server->Select(0);
-  EXPECT_TRUE(HandleWindowCommand(context, *server, 106));
+  EXPECT_TRUE(HandleWindowCommand(context, *server, CommandId::JoinChannel));
   EXPECT_EQ(Asked(), (Texts{"prompt OPDLG", "prompt OPDLG carl", "prompt JOINDLG #chat"}));
 }
 
 TEST_F(MenuCommands, ServerWindowJoinsAndLists) {
   recording.ClearEvents();
   Answer("#x");
-  EXPECT_TRUE(HandleWindowCommand(context, *server, 106));
-  EXPECT_TRUE(HandleWindowCommand(context, *server, 130));
+  EXPECT_TRUE(HandleWindowCommand(context, *server, CommandId::JoinChannel));
+  EXPECT_TRUE(HandleWindowCommand(context, *server, CommandId::ListChannels));
   EXPECT_EQ(Asked(), Texts{"prompt JOINDLG"}) << "no listing yet: an empty field";
   EXPECT_EQ(recorder.Texts(), (Texts{"JOIN #x", "LIST"}));
   EXPECT_EQ(recorder.Wire().back(), "LIST\r\n");
@@ -185,9 +186,9 @@ TEST_F(MenuCommands, QueryWindowActsOnItsPartner) {
   RecordingView* query = QueryBob();
   recording.ClearEvents();
   Answer("bob PING");
-  EXPECT_TRUE(HandleWindowCommand(context, *query, 110));
-  EXPECT_TRUE(HandleWindowCommand(context, *query, 121));
-  EXPECT_TRUE(HandleWindowCommand(context, *query, 122));
+  EXPECT_TRUE(HandleWindowCommand(context, *query, CommandId::CtcpQuery));
+  EXPECT_TRUE(HandleWindowCommand(context, *query, CommandId::ExamineUser));
+  EXPECT_TRUE(HandleWindowCommand(context, *query, CommandId::IgnoreUser));
   EXPECT_EQ(Asked(), Texts{"prompt CTCPDLG bob PING"});
   EXPECT_EQ(recorder.Texts(), (Texts{"PRIVMSG bob :\x01PING\x01", "WHOIS bob"}));
   EXPECT_NE(context.interpreter.IgnoreText.find("bob"), std::string::npos);
@@ -200,11 +201,11 @@ TEST_F(MenuCommands, FrameAsksForTheNick) {
   Answer("carl");
   Answer("carl");
   Answer("dave PING");
-  EXPECT_FALSE(HandleWindowCommand(context, *server, 121)) << "the server window has no 121";
-  EXPECT_TRUE(HandleFrameCommand(context, 121));
-  EXPECT_TRUE(HandleFrameCommand(context, 122));
-  EXPECT_TRUE(HandleFrameCommand(context, 124));
-  EXPECT_TRUE(HandleFrameCommand(context, 110));
+  EXPECT_FALSE(HandleWindowCommand(context, *server, CommandId::ExamineUser)) << "the server window does not examine";
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::ExamineUser));
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::IgnoreUser));
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::UnignoreUser));
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::CtcpQuery));
   EXPECT_EQ(Asked(), (Texts{"prompt EXAMINEDLG", "prompt IGNOREDLG", "prompt UNIGNOREDLG",
                             "prompt CTCPDLG"}));
   EXPECT_EQ(recorder.Texts(), (Texts{"WHOIS bob", "PRIVMSG dave :\x01PING\x01"}));
@@ -219,8 +220,8 @@ TEST_F(MenuCommands, FrameOpensAQueryOnce) {
   recording.ClearEvents();
   Answer("dave");
   Answer("Bob");
-  EXPECT_TRUE(HandleFrameCommand(context, 107));
-  EXPECT_TRUE(HandleFrameCommand(context, 107));
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::QueryToUser));
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::QueryToUser));
   EXPECT_EQ(Asked(), (Texts{"prompt QUERYDLG", "prompt QUERYDLG",
                             "box Error: The query session with Bob is already started"}));
   ASSERT_NE(recording.Window("dave"), nullptr);
@@ -232,47 +233,92 @@ TEST_F(MenuCommands, FrameOpensAQueryOnce) {
 TEST_F(MenuCommands, FrameSaysWhenNoWindowCanBeOpened) {
   recording.refuseWindows = true;
   Answer("dave");
-  EXPECT_TRUE(HandleFrameCommand(context, 107));
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::QueryToUser));
   EXPECT_EQ(server->Lines(), Texts{"[CLIENT] No room for another window"});
   EXPECT_EQ(context.windows.ConversationCount(), 1) << "no entry is left behind";
 }
 
 TEST_F(MenuCommands, DccIsRefusedWithABox) {
   recording.ClearEvents();
-  EXPECT_TRUE(HandleFrameCommand(context, 108));
-  EXPECT_TRUE(HandleFrameCommand(context, 109));
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::DccSend));
+  EXPECT_TRUE(HandleFrameCommand(context, CommandId::DccChat));
   EXPECT_EQ(Asked(), (Texts{"box Error: DCC is not available in this version",
                             "box Error: DCC is not available in this version"}));
 }
 
-// Which window kind handles which id; the rest goes to the frame.
+// Which window kind handles which command; the rest goes to the frame.
 TEST_F(MenuCommands, HandlersByWindowKind) {
+  using enum CommandId;
   RecordingView* channel = ChannelA();
   RecordingView* query = QueryBob();
-  const std::vector<int> serverIds{106, 130};
-  const std::vector<int> channelIds{106, 111, 112, 113, 114, 115, 116, 117, 118, 119,
-                                    123, 125, 126, 127, 128, 130};
-  const std::vector<int> queryIds{106, 110, 121, 122, 124, 130};
-  const std::vector<int> frameIds{107, 108, 109, 110, 121, 122, 124};
-  const auto has = [](const std::vector<int>& ids, int id) {
+  const std::vector<CommandId> serverIds{JoinChannel, ListChannels};
+  const std::vector<CommandId> channelIds{
+      JoinChannel, ChangeTopic, Op,        Deop,        MakeInviteOnly, MakePrivate,
+      Ban,         Unban,       Kick,      Invite,      LeaveChannel,   LockTopic,
+      UnlockTopic, RemovePrivate, RemoveInviteOnly, ListChannels};
+  const std::vector<CommandId> queryIds{JoinChannel, CtcpQuery,    ExamineUser,
+                                        IgnoreUser,  UnignoreUser, ListChannels};
+  const std::vector<CommandId> frameIds{
+      Connect,    Disconnect, ServerOptions, About,       PersonalData, QueryToUser,
+      DccSend,    DccChat,    CtcpQuery,     ExamineUser, IgnoreUser,   UnignoreUser,
+      MoreWindows, ArrangeIcons, Tile,       Cascade,     CloseAll,     Exit};
+  const auto has = [](const std::vector<CommandId>& ids, CommandId id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   };
-  for (int id = 101; id <= 130; ++id) {
-    EXPECT_EQ(HandleWindowCommand(context, *server, id), has(serverIds, id)) << id;
-    EXPECT_EQ(HandleWindowCommand(context, *channel, id), has(channelIds, id)) << id;
-    EXPECT_EQ(HandleWindowCommand(context, *query, id), has(queryIds, id)) << id;
-    EXPECT_EQ(HandleFrameCommand(context, id), has(frameIds, id)) << id;
+  for (const CommandInfo& command : kCommandRegistry) {
+    EXPECT_EQ(HandleWindowCommand(context, *server, command.id), has(serverIds, command.id))
+        << command.name;
+    EXPECT_EQ(HandleWindowCommand(context, *channel, command.id), has(channelIds, command.id))
+        << command.name;
+    EXPECT_EQ(HandleWindowCommand(context, *query, command.id), has(queryIds, command.id))
+        << command.name;
   }
-  EXPECT_FALSE(DeliverCommand(context, channel, 120)) << "120 has no handler";
-  EXPECT_FALSE(DeliverCommand(context, nullptr, 102)) << "disconnect is not handled here";
+  // Last: closing all and the rest change what the window tests rely on.
+  for (const CommandInfo& command : kCommandRegistry) {
+    EXPECT_EQ(HandleFrameCommand(context, command.id), has(frameIds, command.id)) << command.name;
+  }
+  EXPECT_FALSE(DeliverCommand(context, channel, ActionOnChannel)) << "it has no handler";
+}
+
+// What only the frame can do reaches it through the same delivery, with the
+// active window as the owner of its dialog; without a frame nothing happens.
+TEST_F(MenuCommands, FrameOnlyCommandsReachTheFrame) {
+  RecordingView* channel = ChannelA();
+  recording.ClearEvents();
+  for (CommandId id : {CommandId::ServerOptions, CommandId::PersonalData, CommandId::About,
+                       CommandId::Tile, CommandId::Cascade, CommandId::ArrangeIcons,
+                       ListedWindowCommand(0), ListedWindowCommand(kListedWindows - 1),
+                       CommandId::MoreWindows, CommandId::Exit}) {
+    EXPECT_TRUE(DeliverCommand(context, channel, id)) << CommandName(id);
+  }
+  EXPECT_EQ(recording.Events(),
+            (Texts{"dialog SERVERDLG", "dialog PERSONALDLG", "dialog ABOUTDLG", "arrange tile",
+                   "arrange cascade", "arrange icons", "activate 1", "activate 9", "window-list",
+                   "exit"}));
+  context.frameActions = nullptr;
+  EXPECT_FALSE(DeliverCommand(context, channel, CommandId::About));
+  EXPECT_FALSE(DeliverCommand(context, channel, ListedWindowCommand(0)));
+}
+
+// Close all: the query window goes at once, the channel window asks to part
+// and stays, the server window is never asked.
+TEST_F(MenuCommands, CloseAllLeavesTheServerWindow) {
+  RecordingView* channel = ChannelA();
+  RecordingView* query = QueryBob();
+  EXPECT_TRUE(DeliverCommand(context, channel, CommandId::CloseAll));
+  EXPECT_TRUE(query->Dead());
+  EXPECT_FALSE(channel->Dead());
+  EXPECT_EQ(recorder.Texts(), Texts{"part #a"});
+  EXPECT_EQ(context.windows.ConversationCount(), 2);
+  EXPECT_EQ(recording.ServerWindow(), server);
 }
 
 TEST_F(MenuCommands, DeliveryPrefersTheActiveWindow) {
   RecordingView* query = QueryBob();
   RecordingView* channel = ChannelA();
   recording.ClearEvents();
-  EXPECT_TRUE(DeliverCommand(context, query, 121));
-  EXPECT_TRUE(DeliverCommand(context, channel, 121));  // cancelled
+  EXPECT_TRUE(DeliverCommand(context, query, CommandId::ExamineUser));
+  EXPECT_TRUE(DeliverCommand(context, channel, CommandId::ExamineUser));  // cancelled
   EXPECT_EQ(recorder.Texts(), Texts{"WHOIS bob"});
   EXPECT_EQ(Asked(), Texts{"prompt EXAMINEDLG"});
 }
@@ -284,7 +330,7 @@ TEST_F(MenuCommands, TheSelectedNickLosesEveryStatusMark) {
   channel->AddName("%erin");  // sorts first
   channel->Select(1);
   Answer(std::nullopt);
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 118));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, CommandId::Kick));
   channel->Select(0);
   HandleNameListDoubleClick(context, *channel);
   EXPECT_EQ(Asked(), Texts{"prompt KICKDLG dave"});
@@ -331,11 +377,11 @@ TEST_F(MenuCommands, PromptOfAClosedWindowDropsItsAnswer) {
   };
   Answer("bob");
   desktop.duringPrompt = closing(channel);
-  EXPECT_TRUE(HandleWindowCommand(context, *channel, 118));
+  EXPECT_TRUE(HandleWindowCommand(context, *channel, CommandId::Kick));
   ASSERT_TRUE(channel->Dead());
   Answer("bob VERSION");
   desktop.duringPrompt = closing(query);
-  EXPECT_TRUE(HandleWindowCommand(context, *query, 110));
+  EXPECT_TRUE(HandleWindowCommand(context, *query, CommandId::CtcpQuery));
   ASSERT_TRUE(query->Dead());
   EXPECT_TRUE(recorder.Texts().empty());
   EXPECT_TRUE(server->Lines().empty());
@@ -352,7 +398,7 @@ TEST_F(MenuCommands, PromptSurvivesEarlierWindowsClosing) {
     first->CloseConfirmed = true;
     first->Close();
   };
-  EXPECT_TRUE(HandleWindowCommand(context, *second, 118));
+  EXPECT_TRUE(HandleWindowCommand(context, *second, CommandId::Kick));
   EXPECT_EQ(recorder.Texts(), Texts{"kick #b carl"});
 }
 

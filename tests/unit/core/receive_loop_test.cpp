@@ -240,14 +240,20 @@ class TickTest : public ::testing::Test {
   RecordingClient client;
 };
 
-const Events kEnabledWhenConnected = {
-    "enable 102 on",  "enable 101 off", "enable 106 on", "enable 107 on",
-    "enable 122 on",  "enable 124 on",  "enable 121 on", "enable 108 on",
-    "enable 109 on",  "enable 110 on",  "enable 130 on"};
-const Events kEnabledWhenNot = {
-    "enable 102 off", "enable 101 on",  "enable 106 off", "enable 107 off",
-    "enable 122 off", "enable 124 off", "enable 121 off", "enable 108 off",
-    "enable 109 off", "enable 110 off", "enable 130 off"};
+// Disconnect and Connect, then the commands usable only while connected, in
+// their order; Connect is the opposite of the rest.
+Events EnablingEvents(bool connected) {
+  using enum CommandId;
+  Events events;
+  for (CommandId id : {Disconnect, Connect, JoinChannel, QueryToUser, IgnoreUser, UnignoreUser,
+                       ExamineUser, DccSend, DccChat, CtcpQuery, ListChannels}) {
+    const bool on = id == Connect ? !connected : connected;
+    events.push_back("enable " + std::to_string(CommandNumber(id)) + (on ? " on" : " off"));
+  }
+  return events;
+}
+const Events kEnabledWhenConnected = EnablingEvents(true);
+const Events kEnabledWhenNot = EnablingEvents(false);
 
 TEST(Ticks, CommandsAreEnabledInOrderAndOnlyOnChange) {
   RecordingClient client;

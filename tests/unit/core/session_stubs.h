@@ -43,7 +43,7 @@ class StubDesktop final : public Desktop {
     return nullptr;
   }
   void SetFrameTitle(std::string_view) override {}
-  void SetCommandEnabled(int, bool) override {}
+  void SetCommandEnabled(CommandId, bool) override {}
   void MessageBox(std::string_view text, std::string_view caption, ConversationView*) override {
     boxes.push_back(std::string(caption) + ": " + std::string(text));
   }
