@@ -105,6 +105,9 @@ void RunCommandLine(ClientContext& context, ConversationView& window, std::strin
 
 void HandleTypedLine(ClientContext& context, ConversationView& window, std::string_view line) {
   const std::string_view typed = CutView(line);
+  // What this sends is the user's, from this window: should the connection
+  // drop first, the window is told what did not go.
+  OriginScope origin(context.connection, GetName(context, window));
   if (window.Kind() == WindowKind::Server) {
     RunCommandLine(context, window, typed);
     return;

@@ -1,9 +1,19 @@
 #include "core/connection.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace zelko {
+
+namespace {
+
+constexpr std::chrono::milliseconds kDrainPause{20};
+
+std::string WithoutTerminator(std::string line) {
+  if (line.ends_with(kLineTerminator)) line.resize(line.size() - kLineTerminator.size());
+  return line;
+}
+
+}  // namespace
 
 Connection::Connection(const Clock& clock, Pacing pacing) : clock_(clock), pacing_(pacing) {}
 
@@ -21,14 +31,45 @@ void Connection::Close() {
   DropQueues();
   assembler_.Reset();
   writeFailed_ = false;
+  writeBlocked_ = false;
   ended_ = ReadStatus::WouldBlock;
 }
 
+void Connection::KeepUnsent(const Queued& queued) {
+  if (queued.origin) unsent_.push_back(UnsentLine{*queued.origin, WithoutTerminator(queued.line)});
+}
+
+// The user's lines that were not written whole are kept; the rest goes.
 void Connection::DropQueues() {
+  if (!partialWrite_.empty()) KeepUnsent(partialLine_);
+  for (const Queued& queued : user_) KeepUnsent(queued);
   pong_.clear();
   user_.clear();
   automatic_.clear();
   partialWrite_.clear();
+  partialLine_ = {};
+  queuedBytes_ = 0;
+}
+
+void Connection::GiveUpQueued() {
+  for (const Queued& queued : user_) KeepUnsent(queued);
+  for (const Queue* queue : {&pong_, &user_, &automatic_}) {
+    for (const Queued& queued : *queue) queuedBytes_ -= queued.line.size();
+  }
+  pong_.clear();
+  user_.clear();
+  automatic_.clear();
+}
+
+std::vector<UnsentLine> Connection::TakeUnsent() {
+  std::vector<UnsentLine> taken;
+  taken.swap(unsent_);
+  return taken;
+}
+
+void Connection::Push(Queue& queue, Queued queued) {
+  queuedBytes_ += queued.line.size();
+  queue.push_back(std::move(queued));
 }
 
 bool Connection::SendLine(std::string_view text, SendKind kind) {
@@ -37,10 +78,16 @@ bool Connection::SendLine(std::string_view text, SendKind kind) {
     const bool writing = !partialWrite_.empty() && partialKind_ == SendKind::Automatic;
     if (automatic_.size() + (writing ? 1 : 0) >= pacing_.maxAutomatic) return false;
   }
-  Queue& queue = kind == SendKind::Pong ? pong_ : kind == SendKind::User ? user_ : automatic_;
-  std::string line = ProtocolLine(text);
-  if (observer_) observer_(line);
-  queue.push_back(std::move(line));
+  Queued queued{ProtocolLine(text), kind == SendKind::User ? origin_ : std::nullopt};
+  if (observer_) observer_(queued.line);
+  if (kind == SendKind::Pong) {
+    // A server that sends PINGs and reads nothing gets one answer, the
+    // newest, when it reads again: the queue does not grow.
+    for (const Queued& old : pong_) queuedBytes_ -= old.line.size();
+    pong_.clear();
+  }
+  Push(kind == SendKind::Pong ? pong_ : kind == SendKind::User ? user_ : automatic_,
+       std::move(queued));
   Flush();
   return true;
 }
@@ -65,8 +112,12 @@ bool Connection::WritePartial() {
     writeFailed_ = true;
     return false;
   }
-  partialWrite_.erase(0, r.taken);
-  return partialWrite_.empty();
+  const std::size_t taken = std::min(r.taken, partialWrite_.size());
+  partialWrite_.erase(0, taken);
+  queuedBytes_ -= taken;
+  writeBlocked_ = !partialWrite_.empty();
+  if (!writeBlocked_) partialLine_ = {};
+  return !writeBlocked_;
 }
 
 // Answers to PING never wait for credit; they only use it up.
@@ -86,8 +137,9 @@ bool Connection::StartNext(bool paced) {
   } else {
     return false;
   }
-  partialWrite_ = std::move(queue->front());
+  partialLine_ = std::move(queue->front());
   queue->pop_front();
+  partialWrite_ = partialLine_.line;
   credit_ = std::max(0.0, credit_ - 1);
   return true;
 }
@@ -99,15 +151,30 @@ void Connection::Flush() {
   }
 }
 
+bool Connection::Drain(std::chrono::milliseconds budget) {
+  const Clock::TimePoint deadline = clock_.Now() + budget;
+  for (;;) {
+    Flush();
+    if (!transport_ || writeFailed_) return QueuedLines() == 0;
+    if (QueuedLines() == 0) return true;
+    const Clock::TimePoint now = clock_.Now();
+    if (now >= deadline) return false;
+    clock_.SleepFor(std::min<std::chrono::milliseconds>(
+        kDrainPause, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+  }
+}
+
 void Connection::FlushAll(std::chrono::milliseconds budget) {
   if (!transport_) return;
-  const auto deadline = std::chrono::steady_clock::now() + budget;
+  const Clock::TimePoint deadline = clock_.Now() + budget;
   for (;;) {
     while (!writeFailed_ && WritePartial() && StartNext(false)) {
     }
     if (writeFailed_ || QueuedLines() == 0) return;
-    if (std::chrono::steady_clock::now() >= deadline) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const Clock::TimePoint now = clock_.Now();
+    if (now >= deadline) return;
+    clock_.SleepFor(std::min<std::chrono::milliseconds>(
+        std::chrono::milliseconds(2), std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
   }
 }
 
@@ -128,7 +195,8 @@ ReadStatus Connection::Pump() {
   if (writeFailed_) ended_ = ReadStatus::Failed;
   if (!readBuffer_) readBuffer_ = std::make_unique<char[]>(kReadBlock);
   bool read = false;
-  while (ended_ == ReadStatus::WouldBlock && assembler_.PendingBytes() < kReadAhead) {
+  while (ended_ == ReadStatus::WouldBlock && assembler_.PendingBytes() < kReadAhead &&
+         !BacklogBlocked()) {
     const ReadResult r = transport_->Read(readBuffer_.get(), kReadBlock);
     if (r.status == ReadStatus::WouldBlock || (r.status == ReadStatus::Data && r.bytes == 0)) break;
     if (r.status == ReadStatus::Data) {

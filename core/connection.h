@@ -8,8 +8,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/line_assembler.h"
 #include "platform/clock.h"
@@ -26,10 +28,21 @@ struct Pacing {
   static Pacing Unlimited() { return Pacing{1 << 30, std::chrono::milliseconds(0), 10}; }
 };
 
+// A line the user asked for that never went out whole: `window` is the
+// name of the window it came from (empty: the server window).
+struct UnsentLine {
+  std::string window;
+  std::string line;  // without its terminator
+};
+
 class Connection final : public LineSender {
  public:
   static constexpr std::size_t kReadBlock = 64 * 1024;
   static constexpr std::size_t kReadAhead = 64 * 1024;
+  // While more than this waits to be written and the server takes nothing,
+  // nothing more is read from it: a server that sends but never reads
+  // cannot make the client grow.
+  static constexpr std::size_t kWriteBacklog = 64 * 1024;
 
   explicit Connection(const Clock& clock, Pacing pacing = {});
   ~Connection() override;
@@ -38,7 +51,15 @@ class Connection final : public LineSender {
   // the assembler starts empty and the pacing starts afresh.
   void Open(std::unique_ptr<Transport> transport);
   // Drops the transport (closing its socket), the queue and unread lines.
+  // The user's lines among them are kept for TakeUnsent.
   void Close();
+  // The user's lines that a closed connection never sent, oldest first.
+  std::vector<UnsentLine> TakeUnsent();
+  // The window whose typed line or command is being carried out: user lines
+  // queued meanwhile are the user's (nothing: lines of the client's own,
+  // such as registration).
+  void SetOrigin(std::optional<std::string> window) { origin_ = std::move(window); }
+  const std::optional<std::string>& Origin() const { return origin_; }
   bool IsOpen() const { return transport_ != nullptr; }
   // Takes effect for what is sent from now on.
   void SetPacing(Pacing pacing) { pacing_ = pacing; }
@@ -47,17 +68,27 @@ class Connection final : public LineSender {
   // pacing allows at once. False when not open, or when an automatic reply
   // finds maxAutomatic already waiting. Lines go out answers to PING first,
   // then the user's, then automatic ones; each kind in order, never split.
+  // Only the newest answer to PING waits: an older one is replaced.
   bool SendLine(std::string_view text, SendKind kind) override;
   // Writes what the pacing allows now; called on every tick.
   void Flush();
-  // Everything queued, ignoring the pacing, within `budget` of real time
-  // (program end). Waits in short sleeps while the transport takes nothing.
+  // What is queued, keeping the pacing, until nothing waits or `budget` has
+  // passed on the clock (the program's end); waits in short sleeps. True
+  // when everything went.
+  bool Drain(std::chrono::milliseconds budget);
+  // Everything queued, ignoring the pacing, within `budget` on the clock
+  // (the farewell). Waits in short sleeps while the transport takes nothing.
   void FlushAll(std::chrono::milliseconds budget);
+  // Takes out what waits, unwritten: the user's lines among it are then
+  // TakeUnsent's (the end gave up on them).
+  void GiveUpQueued();
   std::size_t QueuedLines() const;
+  std::size_t QueuedBytes() const { return queuedBytes_; }
 
   // Reads what has arrived (in blocks, but not while kReadAhead bytes of
-  // complete lines are still waiting, so that a flood stays in the socket)
-  // into the assembler. Returns Closed or Failed once the stream has ended
+  // complete lines are still waiting, so that a flood stays in the socket,
+  // nor while the server takes none of kWriteBacklog waiting bytes) into
+  // the assembler. Returns Closed or Failed once the stream has ended
   // (or a write found it broken), and on every later call; complete lines,
   // the last one unterminated included, may still be waiting then: take them
   // first. WouldBlock or Data otherwise. Closed when not open.
@@ -75,7 +106,11 @@ class Connection final : public LineSender {
   }
 
  private:
-  using Queue = std::deque<std::string>;
+  struct Queued {
+    std::string line;  // cleaned, with its terminator
+    std::optional<std::string> origin;
+  };
+  using Queue = std::deque<Queued>;
   void Refill();
   // Takes the next line to write: a PONG first, always; then user lines, then
   // automatic ones, when `paced` only while the pacing credit allows one.
@@ -84,6 +119,9 @@ class Connection final : public LineSender {
   // Writes what is pending of the current line; true when it went whole.
   bool WritePartial();
   void DropQueues();
+  void KeepUnsent(const Queued& queued);
+  void Push(Queue& queue, Queued queued);
+  bool BacklogBlocked() const { return writeBlocked_ && queuedBytes_ >= kWriteBacklog; }
 
   const Clock& clock_;
   Pacing pacing_;
@@ -91,13 +129,35 @@ class Connection final : public LineSender {
   LineAssembler assembler_;
   Queue pong_, user_, automatic_;
   std::string partialWrite_;  // what is left of the line being written
+  Queued partialLine_;        // the whole of it
   SendKind partialKind_ = SendKind::User;
+  std::size_t queuedBytes_ = 0;  // in the queues and partialWrite_
+  bool writeBlocked_ = false;    // the last write left bytes waiting
+  std::optional<std::string> origin_;
+  std::vector<UnsentLine> unsent_;
   double credit_ = 0;         // lines that may be written now
   Clock::TimePoint lastCredit_{};
   bool writeFailed_ = false;
   ReadStatus ended_ = ReadStatus::WouldBlock;  // Closed or Failed once the stream ended
   std::function<void(std::string_view)> observer_;
   std::unique_ptr<char[]> readBuffer_;  // kReadBlock bytes, made at the first read
+};
+
+// The origin of the lines sent while it lives (see Connection::SetOrigin);
+// the one before is back afterwards.
+class OriginScope {
+ public:
+  OriginScope(Connection& connection, std::string window)
+      : connection_(connection), before_(connection.Origin()) {
+    connection_.SetOrigin(std::move(window));
+  }
+  ~OriginScope() { connection_.SetOrigin(std::move(before_)); }
+  OriginScope(const OriginScope&) = delete;
+  OriginScope& operator=(const OriginScope&) = delete;
+
+ private:
+  Connection& connection_;
+  std::optional<std::string> before_;
 };
 
 }  // namespace zelko

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "protocol/interpreter.h"
 #include "protocol/listed_nick.h"
+#include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -243,6 +244,7 @@ void NoticeConnectionLost(CoreContext& context) {
   context.session.connected = false;
   ResetServerTitle(context);
   context.connection.Close();
+  ReportUnsentLines(context);
 }
 
 bool Ended(ReadStatus status) {
@@ -282,7 +284,10 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
   while (context.clock.Now() < deadline && context.connection.NextLine(line)) {
     if (!line.Chunk(1).empty()) ShowInServerWindow(context, FirstChunkText(line));
   }
-  if (Ended(status) && !context.connection.HasLine()) context.connection.Close();
+  if (Ended(status) && !context.connection.HasLine()) {
+    context.connection.Close();
+    ReportUnsentLines(context);
+  }
 }
 
 }  // namespace
@@ -292,6 +297,18 @@ void SetCommandEnabled(CoreContext& context, CommandId command, bool on) {
   if (!inserted && known->second == on) return;
   known->second = on;
   context.desktop.SetCommandEnabled(command, on);
+}
+
+void ReportUnsentLines(CoreContext& context) {
+  for (const UnsentLine& unsent : context.connection.TakeUnsent()) {
+    ConversationView* window = context.windows.ServerWindow();
+    if (!unsent.window.empty()) {
+      if (const std::optional<int> k = context.windows.FindEntryByName(unsent.window, 2)) {
+        window = context.windows.Entry(*k).window;
+      }
+    }
+    ShowLine(window, std::string(kNotSentText) + MaskProtocolSecrets(unsent.line));
+  }
 }
 
 void RouteServerLine(CoreContext& context, const ServerLineResult& result) {

@@ -18,6 +18,7 @@ inline constexpr std::chrono::milliseconds kTickBudget{8};
 inline constexpr std::string_view kStartupScriptName = "AUTOEXEC.IRC";
 inline constexpr std::string_view kFrameTitlePrefix = "Zelko Client for Windows (";
 inline constexpr std::string_view kConnectionLostText = "[CLIENT] Connection to server lost";
+inline constexpr std::string_view kNotSentText = "[CLIENT] Not sent: ";
 
 // The handler of the frame's timer.
 void ReceiveTick(CoreContext& context);
@@ -25,6 +26,11 @@ void ReceiveTick(CoreContext& context);
 // Enables or grays the command in the menu bar and the server window's
 // toolbar; the desktop hears of it only when the state changes.
 void SetCommandEnabled(CoreContext& context, CommandId command, bool on);
+
+// Tells each window of the user's lines a closed connection never sent
+// ("[CLIENT] Not sent: LINE", passwords masked); a window that has gone
+// leaves its lines to the server window.
+void ReportUnsentLines(CoreContext& context);
 
 // Applies one interpreted line to the windows.
 void RouteServerLine(CoreContext& context, const ServerLineResult& result);

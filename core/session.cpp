@@ -5,7 +5,9 @@
 #include <limits>
 #include <utility>
 
+#include "core/receive_loop.h"
 #include "platform/signals.h"
+#include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -86,8 +88,10 @@ bool IsDottedAddress(std::string_view text) {
 bool ConnectToServer(CoreContext& context, const std::string& host, std::uint16_t port,
                      std::string_view nick, std::string_view realName,
                      std::string_view loginName) {
-  // A new attempt abandons the last connection and whatever it had queued.
+  // A new attempt abandons the last connection; what the user had queued
+  // on it is told, never sent on the new one.
   context.connection.Close();
+  ReportUnsentLines(context);
   context.session.connected = false;
   ConnectError error = ConnectError::None;
   std::unique_ptr<Transport> transport = context.connector.Connect(host, port, error);
@@ -154,19 +158,20 @@ void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::stri
   context.SendLine("NICK " + context.RequestedNick, SendKind::User);
 }
 
-void SayFarewell(CoreContext& context, std::chrono::milliseconds budget) {
-  using SteadyClock = std::chrono::steady_clock;
-  const auto deadline = SteadyClock::now() + budget;
+std::vector<UnsentLine> SayFarewell(CoreContext& context, std::chrono::milliseconds budget) {
   Connection& connection = context.connection;
-  connection.FlushAll(budget);  // what was queued goes before the farewell
+  const std::chrono::milliseconds forQueued = budget * 9 / 10;
+  if (!connection.Drain(forQueued)) connection.GiveUpQueued();
   if (context.session.connected) {
+    // The farewell goes even when lines had to be given up.
     connection.SendLine(kFarewellLine, SendKind::User);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - SteadyClock::now());
-    connection.FlushAll(std::max(left, std::chrono::milliseconds(0)));
+    connection.FlushAll(budget - forQueued);
   }
   connection.Close();
   context.session.connected = false;
+  std::vector<UnsentLine> unsent = connection.TakeUnsent();
+  for (UnsentLine& line : unsent) line.line = MaskProtocolSecrets(line.line);
+  return unsent;
 }
 
 }  // namespace zelko

@@ -5,8 +5,10 @@
 // Program end, in this order (the window layer drives it):
 //   1. WriteSettingsFile (core/settings_file.h);
 //   2. the aliases are saved (commands layer, AliasList::SaveAliases);
-//   3. SayFarewell: queued lines, then "QUIT :Bye everybody!!!" when still
-//      connected, flushed within a bounded wait; then the socket is closed.
+//   3. SayFarewell: queued lines at the usual pace, then "QUIT :Bye
+//      everybody!!!" when still connected, within a bounded wait; the lines
+//      that could not go in that time are returned to be named to the
+//      user; then the socket is closed.
 #pragma once
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/core_context.h"
 
@@ -24,7 +27,9 @@ namespace zelko {
 void StartSockets();
 
 inline constexpr std::string_view kFarewellLine = "QUIT :Bye everybody!!!";
-inline constexpr std::chrono::milliseconds kFarewellBudget{2000};
+// About ten seconds: the queued lines get nine of them (a server drops a
+// client that floods it, so the pacing holds), the farewell the last one.
+inline constexpr std::chrono::milliseconds kFarewellBudget{10000};
 
 // The port text read as a whole signed number: leading spaces skipped, an
 // optional sign, decimal digits or '$' and hexadecimal digits. Anything else
@@ -57,7 +62,9 @@ void AcceptServerDialog(CoreContext& context, std::string_view host, std::string
 void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::string_view realName,
                           std::string_view loginName);
 
-// The last step of the program's end (see above).
-void SayFarewell(CoreContext& context, std::chrono::milliseconds budget = kFarewellBudget);
+// The last step of the program's end (see above): the user's lines that
+// did not go, passwords masked.
+std::vector<UnsentLine> SayFarewell(CoreContext& context,
+                                    std::chrono::milliseconds budget = kFarewellBudget);
 
 }  // namespace zelko

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <ctime>
+#include <thread>
 
 namespace zelko {
 
@@ -21,6 +22,10 @@ LocalDateTime SystemClock::LocalNow() const {
   localtime_r(&now.tv_sec, &local);
   return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                        local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
+}
+
+void SystemClock::SleepFor(std::chrono::milliseconds duration) const {
+  std::this_thread::sleep_for(duration);
 }
 
 }  // namespace zelko

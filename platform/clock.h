@@ -19,6 +19,8 @@ class Clock {
   virtual TimePoint Now() const = 0;
   virtual void LocalHourMinute(int& hour, int& minute) const = 0;
   virtual LocalDateTime LocalNow() const = 0;
+  // Waits (the program's end waits so for its last lines to go).
+  virtual void SleepFor(std::chrono::milliseconds duration) const = 0;
 };
 
 // The system's clocks.
@@ -27,6 +29,7 @@ class SystemClock final : public Clock {
   TimePoint Now() const override;
   void LocalHourMinute(int& hour, int& minute) const override;
   LocalDateTime LocalNow() const override;
+  void SleepFor(std::chrono::milliseconds duration) const override;
 };
 
 }  // namespace zelko

@@ -31,8 +31,14 @@ class FakeClock final : public Clock {
                          static_cast<int>(time.subseconds().count())};
   }
   void Advance(std::chrono::milliseconds by) { now += by; }
+  // Waiting moves the clock on (`now` is mutable for it).
+  void SleepFor(std::chrono::milliseconds duration) const override {
+    now += duration;
+    slept += duration;
+  }
 
-  TimePoint now{};
+  mutable TimePoint now{};
+  mutable std::chrono::milliseconds slept{0};
   int hour = 9;
   int minute = 5;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,84 @@ TEST_F(ConnectionTest, FlushAllGivesUpWhenTheBudgetIsSpent) {
   connection.FlushAll(milliseconds(30));  // returns although nothing more is taken
   EXPECT_EQ(peer->written, "L1\r");
   EXPECT_EQ(connection.QueuedLines(), 2u);
+}
+
+// The end keeps the pacing, on the injected clock, and stops at its budget.
+TEST_F(ConnectionTest, DrainKeepsThePacingWithinItsBudget) {
+  SendUser(8);
+  EXPECT_TRUE(connection.Drain(milliseconds(10'000)));
+  EXPECT_EQ(peer->Lines().size(), 8u);
+  EXPECT_GE(clock.slept, milliseconds(3000));
+  EXPECT_LT(clock.slept, milliseconds(3100));
+  clock.Advance(milliseconds(10'000));  // a fresh burst of 5 is earned
+  SendUser(30, "M");
+  EXPECT_FALSE(connection.Drain(milliseconds(4000)));
+  EXPECT_EQ(peer->Lines().size(), 8u + 5u + 4u);
+}
+
+// A server that sends PINGs and reads nothing: one answer waits, the newest.
+TEST_F(ConnectionTest, OnlyTheNewestPongWaits) {
+  peer->room = 0;
+  for (int i = 1; i <= 100'000; ++i) connection.SendLine("PONG :" + std::to_string(i), SendKind::Pong);
+  EXPECT_EQ(connection.QueuedLines(), 2u);  // the one begun, and the newest
+  EXPECT_LT(connection.QueuedBytes(), 64u);
+  peer->room = 1000;
+  connection.Flush();
+  EXPECT_EQ(peer->written, "PONG :1\r\nPONG :100000\r\n");
+}
+
+// Reading stops while much waits and the server takes none of it; lines
+// held back only by the pacing do not stop it.
+TEST_F(ConnectionTest, ReadingStopsWhileTheServerTakesNothing) {
+  connection.SetPacing(Pacing::Unlimited());
+  Reopen();
+  peer->room = 0;
+  const std::string text(100, 'x');
+  for (std::size_t sent = 0; sent <= Connection::kWriteBacklog; sent += text.size()) {
+    connection.SendLine("PRIVMSG #a :" + text, SendKind::User);
+  }
+  peer->incoming = {"PING :a\r\n"};
+  EXPECT_EQ(connection.Pump(), ReadStatus::WouldBlock);
+  EXPECT_FALSE(connection.HasLine());
+  peer->room = std::numeric_limits<std::size_t>::max();
+  connection.Flush();
+  EXPECT_EQ(connection.Pump(), ReadStatus::Data);
+  EXPECT_TRUE(connection.HasLine());
+
+  connection.SetPacing(Pacing{});
+  Reopen();
+  for (std::size_t sent = 0; sent <= 2 * Connection::kWriteBacklog; sent += text.size()) {
+    connection.SendLine("PRIVMSG #a :" + text, SendKind::User);
+  }
+  EXPECT_GT(connection.QueuedBytes(), Connection::kWriteBacklog);
+  peer->incoming = {"PING :b\r\n"};
+  EXPECT_EQ(connection.Pump(), ReadStatus::Data);
+}
+
+// Lines of the user that never went whole are kept with their window; the
+// client's own lines and automatic ones are not; nothing goes on a new
+// connection.
+TEST_F(ConnectionTest, UnsentUserLinesAreKeptWithTheirWindow) {
+  connection.SendLine("NICK bob", SendKind::User);  // registration: no origin
+  peer->room = 3 * 4 + 2;                            // L1 L2 L3 and part of L4
+  {
+    OriginScope scope(connection, "#a");
+    SendUser(6);
+    OriginScope inner(connection, "");
+    connection.SendLine("LIST", SendKind::User);
+  }
+  connection.SendLine("NOTICE x :auto", SendKind::Automatic);
+  connection.SendLine("USER late", SendKind::User);
+  EXPECT_FALSE(connection.Origin());
+  connection.Close();
+  const std::vector<UnsentLine> unsent = connection.TakeUnsent();
+  std::vector<std::string> seen;
+  for (const UnsentLine& u : unsent) seen.push_back(u.window + " " + u.line);
+  EXPECT_EQ(seen, (Lines{"#a L4", "#a L5", "#a L6", " LIST"}));
+  EXPECT_TRUE(connection.TakeUnsent().empty());
+  Reopen();
+  Tick(milliseconds(10'000));
+  EXPECT_EQ(peer->written, "");
 }
 
 TEST_F(ConnectionTest, BrokenWriteIsReportedByPump) {

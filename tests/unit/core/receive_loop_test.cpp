@@ -357,6 +357,30 @@ TEST_F(TickTest, AClosedConnectionIsNoticedAfterItsLastLines) {
   EXPECT_TRUE(TakeEvents().empty());
 }
 
+// Typed lines the pacing still held when the connection dropped: each is
+// named in its window, and none goes out on the next connection.
+TEST_F(TickTest, TypedLinesThatNeverWentAreNamedInTheirWindows) {
+  Welcome();
+  client.Receive(":me!m@h JOIN :#a");
+  client.context.connection.SetPacing(Pacing{});
+  client.clock.Advance(std::chrono::seconds(10));
+  ConversationView* channel = client.desktop.Window("#a");
+  for (int i = 1; i <= 8; ++i) client.Type(*channel, "line " + std::to_string(i));
+  client.Type(*client.desktop.ServerWindow(), "/msg nickserv identify hunter2");
+  TakeEvents();
+  client.connector.ServerCloses();
+  client.Tick();
+  EXPECT_EQ(TakeEvents(), (Events{"show * [CLIENT] Connection to server lost",
+                                  "title * Server window",
+                                  "show #a [CLIENT] Not sent: PRIVMSG #a :line 6",
+                                  "show #a [CLIENT] Not sent: PRIVMSG #a :line 7",
+                                  "show #a [CLIENT] Not sent: PRIVMSG #a :line 8",
+                                  "show * [CLIENT] Not sent: PRIVMSG nickserv :identify ***"}));
+  ConnectCommand(client.context);
+  client.Tick();
+  EXPECT_EQ(client.connector.Written(), (std::vector<std::string>{"NICK me\r\n", "USER me . . :Me\r\n"}));
+}
+
 TEST_F(TickTest, AFailedConnectionIsNoticed) {
   client.connector.ServerFails();
   client.Tick();

@@ -191,6 +191,30 @@ TEST_F(SessionTest, FarewellFlushesTheQueueThenQuitsAndCloses) {
   EXPECT_TRUE(peer->destroyed);
 }
 
+// 200 typed lines, then Exit: the pacing holds (no flood), the end takes
+// about ten seconds, the farewell still goes, and every line that could not
+// go is handed back, passwords masked.
+TEST_F(SessionTest, FarewellKeepsThePacingAndNamesWhatDidNotGo) {
+  ConnectWithSettings(context);
+  const auto peer = rig.connector.Last();
+  {
+    OriginScope typed(context.connection, "#a");
+    for (int i = 0; i < 200; ++i) context.SendLine("PRIVMSG #a :" + std::to_string(i));
+    context.SendLine("PRIVMSG NickServ :IDENTIFY hunter2");
+  }
+  const auto start = rig.clock.Now();
+  const std::vector<UnsentLine> unsent = SayFarewell(context);
+  EXPECT_LE(rig.clock.Now() - start, kFarewellBudget);
+  const Lines lines = peer->Lines();
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_LE(lines.size(), 2u + 5u + 10u);  // registration, the burst, one a second
+  EXPECT_EQ(lines.back(), "QUIT :Bye everybody!!!\r\n");
+  ASSERT_EQ(unsent.size() + (lines.size() - 3), 201u);
+  EXPECT_EQ(unsent.front().window, "#a");
+  EXPECT_EQ(unsent.front().line, "PRIVMSG #a :" + std::to_string(lines.size() - 3));
+  EXPECT_EQ(unsent.back().line, "PRIVMSG NickServ :IDENTIFY ***");
+}
+
 TEST_F(SessionTest, FarewellWithoutConnectionClosesSilently) {
   ConnectWithSettings(context);
   const auto peer = rig.connector.Last();
