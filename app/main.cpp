@@ -15,6 +15,7 @@
 #include "platform/tcp_socket.h"
 #include "ui/irc_application.h"
 #include "ui/irc_frame.h"
+#include "ui/unsent_box.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
   if (frame.EndRequested()) return *frame.EndRequested();
   frame.ShutDown();
   frame.hide();
-  // Lines still queued, then the farewell QUIT when connected; the socket closes.
-  zelko::SayFarewell(context);
+  // Lines still queued, then the farewell QUIT when connected; the socket
+  // closes. What could not go in time is named, not dropped in silence.
+  zelko::ShowUnsentLines(zelko::SayFarewell(context));
   return loop;
 }
