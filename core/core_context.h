@@ -5,8 +5,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/connection.h"
+#include "core/option_keys.h"
+#include "core/options.h"
 #include "core/view.h"
 #include "core/window_table.h"
 #include "platform/clock.h"
@@ -44,6 +47,15 @@ struct CoreContext {
 
   SessionSettings settings;
   std::string RequestedNick;
+  // The settings of ZELKO.CFG, and what the file held when last read or
+  // written (a rewrite changes only what differs). An unreadable file is
+  // never replaced.
+  Options options = DefaultOptions();
+  Options optionsOnDisk = options;
+  bool configReadable = true;
+  // "[CLIENT]" lines for the server window, shown when it has been cleared
+  // for the next connection attempt (reports of the settings files).
+  std::vector<std::string> PendingServerLines;
   SessionState session;
   InterpreterState interpreter;
   WindowTable windows;

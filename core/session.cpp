@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/receive_loop.h"
+#include "core/windows.h"
 #include "platform/signals.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
@@ -116,6 +117,8 @@ void ConnectWithSettings(CoreContext& context) {
   context.interpreter.ServerName = Cut(s.serverHost, kMaxStateText);
   if (ConversationView* server = context.windows.ServerWindow()) {
     server->ClearOutput();
+    for (const std::string& line : context.PendingServerLines) ShowLine(server, line);
+    context.PendingServerLines.clear();
     if (context.session.connected) server->SetTitle("Server window (" + s.serverHost + ")");
   }
 }

@@ -25,6 +25,7 @@
 #include "commands/menu_commands.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
+#include "core/config_file.h"
 #include "core/settings_file.h"
 #include "core/windows.h"
 #include "ui/about_dialog.h"
@@ -162,6 +163,7 @@ bool TIrcFrame::SetUp() {
       return false;
     }
   }
+  ReadConfigFile(context);
   PlaceFrameOnScreen();
   // Shown before the first connection attempt, which may block for a while:
   // the person sees the program at once.

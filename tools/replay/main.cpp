@@ -38,6 +38,7 @@
 
 #include "commands/menu_commands.h"
 #include "core/command_id.h"
+#include "core/config_file.h"
 #include "core/settings_file.h"
 #include "protocol/text.h"
 #include "tests/support/recording_client.h"
@@ -85,6 +86,7 @@ class Replay {
 
 void Replay::Start() {
   if (!ReadSettingsFile(client_.context)) client_.UseDefaultSettings();
+  ReadConfigFile(client_.context);
   client_.Start();
   client_.Tick();  // the frame's timer has started
   // The start's events wait for the first script line: "@connected" may

@@ -1,0 +1,186 @@
+#include "core/option_keys.h"
+
+#include <array>
+#include <charconv>
+
+#include "protocol/text.h"
+#include "protocol/utf8.h"
+
+namespace zelko {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kSaslMechanisms = {"none", "plain", "external"};
+
+constexpr std::array<OptionKey, 8> kOptionKeys = {{
+    {.name = "server_password", .page = kConnectionPage, .label = "Server pass&word",
+     .defaultText = "", .secret = true, .codec = TextOption<&Options::serverPassword>},
+    {.name = "sasl_mechanism", .page = kConnectionPage, .label = "SASL &mechanism",
+     .defaultText = "none", .choices = kSaslMechanisms,
+     .codec = ChoiceOption<&Options::saslMechanism>},
+    {.name = "sasl_account", .page = kConnectionPage, .label = "SASL &account",
+     .defaultText = "", .codec = TextOption<&Options::saslAccount>},
+    {.name = "sasl_password", .page = kConnectionPage, .label = "SASL pa&ssword",
+     .defaultText = "", .secret = true, .codec = TextOption<&Options::saslPassword>},
+    {.name = "alternate_nicks", .page = kConnectionPage, .label = "A&lternate nicks",
+     .defaultText = "", .codec = WordsOption<&Options::alternateNicks>},
+    {.name = "tls_client_certificate", .page = kConnectionPage,
+     .label = "&Client certificate (PEM with its key)", .defaultText = "",
+     .codec = TextOption<&Options::tlsClientCertificate>},
+    {.name = "tls_trusted_fingerprint", .page = kConnectionPage,
+     .label = "&Trusted certificates", .defaultText = "",
+     .form = "HOST and a SHA-256 fingerprint of 64 hexadecimal digits",
+     .codec = RecordsOption<&Options::tlsTrustedFingerprints>},
+    {.name = "sts_policy", .page = kConnectionPage, .label = "Servers that demand &TLS",
+     .defaultText = "", .form = "HOST PORT EXPIRY (seconds since 1970)",
+     .codec = RecordsOption<&Options::stsPolicies>},
+}};
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+// 64 hexadecimal digits, optionally in pairs separated by colons.
+std::optional<std::string> ParseFingerprint(std::string_view text) {
+  std::string digits;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ':' && i % 3 == 2) continue;
+    if (!IsHexDigit(c)) return std::nullopt;
+    digits += LowerAscii(c);
+  }
+  if (digits.size() != 64) return std::nullopt;
+  if (text.find(':') != std::string_view::npos && text.size() != 64 + 31) return std::nullopt;
+  return digits;
+}
+
+}  // namespace
+
+std::span<const OptionKey> OptionKeys() { return kOptionKeys; }
+
+const OptionKey* FindOptionKey(std::string_view name) {
+  for (const OptionKey& key : kOptionKeys) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+Options DefaultOptions() {
+  Options options;
+  for (const OptionKey& key : kOptionKeys) {
+    if (key.codec.clear) key.codec.clear(options);
+    if (!key.codec.repeatable || !key.defaultText.empty()) {
+      key.codec.read(key, key.defaultText, options);
+    }
+  }
+  return options;
+}
+
+std::string ExpectedForm(const OptionKey& key) {
+  switch (key.codec.kind) {
+    case OptionKind::Text:
+      return "text without control characters, at most " + std::to_string(kMaxOptionText) +
+             " bytes";
+    case OptionKind::YesNo: return "yes or no";
+    case OptionKind::Number:
+      return "a whole number from " + std::to_string(key.min) + " to " + std::to_string(key.max);
+    case OptionKind::Choice: {
+      std::string words;
+      for (std::string_view c : key.choices) words += (words.empty() ? "" : ", ") + std::string(c);
+      return "one of " + words;
+    }
+    case OptionKind::Words: return "words separated by spaces";
+    case OptionKind::Records: return std::string(key.form);
+  }
+  return {};
+}
+
+bool IsOptionText(std::string_view text) {
+  if (text.size() > kMaxOptionText || !IsValidUtf8(text)) return false;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return false;
+  }
+  return true;
+}
+
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> SplitWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = text.find_first_not_of(' ', i);
+    if (start == std::string_view::npos) break;
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    words.push_back(text.substr(start, end - start));
+    i = end;
+  }
+  return words;
+}
+
+std::optional<TrustedCertificate> ParseRecord(std::string_view text, const TrustedCertificate*) {
+  const std::vector<std::string_view> words = SplitWords(text);
+  if (words.size() != 2) return std::nullopt;
+  std::optional<std::string> fingerprint = ParseFingerprint(words[1]);
+  if (!fingerprint) return std::nullopt;
+  return TrustedCertificate{LowerAscii(words[0]), std::move(*fingerprint)};
+}
+
+std::string FormatRecord(const TrustedCertificate& record) {
+  return record.host + " " + record.fingerprint;
+}
+
+std::optional<StsPolicy> ParseRecord(std::string_view text, const StsPolicy*) {
+  const std::vector<std::string_view> words = SplitWords(text);
+  if (words.size() != 3) return std::nullopt;
+  const std::optional<std::int64_t> port = ParseWholeNumber(words[1]);
+  const std::optional<std::int64_t> expiry = ParseWholeNumber(words[2]);
+  if (!port || *port < 1 || *port > 65535 || !expiry || *expiry < 0) return std::nullopt;
+  return StsPolicy{LowerAscii(words[0]), static_cast<std::uint16_t>(*port), *expiry};
+}
+
+std::string FormatRecord(const StsPolicy& record) {
+  return record.host + " " + std::to_string(record.port) + " " + std::to_string(record.expiry);
+}
+
+namespace option_codec {
+
+bool ParseYesNo(std::string_view text, bool& out) {
+  if (EqualsIgnoreCase(text, "yes")) {
+    out = true;
+    return true;
+  }
+  if (EqualsIgnoreCase(text, "no")) {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+std::optional<std::size_t> ChoiceIndex(const OptionKey& key, std::string_view text) {
+  for (std::size_t i = 0; i < key.choices.size(); ++i) {
+    if (EqualsIgnoreCase(key.choices[i], text)) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace option_codec
+
+}  // namespace zelko

@@ -1,0 +1,48 @@
+// The settings beyond the five of ZELKO.INI, as typed values. Their names in
+// "ZELKO.CFG", their defaults, how each is read and which Options page shows
+// it are rows of the key table (core/option_keys.h): a new setting is a field
+// here and one row there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelko {
+
+enum class SaslMechanism { None, Plain, External };
+
+// "HOST SHA256-HEX": a certificate the user chose to trust for that host
+// although it failed verification.
+struct TrustedCertificate {
+  std::string host;
+  std::string fingerprint;  // 64 lower-case hexadecimal digits
+  bool operator==(const TrustedCertificate&) const = default;
+};
+
+// "HOST PORT EXPIRY": a server's demand to be reached over TLS on PORT until
+// EXPIRY (seconds since 1970, UTC).
+struct StsPolicy {
+  std::string host;
+  std::uint16_t port = 0;
+  std::int64_t expiry = 0;
+  bool operator==(const StsPolicy&) const = default;
+};
+
+// Every field's default is the default text of its row in the key table;
+// DefaultOptions() gives them.
+struct Options {
+  std::string serverPassword;
+  SaslMechanism saslMechanism{};
+  std::string saslAccount;
+  std::string saslPassword;
+  // Empty: the nick with "_", then with "__".
+  std::vector<std::string> alternateNicks;
+  std::string tlsClientCertificate;
+  std::vector<TrustedCertificate> tlsTrustedFingerprints;
+  std::vector<StsPolicy> stsPolicies;
+
+  bool operator==(const Options&) const = default;
+};
+
+}  // namespace zelko

@@ -1,0 +1,226 @@
+#include "core/config_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/option_keys.h"
+#include "core/session.h"
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/unit/core/session_stubs.h"
+
+namespace zelko {
+namespace {
+
+const std::string kFingerprint(64, 'a');
+
+TEST(OptionKeyTableTest, EveryRowIsWhole) {
+  std::set<std::string_view> names;
+  for (const OptionKey& key : OptionKeys()) {
+    SCOPED_TRACE(std::string(key.name));
+    EXPECT_TRUE(names.insert(key.name).second) << "named twice";
+    EXPECT_FALSE(key.page.empty());
+    EXPECT_FALSE(key.label.empty());
+    ASSERT_TRUE(key.codec.read && key.codec.values);
+    EXPECT_EQ(key.codec.repeatable, key.codec.clear != nullptr);
+    // The one default is a valid value of its own key.
+    Options scratch;
+    if (key.codec.clear) key.codec.clear(scratch);
+    EXPECT_TRUE((key.codec.repeatable && key.defaultText.empty()) ||
+                key.codec.read(key, key.defaultText, scratch));
+  }
+  EXPECT_EQ(FindOptionKey("sasl_mechanism"), &OptionKeys()[1]);
+  EXPECT_EQ(FindOptionKey("no_such_key"), nullptr);
+  const Options defaults = DefaultOptions();
+  EXPECT_EQ(defaults.saslMechanism, SaslMechanism::None);
+  EXPECT_TRUE(defaults.alternateNicks.empty() && defaults.stsPolicies.empty());
+}
+
+TEST(ConfigParseTest, ReadsValuesAsWritten) {
+  const ConfigContent c = ParseConfigText(
+      "\xEF\xBB\xBF# settings\r\n"
+      "  sasl_mechanism   =  PLAIN \r\n"
+      "sasl_account = alice\n"
+      "sasl_password = p#ss = word\n"        // a '#' or '=' in a value is part of it
+      "\n"
+      "server_password = first\n"
+      "server_password = second\n"           // the last line counts
+      "alternate_nicks =  ali   al1ce \n"
+      "tls_trusted_fingerprint = Irc.Example.NET " + std::string(64, 'A') + "\n"
+      "tls_trusted_fingerprint = 127.0.0.1 " + std::string("AB") + std::string(31 * 3, 'x') + "\n"
+      "sts_policy = irc.example.net 6697 1900000000\n"
+      "some_future_key = whatever\n");
+  const Options& o = c.options;
+  EXPECT_EQ(o.saslMechanism, SaslMechanism::Plain);
+  EXPECT_EQ(o.saslAccount, "alice");
+  EXPECT_EQ(o.saslPassword, "p#ss = word");
+  EXPECT_EQ(o.serverPassword, "second");
+  EXPECT_EQ(o.alternateNicks, (std::vector<std::string>{"ali", "al1ce"}));
+  EXPECT_EQ(o.tlsTrustedFingerprints,
+            (std::vector<TrustedCertificate>{{"irc.example.net", kFingerprint}}));
+  EXPECT_EQ(o.stsPolicies, (std::vector<StsPolicy>{{"irc.example.net", 6697, 1900000000}}));
+  // Only the malformed fingerprint is reported; the unknown key is not.
+  ASSERT_EQ(c.reports.size(), 1u);
+  EXPECT_EQ(c.reports[0].rfind("[CLIENT] ZELKO.CFG line 10: bad value \"127.0.0.1 ABxx", 0), 0u);
+  EXPECT_NE(c.reports[0].find("line ignored"), std::string::npos);
+}
+
+TEST(ConfigParseTest, BadValuesAreReportedOnceWithTheirLineAndTheDefaultUsed) {
+  struct Case {
+    std::string line;
+    std::string report;  // after "[CLIENT] ZELKO.CFG line 2: "
+  };
+  const std::vector<Case> cases = {
+      {"sasl_mechanism = scram",
+       "bad value \"scram\" for sasl_mechanism (one of none, plain, external); using \"none\""},
+      {"sasl_account = a\x01" "b",
+       "bad value \"a?b\" for sasl_account (text without control characters, at most 400 "
+       "bytes); using the default"},
+      {"sasl_account = \xC3\x28", "bad value \"\xC3(\" for sasl_account"},
+      {"sts_policy = host 0 1900000000", "bad value \"host 0 1900000000\" for sts_policy"},
+      {"sts_policy = host 70000 5", "for sts_policy (HOST PORT EXPIRY"},
+      {"tls_trusted_fingerprint = host abc", "for tls_trusted_fingerprint (HOST and"},
+      {"just words", "not a \"key = value\" line; ignored"},
+      {"= value", "not a \"key = value\" line; ignored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ConfigContent content = ParseConfigText("sasl_mechanism = plain\n" + c.line + "\n");
+    ASSERT_EQ(content.reports.size(), 1u);
+    EXPECT_EQ(content.reports[0].rfind("[CLIENT] ZELKO.CFG line 2: ", 0), 0u);
+    EXPECT_NE(content.reports[0].find(c.report), std::string::npos) << content.reports[0];
+  }
+  // A bad line sets the default even after a good one.
+  EXPECT_EQ(ParseConfigText("sasl_mechanism = plain\nsasl_mechanism = x\n").options.saslMechanism,
+            SaslMechanism::None);
+}
+
+TEST(ConfigParseTest, SecretValuesNeverAppearInReports) {
+  const std::string secret = "hunter2\x7f";
+  for (const char* key : {"server_password", "sasl_password"}) {
+    const ConfigContent c = ParseConfigText(std::string(key) + " = " + secret + "\n");
+    ASSERT_EQ(c.reports.size(), 1u);
+    EXPECT_EQ(c.reports[0].find("hunter2"), std::string::npos) << c.reports[0];
+    EXPECT_NE(c.reports[0].find("using the default"), std::string::npos);
+  }
+}
+
+TEST(ConfigUpdateTest, OnlyWhatChangedIsRewritten) {
+  const std::string text =
+      "# my settings\n"
+      "server_password =   old  \n"
+      "unknown_key = kept as it is\n"
+      "server_password = older\n"
+      "sasl_mechanism = bogus\n"
+      "tls_trusted_fingerprint = a.net " + kFingerprint + "\n"
+      "# trusted by hand\n"
+      "tls_trusted_fingerprint = b.net " + std::string(64, 'b') + "\n"
+      "\n"
+      "sasl_account = alice";
+  const Options before = ParseConfigText(text).options;
+  Options after = before;
+  after.serverPassword = "new";
+  after.tlsTrustedFingerprints.erase(after.tlsTrustedFingerprints.begin());
+  after.tlsTrustedFingerprints.push_back({"c.net", std::string(64, 'c')});
+  after.stsPolicies.push_back({"d.net", 6697, 1900000000});
+  EXPECT_EQ(UpdateConfigText(text, before, after),
+            "# my settings\n"
+            "server_password = new\n"
+            "unknown_key = kept as it is\n"
+            "sasl_mechanism = bogus\n"  // not changed by the run: left for the person to mend
+            "# trusted by hand\n"
+            "tls_trusted_fingerprint = b.net " + std::string(64, 'b') + "\n"
+            "tls_trusted_fingerprint = c.net " + std::string(64, 'c') + "\n"
+            "\n"
+            "sasl_account = alice\n"
+            "sts_policy = d.net 6697 1900000000\n");
+  // Nothing changed: the text as it was, CR LF lines and all.
+  const std::string crlf = "a = b\r\n#c\r\nsasl_account = x\r\n";
+  const Options same = ParseConfigText(crlf).options;
+  EXPECT_EQ(UpdateConfigText(crlf, same, same), crlf);
+  EXPECT_EQ(ParseConfigText(UpdateConfigText(text, before, after)).options, after);
+}
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rig.context.dataDirectory = dir.path; }
+  std::string FilePath() const { return dir.File("ZELKO.CFG"); }
+
+  TempDir dir;
+  SessionRig rig;
+};
+
+TEST_F(ConfigFileTest, WrittenOnlyWhenChangedForItsOwnerOnly) {
+  ReadConfigFile(rig.context);
+  EXPECT_TRUE(rig.context.PendingServerLines.empty());
+  ASSERT_TRUE(WriteConfigFile(rig.context));
+  EXPECT_FALSE(std::filesystem::exists(FilePath()));  // nothing to keep: no file
+
+  // A leftover temporary file of another mode does not widen the new file.
+  WriteBytes(FilePath() + ".tmp", "junk");
+  ::chmod((FilePath() + ".tmp").c_str(), 0666);
+  rig.context.options.saslPassword = "s3cret";
+  ASSERT_TRUE(WriteConfigFile(rig.context));
+  struct stat info {};
+  ASSERT_EQ(::stat(FilePath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadBytes(FilePath()), "sasl_password = s3cret\n");
+  EXPECT_EQ(rig.context.optionsOnDisk, rig.context.options);
+}
+
+TEST_F(ConfigFileTest, ARewriteKeepsWhatWasEditedMeanwhile) {
+  WriteBytes(FilePath(), "sasl_account = alice\n");
+  ReadConfigFile(rig.context);
+  // The person edits the file while the program runs ...
+  WriteBytes(FilePath(), "sasl_account = alice\n# added by hand\nlog_folder = /tmp/l\n");
+  // ... and the program then changes another setting.
+  rig.context.options.saslMechanism = SaslMechanism::External;
+  ASSERT_TRUE(WriteConfigFile(rig.context));
+  EXPECT_EQ(ReadBytes(FilePath()),
+            "sasl_account = alice\n# added by hand\nlog_folder = /tmp/l\n"
+            "sasl_mechanism = external\n");
+}
+
+TEST_F(ConfigFileTest, ReportsShowInTheServerWindowOnceAfterItIsCleared) {
+  WriteBytes(FilePath(), "# x\nsasl_mechanism = maybe\n");
+  ReadConfigFile(rig.context);
+  rig.context.settings = {"127.0.0.1", "6667", "me", "me", "Me"};
+  ConnectWithSettings(rig.context);
+  const std::string report =
+      "[CLIENT] ZELKO.CFG line 2: bad value \"maybe\" for sasl_mechanism (one of none, plain, "
+      "external); using \"none\"\r\n";
+  EXPECT_EQ(rig.serverWindow.output, report);
+  rig.context.session.connected = false;
+  ConnectWithSettings(rig.context);
+  EXPECT_EQ(rig.serverWindow.output, "");
+}
+
+TEST_F(ConfigFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+  ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0);  // would block a plain read
+  ReadConfigFile(rig.context);
+  ASSERT_EQ(rig.context.PendingServerLines.size(), 1u);
+  EXPECT_NE(rig.context.PendingServerLines[0].find("Cannot read ZELKO.CFG"), std::string::npos);
+  EXPECT_EQ(rig.context.options, DefaultOptions());
+  rig.context.options.saslAccount = "bob";
+  EXPECT_FALSE(WriteConfigFile(rig.context));
+  struct stat info {};
+  ASSERT_EQ(::stat(FilePath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST(ReadRegularFileTest, OnlyRegularFilesWithinTheCap) {
+  TempDir dir;
+  WriteBytes(dir.File("f"), "12345");
+  EXPECT_EQ(ReadRegularFile(dir.File("f"), 5), std::optional<std::string>("12345"));
+  EXPECT_EQ(ReadRegularFile(dir.File("f"), 4), std::nullopt);
+  EXPECT_EQ(ReadRegularFile(dir.path, 100), std::nullopt);
+  EXPECT_EQ(ReadRegularFile("/dev/zero", 100), std::nullopt);
+  EXPECT_EQ(ReadRegularFile(dir.File("missing"), 100), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelko
