@@ -104,4 +104,12 @@ inline std::string ChannelMessageBurst(int lines) {
   return burst;
 }
 
+// Private message `i` of a burst to bob from `nicks` people in turn (each
+// one's first message opens a query window).
+inline std::string PrivateMessage(int i, int nicks) {
+  const std::string nick = "talker" + std::to_string(i % nicks);
+  return ":" + nick + "!" + nick + "@host.example PRIVMSG bob :message number " +
+         std::to_string(i) + " of the burst, with a few words\r\n";
+}
+
 }  // namespace zelko::bench

@@ -1,8 +1,11 @@
 #include "ui/irc_application.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QStyle>
 #include <QStyleFactory>
+
+#include "ui/shared_icon_style.h"
 
 // The resources live in a static library: nothing there refers to them, so
 // the linker would leave them out unless they are asked for by name.
@@ -23,12 +26,18 @@ bool StyleAskedFor(int argc, char** argv) {
 }  // namespace
 
 // The program's own look: classic grey three-dimensional controls, unless
-// the person asked for a style of their own.
+// the person asked for a style of their own. Either way its standard icons
+// are made once for all windows.
 void TIrcApplication::UseClassicLook(int argc, char** argv) {
-  if (StyleAskedFor(argc, argv)) return;
+  if (StyleAskedFor(argc, argv)) {
+    if (QStyle* asked = QStyleFactory::create(style()->name())) {
+      setStyle(new TSharedIconStyle(asked));
+    }
+    return;
+  }
   QStyle* classic = QStyleFactory::create("Windows");
   if (!classic) return;
-  setStyle(classic);
+  setStyle(new TSharedIconStyle(classic));
   QPalette colours = classic->standardPalette();
   colours.setColor(QPalette::Highlight, QColor(0, 0, 128));  // navy title bars and selections
   colours.setColor(QPalette::HighlightedText, Qt::white);
@@ -42,6 +51,11 @@ TIrcApplication::TIrcApplication(int& argc, char** argv) : QApplication(argc, ar
   setApplicationName(kApplicationName);
   setWindowIcon(QIcon(":/icons/AMAINICON"));
   UseClassicLook(argc, argv);
+  {
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setStyleStrategy(QFont::PreferNoShaping);
+    QApplication::setFont(title, "QMdiSubWindowTitleBar");
+  }
   // The program ends when its frame closes, not when some last window does.
   setQuitOnLastWindowClosed(false);
 }

@@ -312,9 +312,9 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
   const QString shown = DecodeForDisplay(title);
   TIrcWindow* window = nullptr;
   switch (kind) {
-    case WindowKind::Server: window = new TIrcWindow(*this, *context_, shown); break;
-    case WindowKind::Channel: window = new TChannelWindow(*this, *context_, shown); break;
-    case WindowKind::Query: window = new TPrivateWindow(*this, *context_, shown); break;
+    case WindowKind::Server: window = new TIrcWindow(*this, *context_); break;
+    case WindowKind::Channel: window = new TChannelWindow(*this, *context_); break;
+    case WindowKind::Query: window = new TPrivateWindow(*this, *context_); break;
   }
   window->setWindowIcon(IconFor(kind));
   window->setObjectName(kind == WindowKind::Server ? "TIrcWindow"
@@ -338,6 +338,9 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
           });
   if (kind != WindowKind::Server) PlaceNewWindow(*window);
   window->show();
+  // Titled only now: every step of placing and showing a titled window
+  // measures its title anew.
+  window->setWindowTitle(shown);
   window->SetUp();
   if (typingIn && !typingIn->IsClosed()) {
     area_->setActiveSubWindow(typingIn);

@@ -24,15 +24,14 @@ TIrcWindow::Busy::~Busy() {
   if (--window_->busy_ == 0 && window_->closed_) window_->deleteLater();
 }
 
-TIrcWindow::TIrcWindow(TIrcFrame& frame, ClientContext& context, const QString& title)
-    : TIrcWindow(frame, context, WindowKind::Server, title, "ServerBar") {}
+TIrcWindow::TIrcWindow(TIrcFrame& frame, ClientContext& context)
+    : TIrcWindow(frame, context, WindowKind::Server, "ServerBar") {}
 
 TIrcWindow::TIrcWindow(TIrcFrame& frame, ClientContext& context, WindowKind kind,
-                       const QString& title, const QString& toolBarLayout)
+                       const QString& toolBarLayout)
     : context_(context), frame_(frame), kind_(kind) {
   // The window goes when nothing of it runs any more, not at once (see Busy).
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setWindowTitle(title);
   CreateControls(toolBarLayout);
   CloseConfirmed = false;
 }
@@ -163,11 +162,11 @@ void TIrcWindow::closeEvent(QCloseEvent* event) {
   Close();
 }
 
-TChannelWindow::TChannelWindow(TIrcFrame& frame, ClientContext& context, const QString& title)
-    : TIrcWindow(frame, context, WindowKind::Channel, title, "ChannelBar") {}
+TChannelWindow::TChannelWindow(TIrcFrame& frame, ClientContext& context)
+    : TIrcWindow(frame, context, WindowKind::Channel, "ChannelBar") {}
 
-TPrivateWindow::TPrivateWindow(TIrcFrame& frame, ClientContext& context, const QString& title)
-    : TIrcWindow(frame, context, WindowKind::Query, title, "QueryBar") {}
+TPrivateWindow::TPrivateWindow(TIrcFrame& frame, ClientContext& context)
+    : TIrcWindow(frame, context, WindowKind::Query, "QueryBar") {}
 
 void TPrivateWindow::SetUp() {
   TIrcWindow::SetUp();

@@ -27,8 +27,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   Q_OBJECT
 
  public:
-  // The server window.
-  TIrcWindow(TIrcFrame& frame, ClientContext& context, const QString& title);
+  // The server window (the frame titles a window once it is shown).
+  TIrcWindow(TIrcFrame& frame, ClientContext& context);
   ~TIrcWindow() override;
 
   // The seam.
@@ -81,7 +81,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void Closing();
 
  protected:
-  TIrcWindow(TIrcFrame& frame, ClientContext& context, WindowKind kind, const QString& title,
+  TIrcWindow(TIrcFrame& frame, ClientContext& context, WindowKind kind,
              const QString& toolBarLayout);
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,14 +105,14 @@ class TChannelWindow : public TIrcWindow {
   Q_OBJECT
 
  public:
-  TChannelWindow(TIrcFrame& frame, ClientContext& context, const QString& title);
+  TChannelWindow(TIrcFrame& frame, ClientContext& context);
 };
 
 class TPrivateWindow : public TIrcWindow {
   Q_OBJECT
 
  public:
-  TPrivateWindow(TIrcFrame& frame, ClientContext& context, const QString& title);
+  TPrivateWindow(TIrcFrame& frame, ClientContext& context);
   // Adds the other person's name to the name list.
   void SetUp() override;
 };

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <map>
 
 #include "ui/text_codec.h"
 
@@ -68,21 +69,47 @@ void TOutputPane::RevealLine(TextPosition position) {
   reveal_ = position;
 }
 
+// What a font's first 256 characters measure and which glyphs draw them.
+struct TOutputPane::CharacterTable {
+  std::array<int, 256> advance{};
+  std::array<quint32, 256> glyph{};
+  QRawFont rawFont;
+  int lineHeight = 1;
+  int ascent = 0;
+};
+
+// Measured once per font: every pane of a window shares the font, and
+// measuring takes longer than the rest of making a pane.
 void TOutputPane::MeasureCharacters() {
-  const QFontMetrics metrics(font());
-  rawFont_ = QRawFont::fromFont(font());
+  static std::map<QString, CharacterTable> measured;
+  auto known = measured.find(font().key());
+  if (known == measured.end()) known = measured.emplace(font().key(), Measure(font())).first;
+  const CharacterTable& table = known->second;
+  advance_ = table.advance;
+  glyph_ = table.glyph;
+  rawFont_ = table.rawFont;
+  lineHeight_ = table.lineHeight;
+  ascent_ = table.ascent;
+}
+
+TOutputPane::CharacterTable TOutputPane::Measure(const QFont& font) {
+  CharacterTable table;
+  const QFontMetrics metrics(font);
+  table.rawFont = QRawFont::fromFont(font);
   for (int c = 0; c < 256; ++c) {
     const QString shown(ShownCharacter(QChar(c)));
-    advance_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(shown);
-    const QList<quint32> glyphs =
-        rawFont_.isValid() ? rawFont_.glyphIndexesForString(shown) : QList<quint32>();
+    table.advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(shown);
+    const QList<quint32> glyphs = table.rawFont.isValid()
+                                      ? table.rawFont.glyphIndexesForString(shown)
+                                      : QList<quint32>();
     // A character the font measures as nothing (the soft hyphen) still has a
     // visible glyph: it is left to the font's own drawing.
-    const bool drawable = glyphs.size() == 1 && advance_[static_cast<std::size_t>(c)] > 0;
-    glyph_[static_cast<std::size_t>(c)] = drawable ? glyphs[0] : 0;
+    const bool drawable = glyphs.size() == 1 && table.advance[static_cast<std::size_t>(c)] > 0;
+    table.glyph[static_cast<std::size_t>(c)] = drawable ? glyphs[0] : 0;
   }
-  lineHeight_ = std::max(1, metrics.lineSpacing());
-  ascent_ = metrics.ascent();
+  table.lineHeight = std::max(1, metrics.lineSpacing());
+  table.ascent = metrics.ascent();
+  return table;
 }
 
 // New text brings the end into view unless the person is selecting, holds

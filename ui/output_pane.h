@@ -78,6 +78,8 @@ class TOutputPane : public QAbstractScrollArea {
   TextPosition HitTest(QPoint point) const;
   int VisibleLines() const;
   void DrawLine(class QPainter& painter, const Line& line, std::int64_t number, int y) const;
+  struct CharacterTable;
+  static CharacterTable Measure(const QFont& font);
   void MeasureCharacters();
 
   OutputText text_;

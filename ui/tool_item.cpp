@@ -1,6 +1,8 @@
 #include "ui/tool_item.h"
 
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QString>
 
 #include "ui/hint_table.h"
@@ -11,13 +13,21 @@ namespace {
 
 constexpr int kBlankPictureSize = 20;
 
+// Every window's toolbar shows the same few pictures: each is decoded once
+// and shared (the application's pixmap cache holds it while it is in use).
 QImage LoadPicture(int pictureId) {
-  QImage picture(QStringLiteral(":/bitmaps/%1").arg(pictureId));
-  if (picture.isNull()) {
-    picture = QImage(kBlankPictureSize, kBlankPictureSize, QImage::Format_RGB32);
-    picture.fill(TToolBar::LightGray());
+  const QString name = QStringLiteral(":/bitmaps/%1").arg(pictureId);
+  QPixmap shared;
+  if (!QPixmapCache::find(name, &shared)) {
+    QImage picture(name);
+    if (picture.isNull()) {
+      picture = QImage(kBlankPictureSize, kBlankPictureSize, QImage::Format_RGB32);
+      picture.fill(TToolBar::LightGray());
+    }
+    shared = QPixmap::fromImage(picture.convertToFormat(QImage::Format_RGB32));
+    QPixmapCache::insert(name, shared);
   }
-  return picture.convertToFormat(QImage::Format_RGB32);
+  return shared.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Lines include their first pixel and stop before their last, one pixel wide.

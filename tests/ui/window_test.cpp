@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
+#include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "tests/ui/desktop_fixture.h"
@@ -162,6 +164,29 @@ TEST_F(WindowTest, EachKindHasItsIconAndToolbar) {
   EXPECT_EQ(ServerWindow()->ToolBar()->LayoutName(), "ServerBar");
   EXPECT_EQ(Window("#chan")->ToolBar()->LayoutName(), "ChannelBar");
   EXPECT_EQ(Window("bob")->ToolBar()->LayoutName(), "QueryBar");
+}
+
+// Each window's system menu and title bar take the style's standard icons:
+// made once, they are the same icons in every window, not a fresh load of
+// every picture size per window.
+TEST_F(WindowTest, WindowsShareTheStandardIcons) {
+  StartConnected();
+  Join("#chan");
+  ServerSends({":bob!b@host PRIVMSG me :hi"});
+  const QList<QAction*> first = ServerWindow()->systemMenu()->actions();
+  for (TIrcWindow* window : {Window("#chan"), Window("bob")}) {
+    ASSERT_NE(window, nullptr);
+    const QList<QAction*> actions = window->systemMenu()->actions();
+    ASSERT_EQ(actions.size(), first.size());
+    for (int k = 0; k < actions.size(); ++k) {
+      if (first[k]->icon().isNull()) continue;
+      EXPECT_EQ(actions[k]->icon().cacheKey(), first[k]->icon().cacheKey()) << k;
+    }
+  }
+  const QIcon close = Window("bob")->style()->standardIcon(QStyle::SP_TitleBarCloseButton);
+  EXPECT_FALSE(close.isNull());
+  EXPECT_EQ(ServerWindow()->style()->standardIcon(QStyle::SP_TitleBarCloseButton).cacheKey(),
+            close.cacheKey());
 }
 
 TEST_F(WindowTest, TheServerWindowsPaneFollowsItsNewestLines) {

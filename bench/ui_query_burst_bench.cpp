@@ -1,0 +1,97 @@
+// The whole program on the offscreen platform draining a burst of private
+// messages: a loopback server welcomes the client, then writes 100,000
+// private messages from 200 people in turn (200 query windows open, one at
+// each person's first message) and "PING :x". The figure is from the burst's
+// first byte to the PONG, with the real frame, windows, receive loop and
+// 10 ms timer, and the event loop painting as it goes; beside it the
+// resident memory once the burst is drained, with the 200 windows open. The
+// server writes the burst in blocks as it makes them, so that the figure
+// holds no copy of it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include "bench/ui_bench_support.h"
+#include "core/windows.h"
+#include "ui/irc_application.h"
+#include "ui/irc_window.h"
+#include "ui/output_pane.h"
+
+namespace zelko {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr int kLines = 100'000;
+constexpr int kNicks = 200;
+
+// The query window of `nick` holds `text` in its pane.
+bool QueryShows(ClientContext& context, const std::string& nick, const std::string& text) {
+  const std::optional<int> k = context.windows.FindEntryByName(nick, 2);
+  auto* window = k ? dynamic_cast<TIrcWindow*>(context.windows.Entry(*k).window) : nullptr;
+  return window && window->Kind() == WindowKind::Query &&
+         window->OutputPane()->Text().Bytes().find(text) != std::string::npos;
+}
+
+void BM_PrivateBurstIntoQueryWindows(benchmark::State& state) {
+  double resident = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    std::atomic<bool> drained = false;
+    bench::LoopbackServer server([&seconds, &drained](bench::Peer& peer) {
+      if (!peer.WaitFor("USER ")) return;
+      peer.Send(bench::Welcome({}) + "PING :ready\r\n");
+      if (!peer.WaitFor("PONG :ready")) return;
+      const auto start = SteadyClock::now();
+      std::string block;
+      for (int i = 0; i < kLines; ++i) {
+        block += bench::PrivateMessage(i, kNicks);
+        if (block.size() >= 64 * 1024 || i == kLines - 1) {
+          peer.Send(block);
+          block.clear();
+        }
+      }
+      peer.Send("PING :x\r\n");
+      if (peer.WaitFor("PONG :x")) {
+        seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+      }
+      drained = true;
+      peer.WaitFor("QUIT ");  // open until the client has been looked at
+    });
+    bench::Program program(server.Port());
+    if (!program.frame->SetUp()) {
+      state.SkipWithError("the frame did not start");
+      break;
+    }
+    if (!bench::Program::RunUntil([&] { return drained || server.Done(); }) || seconds == 0) {
+      state.SkipWithError("the burst was not drained");
+      break;
+    }
+    QApplication::processEvents();  // the last paint of the burst
+    const int lastNick = (kLines - 1) % kNicks;
+    const std::string last = "message number " + std::to_string(kLines - 1) + " ";
+    if (program.context->windows.ConversationCount() != kNicks + 1 ||
+        !QueryShows(*program.context, "talker" + std::to_string(lastNick), last)) {
+      state.SkipWithError("the burst's last line is not in its query window");
+      break;
+    }
+    resident = std::max(resident, bench::ResidentBytes());
+    state.SetIterationTime(seconds);
+  }
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  state.counters["VmRSS_MB"] = resident / (1024 * 1024);
+}
+
+BENCHMARK(BM_PrivateBurstIntoQueryWindows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
+}  // namespace zelko
+
+int main(int argc, char** argv) { return zelko::bench::RunDesktopBenchmarks(argc, argv); }

@@ -1,0 +1,28 @@
+// The application's style with its standard icons made once: every
+// conversation window's title bar and system menu asks the style for the
+// same icons, and a plain style loads them afresh each time (every size of
+// every picture), per window and per paint.
+#pragma once
+
+#include <QIcon>
+#include <QProxyStyle>
+#include <map>
+#include <utility>
+
+namespace zelko {
+
+class TSharedIconStyle : public QProxyStyle {
+  Q_OBJECT
+
+ public:
+  // Takes ownership of `base`, whose look it keeps.
+  explicit TSharedIconStyle(QStyle* base);
+
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                     const QWidget* widget = nullptr) const override;
+
+ private:
+  mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons_;
+};
+
+}  // namespace zelko
