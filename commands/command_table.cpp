@@ -3,6 +3,7 @@
 #include <array>
 
 #include "commands/client_context.h"
+#include "commands/dcc_command.h"
 #include "commands/execute_command.h"
 #include "protocol/line_sender.h"
 #include "protocol/text.h"
@@ -188,6 +189,7 @@ constexpr std::array kCommands{
     CommandEntry{"TOPIC", 1, Topic},
     CommandEntry{"ME", 2, Me},
     CommandEntry{"JOIN", 1, Join},
+    CommandEntry{"DCC", 3, DccCommand},
 };
 
 }  // namespace

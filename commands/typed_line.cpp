@@ -5,6 +5,7 @@
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
+#include "core/dcc.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 
@@ -101,6 +102,24 @@ void RunCommandLine(ClientContext& context, ConversationView& window, std::strin
   ShowLine(toServer ? server : &window, result);
 }
 
+bool IsDccChatWindow(const ClientContext& context, const ConversationView& window) {
+  return window.Kind() == WindowKind::Query &&
+         StartsWith(GetName(context, window), std::string_view(&kDccChatMark, 1));
+}
+
+// In a DCC Chat window text and actions go over the chat connection; other
+// command lines run as anywhere.
+void HandleDccChatLine(ClientContext& context, ConversationView& window, std::string_view line) {
+  const std::string nick = GetName(context, window).substr(1);
+  if (UpperCase(FirstWord(line)) == "/ME") {
+    ShowLine(&window, SayInDccChat(context, nick, TrimSpaces(line.substr(3)), true));
+  } else if (StartsWith(line, "/")) {
+    RunCommandLine(context, window, line);
+  } else {
+    ShowLine(&window, SayInDccChat(context, nick, line, false));
+  }
+}
+
 }  // namespace
 
 void HandleTypedLine(ClientContext& context, ConversationView& window, std::string_view line) {
@@ -110,6 +129,10 @@ void HandleTypedLine(ClientContext& context, ConversationView& window, std::stri
   OriginScope origin(context.connection, GetName(context, window));
   if (window.Kind() == WindowKind::Server) {
     RunCommandLine(context, window, typed);
+    return;
+  }
+  if (IsDccChatWindow(context, window)) {
+    HandleDccChatLine(context, window, typed);
     return;
   }
   RunCommandLine(context, window, RewriteConversationLine(context, window, typed));

@@ -61,6 +61,8 @@ class Connection final : public LineSender {
   void SetOrigin(std::optional<std::string> window) { origin_ = std::move(window); }
   const std::optional<std::string>& Origin() const { return origin_; }
   bool IsOpen() const { return transport_ != nullptr; }
+  // This end's address (empty when not open): DCC offers name it.
+  std::string LocalAddress() const { return transport_ ? transport_->LocalAddress() : std::string(); }
   // Takes effect for what is sent from now on.
   void SetPacing(Pacing pacing) { pacing_ = pacing; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/connection.h"
+#include "core/dcc_state.h"
 #include "core/option_keys.h"
 #include "core/options.h"
 #include "core/view.h"
@@ -60,6 +61,7 @@ struct CoreContext {
   InterpreterState interpreter;
   WindowTable windows;
   std::string PendingWindowText;  // at most 60
+  DccState dcc;
   bool ClosingDown = false;
   bool StartupScriptDone = false;
   // The enabled state last given to the desktop, per command id: the receive

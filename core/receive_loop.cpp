@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/dcc.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
@@ -39,14 +40,24 @@ void ResetServerTitle(CoreContext& context) {
   if (server) server->SetTitle(kServerWindowTitle);
 }
 
+// The newest entry from 2 on that is not a DCC Chat window; 0 when none.
+int LastServerConversation(const CoreContext& context) {
+  for (int k = context.windows.ConversationCount(); k >= 2; --k) {
+    if (!StartsWith(context.windows.Entry(k).name, std::string_view(&kDccChatMark, 1))) return k;
+  }
+  return 0;
+}
+
 // Without a connection no channel or query window stays: each closes, the
-// last entry first, a channel window without asking to part. Nothing is kept
-// across a close, which may run a modal box and a nested tick.
+// last entry first, a channel window without asking to part. DCC Chat
+// windows stay: their connections do not go through the server. Nothing is
+// kept across a close, which may run a modal box and a nested tick.
 void CloseConversationWindows(CoreContext& context) {
   for (;;) {
+    const int k = LastServerConversation(context);
+    if (k == 0) return;
     const int count = context.windows.ConversationCount();
-    if (count <= 1) return;
-    ConversationView* window = context.windows.Entry(count).window;
+    ConversationView* window = context.windows.Entry(k).window;
     if (!window) return;  // still being opened
     window->CloseConfirmed = true;
     window->Close();
@@ -220,12 +231,17 @@ void NoticeKill(CoreContext& context, const ServerLineResult& result) {
   ResetServerTitle(context);
 }
 
+// :bob!b@h PRIVMSG me :^ADCC SEND a.txt 2130706433 5000 12^A
+void OfferDcc(CoreContext& context, const ServerLineResult& result) {
+  HandleDccRequest(context, result.target, result.secondText);
+}
+
 struct RouteHandler {
   RouteCode code;
   void (*handle)(CoreContext&, const ServerLineResult&);
 };
 
-constexpr std::array<RouteHandler, 11> kRoutes = {{
+constexpr std::array<RouteHandler, 12> kRoutes = {{
     {RouteOwnJoin, OpenOwnChannel},
     {RouteOwnLeave, LeaveChannel},
     {RouteNickChange, ChangeNick},
@@ -237,6 +253,7 @@ constexpr std::array<RouteHandler, 11> kRoutes = {{
     {RouteListMore, AddListEntry},
     {RouteListFirst, StartListing},
     {RouteKilled, NoticeKill},
+    {RouteDccRequest, OfferDcc},
 }};
 
 void NoticeConnectionLost(CoreContext& context) {
@@ -342,6 +359,7 @@ void RunStartupScript(CoreContext& context) {
 
 void ReceiveTick(CoreContext& context) {
   if (context.ClosingDown) return;
+  DccTick(context);
   Connection& connection = context.connection;
   ReadStatus status = ReadStatus::Closed;
   if (connection.IsOpen()) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/dcc.h"
 #include "core/session.h"
 #include "protocol/server_line.h"
 #include "protocol/text.h"
@@ -90,9 +91,14 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
       return true;
     case WindowKind::Channel:
       return MayCloseChannelWindow(context, window);
-    case WindowKind::Query:
+    case WindowKind::Query: {
+      const std::string name = GetName(context, window);
       LeaveTable(context, window);
+      if (StartsWith(name, std::string_view(&kDccChatMark, 1))) {
+        DccChatWindowClosed(context, std::string_view(name).substr(1));
+      }
       return true;
+    }
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/tcp_socket.h"
 
+#include "platform/socket_address.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -138,6 +140,8 @@ WriteResult TcpTransport::Write(std::string_view bytes) {
     return {true, 0};
   }
 }
+
+std::string TcpTransport::LocalAddress() const { return LocalAddressText(fd_); }
 
 std::unique_ptr<Transport> TcpConnector::Connect(const std::string& host, std::uint16_t port,
                                                  ConnectError& error) {

@@ -24,6 +24,7 @@ class TcpTransport final : public Transport {
   ReadResult Read(char* buffer, std::size_t capacity) override;
   // Never raises SIGPIPE: a peer that has gone away is reported as failed.
   WriteResult Write(std::string_view bytes) override;
+  std::string LocalAddress() const override;
 
  private:
   int fd_;

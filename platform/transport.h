@@ -29,6 +29,9 @@ class Transport {
   virtual ReadResult Read(char* buffer, std::size_t capacity) = 0;
   // Never blocks; takes what it can.
   virtual WriteResult Write(std::string_view bytes) = 0;
+  // The local end's address as text (dotted IPv4 or IPv6); empty when the
+  // transport has none. DCC offers name it so that the peer can connect back.
+  virtual std::string LocalAddress() const { return {}; }
 };
 
 enum class ConnectError {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "protocol/dcc_offer.h"
 #include "protocol/interpretation.h"
 #include "protocol/text.h"
 
@@ -69,6 +70,14 @@ std::string_view WithoutEnds(std::string_view text) {
 void CtcpToUser(Interpretation& it) {
   const std::string_view text = WithoutEnds(it.p.param2);
   it.p.param2 = text;
+  if (IsDccRequest(text)) {
+    // Offers are the DCC layer's to show and answer, never the interpreter's.
+    it.result.code = RouteDccRequest;
+    it.SetTarget(it.p.sender);
+    it.result.secondText = std::string(text);
+    it.Stop("");
+    return;
+  }
   if (!StartsWith(text, "ACTION")) {
     HandleCtcpRequest(it, text);
     return;

@@ -37,6 +37,7 @@ enum RouteCode : std::int16_t {
   RouteListFirst = 13,
   RouteKilled = 14,
   RouteNamesMore = 15,    // a further NAMES line of the same listing: adds to the list
+  RouteDccRequest = 16,   // a private CTCP DCC request: target the sender, secondText the request
 };
 
 struct ServerLineResult {
