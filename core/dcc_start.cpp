@@ -96,6 +96,7 @@ std::string OfferChat(CoreContext& context, std::string_view nick) {
   DccEntry& entry = AddDcc(context, DccKind::Chat, nick);
   std::string request;
   if (context.dcc.settings.passive) {
+    entry.passive = true;
     entry.token = NewDccToken(context);
     request = BuildDccChat(address, 0, entry.token);
   } else if (ListenForPeer(context, entry, error)) {

@@ -38,7 +38,8 @@ TransferStatus DccSender::Pump(const Clock& clock, Clock::TimePoint deadline) {
   do {
     bool closed = false;
     if (!ReadAcks(closed)) {
-      if (sent_ == size_) return TransferStatus::Done;  // it has everything and went
+      // Only what the receiver acknowledged is known to be there.
+      if (acked_ >= size_) return TransferStatus::Done;
       return closed ? TransferStatus::PeerClosed : TransferStatus::NetFailed;
     }
     if (sent_ == size_) {
@@ -70,10 +71,11 @@ DccReceiver::DccReceiver(std::unique_ptr<Transport> transport, std::unique_ptr<F
 TransferStatus DccReceiver::Store(const char* bytes, std::size_t count) {
   const std::uint64_t room = size_ - received_;
   const std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(room, count));
-  switch (file_->Write(std::string_view(bytes, keep))) {
-    case FileWriteStatus::Ok: break;
-    case FileWriteStatus::DiskFull: return TransferStatus::DiskFull;
-    case FileWriteStatus::Failed: return TransferStatus::FileFailed;
+  const FileWriteStatus written = file_->Write(std::string_view(bytes, keep));
+  if (written != FileWriteStatus::Ok) {
+    received_ = file_->Size();  // the part written before the failure is kept and counted
+    return written == FileWriteStatus::DiskFull ? TransferStatus::DiskFull
+                                                : TransferStatus::FileFailed;
   }
   received_ += keep;
   return keep < count ? TransferStatus::Oversent : TransferStatus::Running;

@@ -19,7 +19,7 @@ inline constexpr std::size_t kDccBlock = 256 * 1024;
 
 enum class TransferStatus {
   Running,     // more to do; call again
-  Done,        // every byte moved (and, sending, acknowledged or the peer has gone)
+  Done,        // every byte moved (and, sending, acknowledged)
   PeerClosed,  // the peer went before the end
   Oversent,    // the peer sent more than it offered: cut off (the offered bytes are kept)
   DiskFull,    // the file could not take more; what came before is kept

@@ -182,7 +182,7 @@ TEST(DccSender, EndsAsThePeerAndTheFileAllow) {
     TransferStatus status;
   } cases[] = {
       {"peer goes before the end", 100, 100, 40, TransferStatus::PeerClosed},
-      {"peer goes after the end, unacknowledged", 100, 100, 1000, TransferStatus::Done},
+      {"peer goes after the end, unacknowledged", 100, 100, 1000, TransferStatus::PeerClosed},
       {"file shorter than offered", 50, 100, 1000, TransferStatus::FileFailed},
   };
   for (const auto& c : cases) {

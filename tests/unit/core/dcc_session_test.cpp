@@ -1,0 +1,322 @@
+// DCC between two clients of ours: the offers go through a relay in place of
+// the server, the connections are real loopback sockets, the files are in
+// memory (a disk that can fill). What each user sees is read from the
+// recording windows.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/dcc.h"
+#include "core/dcc_text.h"
+#include "platform/dcc_socket.h"
+#include "protocol/ctcp.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/recording_client.h"
+
+namespace zelko {
+namespace {
+
+struct Side {
+  explicit Side(std::string nick) : nick(nick) {
+    client.context.settings.ownNick = nick;
+    client.context.settings.loginName = nick;
+    client.Start();
+    client.Receive(":irc.test 001 " + nick + " :Welcome");
+    client.context.dcc.settings.ownAddress = "127.0.0.1";
+    auto store = std::make_unique<MemoryFileStore>();
+    files = store.get();
+    client.context.dcc.files = std::move(store);
+    client.ClearSent();
+  }
+  void Type(std::string_view window, std::string_view line) {
+    RecordingView* view = window.empty() ? client.desktop.ServerWindow()
+                                         : client.desktop.Window(window);
+    ASSERT_NE(view, nullptr) << window;
+    view->HandleTypedLine(line);
+  }
+  bool Shows(std::string_view window, std::string_view needle) {
+    RecordingView* view = window.empty() ? client.desktop.ServerWindow()
+                                         : client.desktop.Window(window);
+    if (!view) return false;
+    for (const std::string& line : view->Lines()) {
+      if (line.find(needle) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Every line of the window, for a failure's message.
+  std::string Dump(std::string_view window) {
+    RecordingView* view = window.empty() ? client.desktop.ServerWindow()
+                                         : client.desktop.Window(window);
+    std::string all = nick + " " + std::string(window) + ":\n";
+    if (view) {
+      for (const std::string& line : view->Lines()) all += "  " + line + "\n";
+    }
+    return all;
+  }
+  std::string Download(std::string_view name) const {
+    return client.context.DataFile("downloads") + "/" + std::string(name);
+  }
+
+  std::string nick;
+  RecordingClient client;
+  MemoryFileStore* files = nullptr;
+};
+
+// The server in between: what one side sends to the other arrives from it.
+void Relay(Side& from, Side& to) {
+  std::vector<std::string> lines = std::move(from.client.sent);
+  from.client.ClearSent();
+  const std::string prefix = "PRIVMSG " + to.nick + " :";
+  for (std::string& line : lines) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    line.resize(line.size() - 2);  // CR LF
+    to.client.Receive(":" + from.nick + "!u@h " + line.substr(0, 8) + to.nick + line.substr(8 + to.nick.size()));
+  }
+}
+
+// Ticks both (relaying between them) until `done`; false after many ticks.
+bool Until(Side& a, Side& b, const std::function<bool()>& done) {
+  for (int i = 0; i < 5000; ++i) {
+    if (done()) return true;
+    Relay(a, b);
+    Relay(b, a);
+    a.client.Tick();
+    b.client.Tick();
+  }
+  return done();
+}
+
+std::string Ctcp(std::string_view text) {
+  return std::string(1, CtcpDelimiter) + std::string(text) + std::string(1, CtcpDelimiter);
+}
+
+std::string Bytes(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 % 256);
+  return s;
+}
+
+TEST(DccSession, ChatBothWaysActiveAndPassive) {
+  for (bool passive : {false, true}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    Side alice("alice"), bob("bob");
+    alice.client.context.dcc.settings.passive = passive;
+    alice.Type("", "/dcc chat bob");
+    ASSERT_NE(alice.client.desktop.Window("+bob"), nullptr);
+    EXPECT_EQ(alice.client.desktop.Window("+bob")->Title(), "+bob");
+    EXPECT_NE(alice.client.sent.at(0).find(passive ? " 0 " : "DCC CHAT chat 2130706433 "),
+              std::string::npos);
+    Relay(alice, bob);
+    EXPECT_TRUE(bob.Shows("", "DCC Chat offered by alice ("));
+    EXPECT_TRUE(bob.Shows("", "/dcc chat alice to accept"));
+    bob.Type("", "/dcc chat alice");
+    ASSERT_TRUE(Until(alice, bob, [&] {
+      return alice.Shows("+bob", "connected") && bob.Shows("+alice", "connected");
+    })) << alice.Dump("+bob") << bob.Dump("+alice") << alice.Dump("") << bob.Dump("");
+    alice.Type("+bob", "hello there");
+    bob.Type("+alice", "/me waves");
+    ASSERT_TRUE(Until(alice, bob, [&] {
+      return bob.Shows("+alice", "*alice* hello there") && alice.Shows("+bob", "* bob waves");
+    }));
+    EXPECT_TRUE(alice.Shows("+bob", "<*alice*>hello there"));
+    EXPECT_TRUE(bob.Shows("+alice", "* bob waves"));
+    // Closing the window closes the chat; the other side is told.
+    bob.client.desktop.Window("+alice")->Close();
+    ASSERT_TRUE(Until(alice, bob, [&] { return alice.Shows("+bob", "closed by bob"); }));
+    alice.Type("+bob", "anyone?");
+    EXPECT_TRUE(alice.Shows("+bob", "is not connected"));
+  }
+}
+
+TEST(DccSession, SendsFilesOfEverySizeActiveAndPassive) {
+  for (bool passive : {false, true}) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1024 * 1024 + 1}}) {
+      SCOPED_TRACE(std::to_string(size) + (passive ? " passive" : " active"));
+      Side alice("alice"), bob("bob");
+      alice.client.context.dcc.settings.passive = passive;
+      bob.client.context.dcc.settings.passive = passive;
+      const std::string content = Bytes(size);
+      alice.files->files["/home/alice/my file.bin"] = content;
+      alice.Type("", "/dcc send bob /home/alice/my file.bin");
+      EXPECT_NE(alice.client.sent.at(0).find("DCC SEND \"my file.bin\" 2130706433 "), std::string::npos);
+      Relay(alice, bob);
+      EXPECT_TRUE(bob.Shows("", "DCC Send of my file.bin (" + FormatSize(size) + ") offered by alice"));
+      bob.Type("", "/dcc get alice");
+      ASSERT_TRUE(Until(alice, bob, [&] {
+        return alice.Shows("", "DCC Send of my file.bin to bob done") &&
+               bob.Shows("", "DCC Get of my file.bin from alice done");
+      }));
+      EXPECT_EQ(bob.files->files[bob.Download("my file.bin")], content);
+    }
+  }
+}
+
+TEST(DccSession, ResumesAndNeverOverwrites) {
+  for (bool passive : {false, true}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    Side alice("alice"), bob("bob");
+    alice.client.context.dcc.settings.passive = passive;
+    const std::string content = Bytes(300000);
+    alice.files->files["/tmp/f.bin"] = content;
+    bob.files->files[bob.Download("f.bin")] = content.substr(0, 1000);
+    alice.Type("", "/dcc send bob /tmp/f.bin");
+    Relay(alice, bob);
+    bob.Type("", "/dcc resume alice f.bin");
+    EXPECT_TRUE(bob.Shows("", "asked to resume at 1000 bytes"));
+    ASSERT_TRUE(Until(alice, bob, [&] { return bob.Shows("", "done"); }));
+    EXPECT_TRUE(alice.Shows("", "resumed at 1000 bytes"));
+    EXPECT_EQ(bob.files->files[bob.Download("f.bin")], content);
+    // Offered again, an existing file is kept and a new name used.
+    alice.Type("", "/dcc send bob /tmp/f.bin");
+    Relay(alice, bob);
+    bob.Type("", "/dcc get alice");
+    EXPECT_TRUE(bob.Shows("", "saving as " + bob.Download("f (1).bin")));
+    ASSERT_TRUE(Until(alice, bob, [&] { return bob.Shows("", "saved as " + bob.Download("f (1).bin")); }));
+    EXPECT_EQ(bob.files->files[bob.Download("f (1).bin")], content);
+    EXPECT_EQ(bob.files->files[bob.Download("f.bin")], content);
+  }
+}
+
+TEST(DccSession, AFullDiskStopsAndKeepsThePart) {
+  Side alice("alice"), bob("bob");
+  alice.files->files["/tmp/big"] = Bytes(100000);
+  bob.files->diskSize = 40000;
+  alice.Type("", "/dcc send bob /tmp/big");
+  Relay(alice, bob);
+  bob.Type("", "/dcc get alice");
+  ASSERT_TRUE(Until(alice, bob, [&] { return bob.Shows("", "the disk is full"); }));
+  SCOPED_TRACE(bob.Dump("") + alice.Dump(""));
+  EXPECT_TRUE(bob.Shows("", "stopped at 39.1 KiB of 97.7 KiB; the part is kept in " +
+                                bob.Download("big") + " for Resume"));
+  EXPECT_EQ(bob.files->files[bob.Download("big")], Bytes(40000));
+  ASSERT_TRUE(Until(alice, bob, [&] { return alice.Shows("", "bob closed the connection"); }));
+}
+
+// Offers a client must refuse, arriving from the server.
+TEST(DccSession, RefusesHostileOffers) {
+  const struct {
+    std::string request, why;
+  } cases[] = {
+      {"DCC CHAT chat 2130706433 22", "a port below 1024"},
+      {"DCC SEND x 2130706433 0 10", "port 0 without a token"},
+      {"DCC SEND x 0 5000 10", "the address 0"},
+      {"DCC SEND x 2130706433 5000 999999999999999999", "an impossible file size"},
+      {"DCC SEND x 2130706433 5000", "a malformed request"},
+      {"DCC SEND x localhost 5000 1", "a malformed request"},
+  };
+  Side bob("bob");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    bob.client.Receive(":mallory!m@h PRIVMSG bob :" + Ctcp(c.request));
+    EXPECT_TRUE(bob.Shows("", "[CLIENT] DCC request from mallory refused: " + c.why));
+  }
+  EXPECT_TRUE(ListDcc(bob.client.context).at(0).find("No DCC") != std::string::npos);
+  // A file named to climb out of the folder is saved inside it, under a plain name.
+  PortRange ports{40000, 40999};
+  std::string error;
+  auto listener = TcpListener::Open("127.0.0.1", ports, error);
+  ASSERT_TRUE(listener) << error;
+  bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
+                     Ctcp("DCC SEND ../../.bashrc 2130706433 " + std::to_string(listener->Port()) + " 3"));
+  bob.Type("", "/dcc get mallory");
+  EXPECT_TRUE(bob.Shows("", "saving as " + bob.Download("bashrc")));
+}
+
+TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
+  Side bob("bob");
+  std::string error;
+  auto listener = TcpListener::Open("127.0.0.1", PortRange{40000, 40999}, error);
+  ASSERT_TRUE(listener) << error;
+  bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
+                     Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " 10"));
+  bob.Type("", "/dcc get mallory");
+  std::unique_ptr<Transport> peer;
+  std::string address;
+  for (int i = 0; i < 1000 && !peer; ++i) {
+    bob.client.Tick();
+    peer = listener->Accept(address);
+  }
+  ASSERT_TRUE(peer);
+  peer->Write(std::string(25, 'z'));
+  for (int i = 0; i < 1000 && !bob.Shows("", "cut off"); ++i) bob.client.Tick();
+  EXPECT_TRUE(bob.Shows("", "mallory sent more than the 10 bytes offered: cut off"));
+  EXPECT_EQ(bob.files->files[bob.Download("f")], std::string(10, 'z'));
+}
+
+TEST(DccSession, AListenerTakesOnePeerAndGivesUpAfter120Seconds) {
+  Side alice("alice");
+  alice.Type("", "/dcc chat bob");
+  const std::string offer = alice.client.sent.at(0);
+  const std::uint16_t port = static_cast<std::uint16_t>(
+      std::stoi(offer.substr(offer.rfind(' ') + 1)));
+  std::string error;
+  auto first = PendingConnect::Start("127.0.0.1", port, error);
+  ASSERT_TRUE(first);
+  for (int i = 0; i < 1000 && !alice.Shows("+bob", "connected"); ++i) {
+    first->Poll();
+    alice.client.Tick();
+  }
+  EXPECT_TRUE(alice.Shows("+bob", "connected (127.0.0.1)"));
+  // The listener closed with the first peer: nobody else gets in.
+  auto second = PendingConnect::Start("127.0.0.1", port, error);
+  PendingConnect::State state = PendingConnect::State::InProgress;
+  for (int i = 0; i < 1000 && second && state == PendingConnect::State::InProgress; ++i) {
+    state = second->Poll();
+  }
+  EXPECT_TRUE(!second || state == PendingConnect::State::Failed);
+
+  // Unanswered, an offer closes after 120 seconds and its port with it.
+  alice.Type("", "/dcc send carol /nowhere");
+  alice.files->files["/tmp/x"] = "x";
+  alice.Type("", "/dcc send carol /tmp/x");
+  alice.client.clock.Advance(std::chrono::seconds(119));
+  alice.client.Tick();
+  EXPECT_FALSE(alice.Shows("", "not answered"));
+  alice.client.clock.Advance(std::chrono::seconds(1));
+  alice.client.Tick();
+  EXPECT_TRUE(alice.Shows("", "DCC Send of x to carol: not answered in 120 seconds"));
+  EXPECT_TRUE(alice.Shows("", "DCC Send: cannot read /nowhere"));
+}
+
+TEST(DccSession, FiftyOffersAtOnceEachWaitAsALine) {
+  Side bob("bob");
+  std::string burst;
+  for (int i = 0; i < 50; ++i) {
+    bob.client.connector.ServerSends(":m" + std::to_string(i) + "!u@h PRIVMSG bob :" +
+                                     Ctcp("DCC SEND f" + std::to_string(i) + " 2130706433 4" +
+                                          std::to_string(1000 + i) + " 100"));
+  }
+  bob.client.TickUntilHandled();
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_TRUE(bob.Shows("", "DCC Send of f" + std::to_string(i) + " (100 bytes) offered by m" +
+                                  std::to_string(i) + " (127.0.0.1:4" + std::to_string(1000 + i) + ")"));
+  }
+  EXPECT_EQ(ListDcc(bob.client.context).size(), 50u);
+  // Nothing was accepted: no connection was made, no file written.
+  EXPECT_TRUE(bob.files->files.empty());
+}
+
+TEST(DccSession, OffersFromIgnoredNicksAreDropped) {
+  Side bob("bob");
+  bob.Type("", "/ignore mallory");
+  bob.client.ClearSent();
+  bob.client.Receive(":mallory!m@h PRIVMSG bob :" + Ctcp("DCC CHAT chat 2130706433 5000"));
+  EXPECT_FALSE(bob.Shows("", "DCC"));
+  EXPECT_EQ(bob.client.sent, std::vector<std::string>{"NOTICE mallory :bob ignores you!\r\n"});
+  EXPECT_EQ(ListDcc(bob.client.context).size(), 1u);  // "No DCC chats or transfers"
+}
+
+TEST(DccSession, CommandsStayOffTheServer) {
+  Side bob("bob");
+  for (const char* line : {"/dcc", "/dcc list", "/dcc close chat nobody", "/dcc get nobody",
+                           "/dcc chat", "/dcc send", "/dcc frobnicate"}) {
+    bob.Type("", line);
+  }
+  EXPECT_TRUE(bob.client.sent.empty());
+  EXPECT_TRUE(bob.Shows("", "/dcc send NICK FILE: offer NICK a file"));
+  EXPECT_TRUE(bob.Shows("", "No DCC Chat with nobody"));
+  EXPECT_TRUE(bob.Shows("", "nobody offers no file"));
+}
+
+}  // namespace
+}  // namespace zelko
