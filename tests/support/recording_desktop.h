@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/frame_actions.h"
+#include "core/script_text.h"
 #include "core/view.h"
 
 namespace zelko {
@@ -152,14 +153,5 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   std::vector<RecordingView*> namesChanged_;
   std::vector<std::string> events_;
 };
-
-// The escapes of event and script texts: \r \n \t \\ and \xHH for every other
-// byte below 32 or above 126; a final space is written \x20 so that no line
-// ends in a space.
-std::string EscapeText(std::string_view text);
-// A window name as one word: spaces too as \x20, and a name "*" as \x2a.
-std::string EscapeWindowName(std::string_view name);
-// The reverse; nothing when an escape is malformed.
-std::optional<std::string> UnescapeText(std::string_view text);
 
 }  // namespace zelko

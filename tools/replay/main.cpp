@@ -16,8 +16,12 @@
 //                    button or an accelerator) with WINDOW active; a prompt
 //                    it opens is answered with ANSWER and OK, or cancelled
 //                    without one; a frame dialog is cancelled; Exit ends the run
-//   tick             one timer tick
+//   tick [N]         one timer tick, or N
 //   eof              the server closes the connection; one tick
+//   refuse           the next connection attempt is refused
+//   @settings host=H port=P nick=N login=L realname=R
+//                    before any other script line: the settings to start
+//                    with, in place of ZELKO.INI (a recording begins so)
 //   @connected       before any other script line: the start was the usual
 //                    connected one (ConnectedStartEvents); its events are
 //                    checked and not printed
@@ -39,6 +43,7 @@
 #include "commands/menu_commands.h"
 #include "core/command_id.h"
 #include "core/config_file.h"
+#include "core/session_recorder.h"
 #include "core/settings_file.h"
 #include "protocol/text.h"
 #include "tests/support/recording_client.h"
@@ -56,7 +61,6 @@ class Replay {
  public:
   explicit Replay(bool transcript) : transcript_(transcript) {}
 
-  void Start();
   void Run(std::istream& in);
   int ExitCode() const {
     if (client_.desktop.exitCode) return *client_.desktop.exitCode;
@@ -73,6 +77,10 @@ class Replay {
   std::optional<std::string> Unescape(std::string_view text);
   void Error(std::string_view message);
   void CheckConnectedStart();
+  void TakeSettings(std::string_view line);
+  void Tick(std::string_view count);
+  // The program's start, at the first line that needs it.
+  void Start();
   void PrintEvents();
 
   RecordingClient client_;
@@ -82,10 +90,20 @@ class Replay {
   int errors_ = 0;
   bool ended_ = false;
   bool scriptStarted_ = false;
+  bool started_ = false;
+  std::optional<SessionSettings> settings_;  // from @settings
 };
 
+constexpr std::int64_t kMostTicks = 100'000'000;  // about 11 days
+
 void Replay::Start() {
-  if (!ReadSettingsFile(client_.context)) client_.UseDefaultSettings();
+  if (started_) return;
+  started_ = true;
+  if (settings_) {
+    client_.context.settings = *settings_;
+  } else if (!ReadSettingsFile(client_.context)) {
+    client_.UseDefaultSettings();
+  }
   ReadConfigFile(client_.context);
   client_.Start();
   client_.Tick();  // the frame's timer has started
@@ -99,10 +117,16 @@ void Replay::Run(std::istream& in) {
     ++lineNumber_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "@connected") {
+      Start();
       CheckConnectedStart();
       continue;
     }
+    if (line.starts_with(kSettingsDirective)) {
+      TakeSettings(line);
+      continue;
+    }
     if (IsSkipped(line)) continue;
+    if (line != "refuse") Start();  // a refusal may come before the first attempt
     PrintEvents();
     if (ended_) break;
     scriptStarted_ = true;
@@ -110,7 +134,36 @@ void Replay::Run(std::istream& in) {
     Execute(line);
     PrintEvents();
   }
+  Start();
   PrintEvents();
+}
+
+void Replay::TakeSettings(std::string_view line) {
+  if (started_) {
+    Error("@settings after the start");
+    return;
+  }
+  settings_ = ReadSettingsLine(line);
+  if (!settings_) Error("malformed @settings");
+}
+
+void Replay::Tick(std::string_view count) {
+  std::int64_t ticks = 1;
+  if (!count.empty()) {
+    ticks = 0;
+    for (char c : count) {
+      if (c < '0' || c > '9' || ticks > kMostTicks) {
+        Error("malformed tick count");
+        return;
+      }
+      ticks = ticks * 10 + (c - '0');
+    }
+    if (ticks > kMostTicks) {
+      Error("malformed tick count");
+      return;
+    }
+  }
+  for (std::int64_t i = 0; i < ticks && !client_.desktop.exitCode; ++i) client_.Tick();
 }
 
 void Replay::CheckConnectedStart() {
@@ -136,8 +189,10 @@ void Replay::Execute(std::string_view line) {
     CloseWindow(line.substr(6));
   } else if (line.starts_with("! ")) {
     ChooseCommand(line.substr(2));
-  } else if (line == "tick") {
-    client_.Tick();
+  } else if (line == "tick" || line.starts_with("tick ")) {
+    Tick(line.size() > 5 ? line.substr(5) : std::string_view());
+  } else if (line == "refuse") {
+    client_.connector.Failures().push_back(ConnectError::CannotConnect);
   } else if (line == "eof") {
     client_.connector.ServerCloses();
     client_.Tick();
@@ -256,7 +311,6 @@ int main(int argc, char** argv) {
     }
   }
   zelko::Replay replay(transcript);
-  replay.Start();
   replay.Run(std::cin);
   return replay.ExitCode();
 }

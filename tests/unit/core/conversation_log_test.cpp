@@ -7,43 +7,13 @@
 
 #include "core/windows.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/plain_view.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelko {
 namespace {
 
 using std::chrono::milliseconds;
-
-// Just enough of a window for the log: a kind and the lines it shows.
-class PlainView final : public ConversationView {
- public:
-  explicit PlainView(WindowKind kind) : kind_(kind) {}
-  WindowKind Kind() const override { return kind_; }
-  void AppendOutput(std::string_view text) override {
-    if (text == "\r\n") {
-      lines.push_back(partial);
-      partial.clear();
-    } else {
-      partial += text;
-    }
-  }
-  void ClearOutput() override {}
-  void ClearNames() override {}
-  void AddName(std::string_view) override {}
-  int NameCount() const override { return 0; }
-  std::string NameAt(int) const override { return {}; }
-  int SelectedIndex() const override { return -1; }
-  std::string SelectedName() const override { return {}; }
-  void SetTitle(std::string_view) override {}
-  void HandleTypedLine(std::string_view) override {}
-  void Close() override {}
-
-  std::vector<std::string> lines;
-  std::string partial;
-
- private:
-  WindowKind kind_;
-};
 
 class ConversationLogTest : public ::testing::Test {
  protected:
