@@ -78,7 +78,11 @@ bool Connection::SendLine(std::string_view text, SendKind kind) {
     const bool writing = !partialWrite_.empty() && partialKind_ == SendKind::Automatic;
     if (automatic_.size() + (writing ? 1 : 0) >= pacing_.maxAutomatic) return false;
   }
-  Queued queued{ProtocolLine(text), kind == SendKind::User ? origin_ : std::nullopt};
+  // Registration's lines wait among the user's, but were typed by nobody.
+  const bool registration = kind == SendKind::Registration;
+  if (registration) kind = SendKind::User;
+  Queued queued{ProtocolLine(text, registration ? kMaxProtocolLine : kMaxText),
+                kind == SendKind::User && !registration ? origin_ : std::nullopt};
   if (observer_) observer_(queued.line);
   if (kind == SendKind::Pong) {
     // A server that sends PINGs and reads nothing gets one answer, the

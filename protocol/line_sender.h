@@ -1,6 +1,7 @@
 // The one way a protocol line leaves the client, as the logic sees it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace zelko {
@@ -13,7 +14,14 @@ enum class SendKind {
   Pong,       // answers to PING: first, never held back
   User,       // what the user typed or chose, registration
   Automatic,  // CTCP answers, the ignore notice, NAMES refreshes: bounded
+  // Registration's own lines (CAP, PASS, NICK, USER, AUTHENTICATE): in order
+  // with the user's, and up to kMaxProtocolLine bytes, since a SASL piece of
+  // 400 bytes does not fit in 255.
+  Registration,
 };
+
+// What a server takes in one line, with the terminator.
+inline constexpr std::size_t kMaxProtocolLine = 512;
 
 class LineSender {
  public:

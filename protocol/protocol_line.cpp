@@ -5,8 +5,8 @@
 
 namespace zelko {
 
-std::string ProtocolLine(std::string_view text) {
-  std::string line(CutWholeCharacters(text, kMaxText - kLineTerminator.size()));
+std::string ProtocolLine(std::string_view text, std::size_t max) {
+  std::string line(CutWholeCharacters(text, max - kLineTerminator.size()));
   for (char& c : line) {
     if (c == '\0' || c == '\r' || c == '\n') c = ' ';
   }

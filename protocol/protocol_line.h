@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/text.h"
+
 namespace zelko {
 
 // NUL, CR and LF become spaces (so no text can split one protocol line into
 // two or hide the terminator), the text is cut so that the terminator still
-// fits in 255 bytes, and kLineTerminator is added.
-std::string ProtocolLine(std::string_view text);
+// fits in `max` bytes (255 unless said otherwise), and kLineTerminator is added.
+std::string ProtocolLine(std::string_view text, std::size_t max = kMaxText);
 
 }  // namespace zelko
