@@ -1,12 +1,17 @@
 // ExecuteCommand over a mix of typed lines: messages, joins, actions, an
 // alias and commands the client passes on unknown. Lines go to a sender that
-// drops them, so the figure is the interpreter's own.
+// drops them, so the figure is the interpreter's own. And /load of a large
+// alias file, whose records each replace an alias of the same name.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
+#include <vector>
 #include <string_view>
 
+#include "commands/alias_list.h"
 #include "commands/execute_command.h"
+#include "tests/support/temp_dir.h"
 #include "tests/unit/commands/command_fixture.h"
 
 namespace zelko {
@@ -47,6 +52,48 @@ void BM_ExecuteCommandMix(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecuteCommandMix);
+
+// state.range(0) alias records, every name twice (the second record
+// replaces the first).
+std::vector<AliasEntry> AliasRecords(std::size_t records) {
+  std::vector<AliasEntry> entries;
+  for (std::size_t n = 0; n < records; ++n) {
+    entries.push_back({"alias" + std::to_string(n % (records / 2)), "JOIN #c" + std::to_string(n)});
+  }
+  return entries;
+}
+
+void CountRecords(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["records/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+}
+
+// /load of a file as large as the client reads (20,480 records are 10 MB).
+void BM_LoadAliases(benchmark::State& state) {
+  TempDir dir;
+  const std::string file = dir.File("ALIASES.IRC");
+  WriteBytes(file, EncodeAliasFile(AliasRecords(static_cast<std::size_t>(state.range(0)))));
+  for (auto _ : state) {
+    AliasList list;
+    list.LoadAliases(file);
+    benchmark::DoNotOptimize(list.Empty());
+  }
+  CountRecords(state);
+}
+BENCHMARK(BM_LoadAliases)->Arg(20480)->Unit(benchmark::kMillisecond);
+
+// The same definitions without the file, beyond the file's cap.
+void BM_DefineAliases(benchmark::State& state) {
+  const std::vector<AliasEntry> records = AliasRecords(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    AliasList list;
+    for (const AliasEntry& record : records) list.DefineAlias(record.name, record.body);
+    benchmark::DoNotOptimize(list.Empty());
+  }
+  CountRecords(state);
+}
+BENCHMARK(BM_DefineAliases)->Arg(20480)->Arg(204800)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelko

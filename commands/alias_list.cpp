@@ -1,10 +1,6 @@
 #include "commands/alias_list.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "commands/client_context.h"
-#include "platform/files.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -30,48 +26,80 @@ std::string RecordText(std::string_view record, std::size_t offset) {
 
 std::string AliasList::FindAlias(std::string_view name) const {
   if (name.empty()) return {};
-  const std::string wanted = Cut(name);
-  for (const AliasEntry& entry : entries_) {
-    if (EqualsIgnoreCase(entry.name, wanted)) return entry.body;
+  const auto found = byName_.find(UpperCase(name));
+  if (found == byName_.end() || found->second.empty()) return {};
+  return found->second.front()->body;
+}
+
+void AliasList::Apply(const Change& change) {
+  switch (change.kind) {
+    case Change::Define: {
+      if (!FindAlias(change.name).empty()) Apply({Change::Remove, change.name, {}});
+      entries_.push_back({change.name, change.body});
+      byName_[UpperCase(change.name)].push_back(std::prev(entries_.end()));
+      return;
+    }
+    case Change::Remove: {
+      const auto found = byName_.find(UpperCase(change.name));
+      if (found == byName_.end()) return;
+      entries_.erase(found->second.front());
+      found->second.pop_front();
+      if (found->second.empty()) byName_.erase(found);
+      return;
+    }
+    case Change::RemoveAll:
+      entries_.clear();
+      byName_.clear();
+      return;
   }
-  return {};
 }
 
 void AliasList::DefineAlias(std::string_view name, std::string_view body) {
-  if (!FindAlias(name).empty()) RemoveAlias(name);
-  entries_.push_back({Cut(name), Cut(body)});
-  touched_ = true;
+  Change change{Change::Define, Cut(name), Cut(body)};
+  Apply(change);
+  Record(std::move(change));
 }
 
+// A removal is kept even when the list holds no such alias: it may name one
+// stored in the file.
 void AliasList::RemoveAlias(std::string_view name) {
-  const std::string wanted = Cut(name);
-  const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const AliasEntry& e) {
-    return EqualsIgnoreCase(e.name, wanted);
-  });
-  if (found == entries_.end()) return;
-  entries_.erase(found);
-  touched_ = true;
+  Change change{Change::Remove, Cut(name), {}};
+  Apply(change);
+  Record(std::move(change));
 }
 
 void AliasList::RemoveAllAliases() {
-  if (entries_.empty()) return;
-  entries_.clear();
-  touched_ = true;
+  Apply({Change::RemoveAll, {}, {}});
+  Record({Change::RemoveAll, {}, {}});
 }
 
-bool AliasList::SaveAliases(const std::string& path) const {
-  if (entries_.empty()) {
-    RemoveFile(path);
-    return true;
+std::vector<AliasEntry> AliasList::Entries() const {
+  return std::vector<AliasEntry>(entries_.begin(), entries_.end());
+}
+
+FileError AliasList::SaveAliases(const std::string& path) {
+  if (changes_.empty()) return FileError::None;  // the file holds it all
+  const FileRead stored = ReadClientFile(path);
+  if (stored.error != FileError::None && stored.error != FileError::Missing) return stored.error;
+  AliasList merged;
+  for (const AliasEntry& entry : DecodeAliasFile(stored.content)) {
+    merged.Apply({Change::Define, entry.name, entry.body});
   }
-  return WriteFileAtomic(path, EncodeAliasFile(entries_));
+  for (const Change& change : changes_) merged.Apply(change);
+  if (merged.Empty()) {
+    RemoveFile(path);
+  } else if (!WriteFileAtomic(path, EncodeAliasFile(merged.Entries()))) {
+    return FileError::Unwritable;
+  }
+  changes_.clear();
+  return FileError::None;
 }
 
-void AliasList::LoadAliases(const std::string& path) {
-  const std::optional<std::string> content = ReadWholeFile(path);
-  if (!content) return;
-  for (const AliasEntry& entry : DecodeAliasFile(*content)) DefineAlias(entry.name, entry.body);
-  touched_ = true;
+FileError AliasList::LoadAliases(const std::string& path) {
+  const FileRead file = ReadClientFile(path);
+  if (file.error != FileError::None) return file.error;
+  for (const AliasEntry& entry : DecodeAliasFile(file.content)) DefineAlias(entry.name, entry.body);
+  return FileError::None;
 }
 
 std::string EncodeAliasFile(const std::vector<AliasEntry>& entries) {
@@ -86,6 +114,7 @@ std::string EncodeAliasFile(const std::vector<AliasEntry>& entries) {
 
 std::vector<AliasEntry> DecodeAliasFile(std::string_view content) {
   std::vector<AliasEntry> entries;
+  entries.reserve(content.size() / kAliasRecordSize);
   for (std::size_t at = 0; content.size() - at >= kAliasRecordSize; at += kAliasRecordSize) {
     const std::string_view record = content.substr(at, kAliasRecordSize);
     entries.push_back({RecordText(record, 0), RecordText(record, kBodyOffset)});
@@ -93,8 +122,8 @@ std::vector<AliasEntry> DecodeAliasFile(std::string_view content) {
   return entries;
 }
 
-void SaveAliasesAtExit(ClientContext& context) {
-  if (context.aliases.Touched()) context.aliases.SaveAliases(context.DataFile(kAliasFileName));
+FileError SaveAliasesAtExit(ClientContext& context) {
+  return context.aliases.SaveAliases(context.DataFile(kAliasFileName));
 }
 
 }  // namespace zelko

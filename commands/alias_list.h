@@ -2,9 +2,14 @@
 // length-prefixed name and a length-prefixed body (255 bytes each).
 #pragma once
 
+#include <deque>
+#include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace zelko {
 
@@ -22,6 +27,11 @@ inline constexpr std::string_view kAliasFileName = "ALIASES.IRC";
 
 class AliasList {
  public:
+  AliasList() = default;
+  // The index points into the list: a copy would point into the original.
+  AliasList(const AliasList&) = delete;
+  AliasList& operator=(const AliasList&) = delete;
+
   // Body of the first entry whose name equals `name` ignoring case; empty if
   // none. The empty word names no alias (a stray empty-named record from a
   // file would otherwise fire on every blank line).
@@ -29,25 +39,45 @@ class AliasList {
   // Replaces an alias of that name (when it has a body) and appends the new
   // one at the end; name and body are cut to 255.
   void DefineAlias(std::string_view name, std::string_view body);
-  // Removes the first entry of that name ignoring case; nothing when none.
+  // Removes the first entry of that name ignoring case; nothing when none
+  // (but the removal still applies to the file when the list is saved).
   void RemoveAlias(std::string_view name);
+  // Empties the list, and the file when the list is saved.
   void RemoveAllAliases();
-  const std::vector<AliasEntry>& Entries() const { return entries_; }
+  // The entries in list order.
+  std::vector<AliasEntry> Entries() const;
   bool Empty() const { return entries_.empty(); }
 
-  // The file in `path`. Saving an empty list deletes the file (a missing file
-  // is no error). The file is written atomically (a temporary file renamed);
-  // false when it could not be written.
-  bool SaveAliases(const std::string& path) const;
-  // Defines each record of the file in file order; no file changes nothing.
-  void LoadAliases(const std::string& path);
-  // True once the list was defined, removed or loaded in this run: only then
-  // does the end of the program write the file.
-  bool Touched() const { return touched_; }
+  // Saves to the file in `path`: the aliases stored there with this run's
+  // changes (definitions, removals, loads) applied in order, so that stored
+  // aliases the run never loaded are kept. A file left empty is deleted. The
+  // file is written atomically. None when saved (the changes are then part
+  // of the file); the reason when the stored file could not be read (nothing
+  // is written then) or the new one not written.
+  FileError SaveAliases(const std::string& path);
+  // Defines each record of the file in file order. No file changes nothing
+  // (Missing); a file that cannot be read changes nothing either.
+  FileError LoadAliases(const std::string& path);
+  // True while the run has changes the file does not hold yet: only then
+  // does the end of the program write it.
+  bool Touched() const { return !changes_.empty(); }
 
  private:
-  std::vector<AliasEntry> entries_;
-  bool touched_ = false;
+  struct Change {
+    enum Kind { Define, Remove, RemoveAll } kind;
+    std::string name;
+    std::string body;
+  };
+  using Entries_ = std::list<AliasEntry>;
+
+  void Apply(const Change& change);
+  void Record(Change change) { changes_.push_back(std::move(change)); }
+
+  Entries_ entries_;
+  // Upper-cased name: its entries, in list order. Every operation looks up
+  // one name, so loading many aliases stays linear.
+  std::unordered_map<std::string, std::deque<Entries_::iterator>> byName_;
+  std::vector<Change> changes_;  // since the last save, in order
 };
 
 // The file format, apart from the file system (the fuzz target uses these).
@@ -55,9 +85,9 @@ class AliasList {
 std::string EncodeAliasFile(const std::vector<AliasEntry>& entries);
 std::vector<AliasEntry> DecodeAliasFile(std::string_view content);
 
-// The end-of-program save: writes (or deletes) the context's "ALIASES.IRC"
-// only when the list was touched in this run, so a run that never used its
-// aliases leaves the stored file as it was.
-void SaveAliasesAtExit(ClientContext& context);
+// The end-of-program save: writes the context's "ALIASES.IRC" only when the
+// run changed the aliases, so a run that never used them leaves the stored
+// file as it was. The reason when it failed.
+FileError SaveAliasesAtExit(ClientContext& context);
 
 }  // namespace zelko

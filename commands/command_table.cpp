@@ -1,10 +1,13 @@
 #include "commands/command_table.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "commands/client_context.h"
 #include "commands/dcc_command.h"
 #include "commands/execute_command.h"
+#include "core/file_problem.h"
 #include "protocol/line_sender.h"
 #include "protocol/text.h"
 
@@ -40,20 +43,24 @@ void Alias(CommandCall& call) {
   call.result = Concat({"[CLIENT] Alias \"", call.target, "=", call.text, "\" defined"});
 }
 
-// /save  ->  nothing sent; the list goes to "ALIASES.IRC". A failed write is
-// said so: the user would otherwise trust a file that was never written.
+// /save  ->  nothing sent; the run's changes go to "ALIASES.IRC". A failed
+// save is said so: the user would otherwise trust a file never written.
 void Save(CommandCall& call) {
   call.out.clear();
-  call.result = call.context.aliases.SaveAliases(AliasFile(call))
-                    ? "[CLIENT] Aliases saved"
-                    : "[CLIENT] Aliases could not be saved";
+  const FileError error = call.context.aliases.SaveAliases(AliasFile(call));
+  call.result = error == FileError::None         ? "[CLIENT] Aliases saved"
+                : error == FileError::Unwritable ? "[CLIENT] Aliases could not be saved"
+                                                 : FileProblemLine("Aliases not saved",
+                                                                   kAliasFileName, error);
 }
 
 // /load  ->  nothing sent; the records of "ALIASES.IRC" are defined
 void Load(CommandCall& call) {
   call.out.clear();
-  call.context.aliases.LoadAliases(AliasFile(call));
-  call.result = "[CLIENT] Aliases loaded";
+  const FileError error = call.context.aliases.LoadAliases(AliasFile(call));
+  call.result = error == FileError::None || error == FileError::Missing
+                    ? "[CLIENT] Aliases loaded"
+                    : FileProblemLine("Aliases not loaded", kAliasFileName, error);
 }
 
 // /unalias j  ->  nothing sent; removes j (no name: every alias)
@@ -112,20 +119,55 @@ void Help(CommandCall& call) {
   call.out = Concat({"PRIVMSG ZIRAZERAV :", call.args.empty() ? "?" : call.args});
 }
 
-// /ignore bob  ->  nothing sent; "bob" joins the ignore text
-void Ignore(CommandCall& call) {
-  std::string& ignore = call.context.interpreter.IgnoreText;
-  ignore = Concat({ignore, call.args}, kMaxStateText);
-  call.out.clear();
+// The words of the ignore text, one name each.
+std::vector<std::string_view> IgnoredNames(std::string_view ignore) {
+  std::vector<std::string_view> names;
+  for (std::size_t at = 0; at < ignore.size();) {
+    const std::size_t end = std::min(ignore.find(' ', at), ignore.size());
+    if (end > at) names.push_back(ignore.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
 }
 
-// /unignore bob  ->  nothing sent; the first "bob" leaves the ignore text
+std::string JoinNames(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (const std::string_view name : names) {
+    if (!text.empty()) text += ' ';
+    text += name;
+  }
+  return text;
+}
+
+// /ignore bob  ->  nothing sent; "bob" joins the ignore text, apart from the
+// names already there. A name that does not fit whole is not taken: a cut
+// name would ignore everyone whose name holds the cut part.
+void Ignore(CommandCall& call) {
+  call.out.clear();
+  std::string& ignore = call.context.interpreter.IgnoreText;
+  for (const std::string_view name : IgnoredNames(call.args)) {
+    const std::vector<std::string_view> names = IgnoredNames(ignore);
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    const std::size_t size = ignore.size() + (ignore.empty() ? 0 : 1) + name.size();
+    if (size > kMaxStateText) {
+      call.result = Concat({"[CLIENT] No room in the ignore list for ", name});
+      return;
+    }
+    if (!ignore.empty()) ignore += ' ';
+    ignore += name;
+  }
+}
+
+// /unignore bob  ->  nothing sent; "bob" leaves the ignore text
 void Unignore(CommandCall& call) {
   call.out.clear();
   const std::string_view nick = TrimSpacesView(call.args);
   std::string& ignore = call.context.interpreter.IgnoreText;
-  const std::size_t at = nick.empty() ? std::string::npos : ignore.find(nick);
-  if (at != std::string::npos) ignore.erase(at, nick.size());
+  std::vector<std::string_view> names = IgnoredNames(ignore);
+  const auto found = std::find(names.begin(), names.end(), nick);
+  if (found == names.end()) return;
+  names.erase(found);
+  ignore = JoinNames(names);
 }
 
 // /invite bob #a  ->  INVITE bob #a

@@ -198,10 +198,9 @@ void ReadConfigFile(CoreContext& context) {
   context.options = DefaultOptions();
   context.optionsOnDisk = context.options;
   context.configReadable = true;
-  bool missing = false;
-  const std::optional<std::string> text = ReadRegularFile(path, kMaxConfigFileBytes, &missing);
-  if (missing) return;
-  if (!text) {
+  const FileRead file = ReadClientFile(path, kMaxConfigFileBytes);
+  if (file.error == FileError::Missing) return;
+  if (file.error != FileError::None) {
     // Never replaced by a rewrite: what it holds is not known.
     context.configReadable = false;
     context.PendingServerLines.push_back("[CLIENT] Cannot read " + std::string(kConfigFileName) +
@@ -209,7 +208,7 @@ void ReadConfigFile(CoreContext& context) {
                                          "defaults");
     return;
   }
-  ConfigContent content = ParseConfigText(*text);
+  ConfigContent content = ParseConfigText(file.content);
   context.options = content.options;
   context.optionsOnDisk = std::move(content.options);
   for (std::string& report : content.reports) context.PendingServerLines.push_back(std::move(report));
@@ -219,11 +218,10 @@ bool WriteConfigFile(CoreContext& context) {
   if (context.options == context.optionsOnDisk) return true;
   if (!context.configReadable) return false;
   const std::string path = context.DataFile(kConfigFileName);
-  bool missing = false;
-  const std::optional<std::string> current = ReadRegularFile(path, kMaxConfigFileBytes, &missing);
-  if (!current && !missing) return false;
-  const std::string text = current.value_or(std::string());
-  if (!WriteFileAtomic(path, UpdateConfigText(text, context.optionsOnDisk, context.options),
+  const FileRead current = ReadClientFile(path, kMaxConfigFileBytes);
+  if (current.error != FileError::None && current.error != FileError::Missing) return false;
+  if (!WriteFileAtomic(path,
+                       UpdateConfigText(current.content, context.optionsOnDisk, context.options),
                        kConfigFileMode)) {
     return false;
   }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/dcc.h"
+#include "core/file_problem.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
@@ -345,15 +346,26 @@ void RunStartupScript(CoreContext& context) {
   if (context.StartupScriptDone || !context.session.connected || !context.interpreter.Welcomed) {
     return;
   }
-  const std::string path = context.DataFile(kStartupScriptName);
-  if (!FileExists(path)) return;
+  const FileRead file = ReadClientFile(context.DataFile(kStartupScriptName));
+  if (file.error == FileError::Missing) return;
   // Set before the first line: a line may run a modal box, and the nested
   // tick must not start the script again.
   context.StartupScriptDone = true;
-  const std::optional<std::vector<std::string>> lines = ReadTextLines(path, kMaxText);
-  if (!lines) return;
-  for (const std::string& line : *lines) {
+  if (file.error != FileError::None) {
+    ShowInServerWindow(context,
+                       FileProblemLine("Start-up script not run", kStartupScriptName, file.error));
+    return;
+  }
+  std::size_t skipped = 0;
+  const std::vector<std::string> lines =
+      SplitTextLines(file.content, kMaxText, kMaxStartupScriptLines, skipped);
+  for (const std::string& line : lines) {
     if (ConversationView* server = context.windows.ServerWindow()) server->HandleTypedLine(line);
+  }
+  if (skipped > 0) {
+    ShowInServerWindow(context, "[CLIENT] " + std::string(kStartupScriptName) + ": the " +
+                                    std::to_string(skipped) + " lines after the first " +
+                                    std::to_string(kMaxStartupScriptLines) + " were skipped");
   }
 }
 

@@ -16,6 +16,9 @@ namespace zelko {
 
 inline constexpr std::chrono::milliseconds kTickBudget{8};
 inline constexpr std::string_view kStartupScriptName = "AUTOEXEC.IRC";
+// A start-up script runs at most this many lines; a line saying so stands
+// for the rest.
+inline constexpr std::size_t kMaxStartupScriptLines = 1000;
 inline constexpr std::string_view kFrameTitlePrefix = "Zelko Client for Windows (";
 inline constexpr std::string_view kConnectionLostText = "[CLIENT] Connection to server lost";
 inline constexpr std::string_view kNotSentText = "[CLIENT] Not sent: ";
@@ -36,7 +39,8 @@ void ReportUnsentLines(CoreContext& context);
 void RouteServerLine(CoreContext& context, const ServerLineResult& result);
 
 // Runs "AUTOEXEC.IRC" through the server window once per program run, as
-// soon as the server has welcomed the user.
+// soon as the server has welcomed the user. A file that is no regular file
+// or too large is not run; the server window says why.
 void RunStartupScript(CoreContext& context);
 
 // The word reader of a NAMES reply spread over the ten display texts: the

@@ -1,7 +1,6 @@
 #include "core/settings_file.h"
 
 #include <array>
-#include <fstream>
 
 #include "platform/files.h"
 #include "protocol/text.h"
@@ -14,16 +13,6 @@ namespace {
 constexpr std::array<std::string SessionSettings::*, 5> kSlots = {
     &SessionSettings::serverHost, &SessionSettings::ownNick, &SessionSettings::portText,
     &SessionSettings::loginName, &SessionSettings::realName};
-
-// At most the record's size: whatever follows it is not ours to read.
-std::optional<std::string> ReadRecordBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes(kSettingsRecordSize, '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return bytes;
-}
 
 }  // namespace
 
@@ -50,9 +39,10 @@ std::optional<SessionSettings> DecodeSettingsRecord(std::string_view content) {
 }
 
 bool ReadSettingsFile(CoreContext& context) {
-  const std::optional<std::string> content = ReadRecordBytes(context.DataFile(kSettingsFileName));
-  if (!content) return false;
-  const std::optional<SessionSettings> settings = DecodeSettingsRecord(*content);
+  // At most the record's size: whatever follows it is not ours to read.
+  const FileRead file = ReadFileStart(context.DataFile(kSettingsFileName), kSettingsRecordSize);
+  if (file.error != FileError::None) return false;
+  const std::optional<SessionSettings> settings = DecodeSettingsRecord(file.content);
   if (!settings) return false;
   context.settings = *settings;
   return true;

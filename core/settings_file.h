@@ -23,7 +23,7 @@ std::string EncodeSettingsRecord(const SessionSettings& settings);
 std::optional<SessionSettings> DecodeSettingsRecord(std::string_view content);
 
 // Reads the file of `context` into its settings. False when the file is
-// missing, unreadable or too short: the first-start path.
+// missing, no regular file, unreadable or too short: the first-start path.
 bool ReadSettingsFile(CoreContext& context);
 // Replaces the file atomically with the current settings (ownNick as it is
 // now; RequestedNick is not kept). False when it could not be written.

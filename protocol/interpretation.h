@@ -29,7 +29,7 @@ struct Interpretation {
   void StopSilently();
   void SetTarget(std::string_view target) { result.target = std::string(CutTarget(target)); }
   static std::string_view CutTarget(std::string_view text);
-  // The ignore rule: IgnoreText occurs in the sender's nick or user@host.
+  // The ignore rule: a name of IgnoreText occurs in the sender's nick or user@host.
   bool SenderIgnored() const;
   // A reply line to the sender of this line (nothing when the sender cannot
   // be addressed: empty, or text that would name other targets).

@@ -1,5 +1,6 @@
 #include "protocol/interpreter.h"
 
+#include <algorithm>
 #include <array>
 
 #include "protocol/interpretation.h"
@@ -80,10 +81,19 @@ void Interpretation::StopSilently() {
 
 std::string_view Interpretation::CutTarget(std::string_view text) { return CutView(text); }
 
+// Each space-separated name of IgnoreText is a pattern of its own.
 bool Interpretation::SenderIgnored() const {
-  const std::string& ignore = env.state.IgnoreText;
-  return !ignore.empty() && (p.sender.find(ignore) != std::string_view::npos ||
-                             p.senderUserHost.find(ignore) != std::string_view::npos);
+  const std::string_view ignore = env.state.IgnoreText;
+  for (std::size_t at = 0; at < ignore.size();) {
+    const std::size_t end = std::min(ignore.find(' ', at), ignore.size());
+    const std::string_view name = ignore.substr(at, end - at);
+    if (!name.empty() && (p.sender.find(name) != std::string_view::npos ||
+                          p.senderUserHost.find(name) != std::string_view::npos)) {
+      return true;
+    }
+    at = end + 1;
+  }
+  return false;
 }
 
 std::size_t Interpretation::ReplyRoom() const {

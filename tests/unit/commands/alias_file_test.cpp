@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,16 +126,81 @@ TEST_F(AliasFileOnDisk, LoadOfA1100ByteFileAndOfNoFile) {
 TEST_F(AliasFileOnDisk, ExitSaveLeavesAnUntouchedFileAlone) {
   const std::string stored = EncodeAliasFile({{"keep", "JOIN #mine"}});
   WriteBytes(File(), stored);
-  SaveAliasesAtExit(fixture.context);
+  EXPECT_EQ(SaveAliasesAtExit(fixture.context), FileError::None);
   EXPECT_EQ(ReadBytes(File()), stored);
+}
 
+// The run's changes are applied to the stored file, whether or not the run
+// loaded it: a stored alias goes only when the run redefined or removed it.
+TEST_F(AliasFileOnDisk, ExitSaveAppliesTheRunsChangesToTheStoredAliases) {
+  const std::vector<AliasEntry> stored = {{"a", "1"}, {"b", "2"}, {"c", "3"}};
+  struct Case {
+    const char* what;
+    std::function<void(AliasList&)> run;
+    std::vector<AliasEntry> saved;  // empty: no file
+  };
+  const std::vector<Case> cases = {
+      {"one alias defined", [](AliasList& l) { l.DefineAlias("x", "X"); },
+       {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"x", "X"}}},
+      {"defined and removed",
+       [](AliasList& l) {
+         l.DefineAlias("x", "X");
+         l.RemoveAlias("x");
+       },
+       stored},
+      {"a stored one redefined", [](AliasList& l) { l.DefineAlias("B", "two"); },
+       {{"a", "1"}, {"c", "3"}, {"B", "two"}}},
+      {"a stored one removed", [](AliasList& l) {
+         l.DefineAlias("x", "X");
+         l.RemoveAlias("A");
+       },
+       {{"b", "2"}, {"c", "3"}, {"x", "X"}}},
+      {"loaded, then one removed",
+       [this](AliasList& l) {
+         l.LoadAliases(File());
+         l.RemoveAlias("b");
+       },
+       {{"a", "1"}, {"c", "3"}}},
+      {"all removed", [](AliasList& l) {
+         l.DefineAlias("x", "X");
+         l.RemoveAllAliases();
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(File(), EncodeAliasFile(stored));
+    AliasList list;
+    c.run(list);
+    EXPECT_EQ(list.SaveAliases(File()), FileError::None) << c.what;
+    if (c.saved.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(File())) << c.what;
+    } else {
+      EXPECT_EQ(DecodeAliasFile(ReadBytes(File())), c.saved) << c.what;
+    }
+  }
+}
+
+// After a save the file holds the changes: the end of the run adds only
+// what came after it.
+TEST_F(AliasFileOnDisk, ASaveTakesTheChangesAlong) {
+  WriteBytes(File(), EncodeAliasFile({{"a", "1"}}));
+  aliases.DefineAlias("b", "2");
+  EXPECT_EQ(aliases.SaveAliases(File()), FileError::None);
+  EXPECT_FALSE(aliases.Touched());
+  WriteBytes(File(), EncodeAliasFile({{"z", "26"}}));  // changed meanwhile
+  EXPECT_EQ(SaveAliasesAtExit(fixture.context), FileError::None);
+  EXPECT_EQ(DecodeAliasFile(ReadBytes(File())), (std::vector<AliasEntry>{{"z", "26"}}));
+}
+
+// A stored file that cannot be read is neither loaded nor overwritten.
+TEST_F(AliasFileOnDisk, AStoredFileThatIsNoRegularFileIsLeftAlone) {
+  std::filesystem::create_symlink("/dev/zero", File());
+  EXPECT_EQ(aliases.LoadAliases(File()), FileError::NotRegular);
+  EXPECT_TRUE(aliases.Empty());
   aliases.DefineAlias("j", "JOIN");
-  SaveAliasesAtExit(fixture.context);
-  EXPECT_EQ(ReadBytes(File()), Record("j", "JOIN"));
-
-  aliases.RemoveAllAliases();
-  SaveAliasesAtExit(fixture.context);
-  EXPECT_FALSE(std::filesystem::exists(File()));
+  EXPECT_EQ(aliases.SaveAliases(File()), FileError::NotRegular);
+  EXPECT_TRUE(std::filesystem::is_symlink(File()));
+  EXPECT_TRUE(aliases.Touched());
 }
 
 TEST_F(AliasFileOnDisk, ExitSaveAfterLoadWritesTheLoadedAliases) {

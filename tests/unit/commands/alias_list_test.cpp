@@ -71,17 +71,28 @@ TEST(AliasList, TextsAreCutTo255) {
   EXPECT_EQ(list.FindAlias(std::string(300, 'N')), std::string(255, 'b'));
 }
 
+// A removal is a change even of an alias the list does not hold: the file
+// may hold it.
 TEST(AliasList, TouchedOnlyByChanges) {
-  AliasList list;
-  EXPECT_FALSE(list.Touched());
-  list.FindAlias("j");
-  list.RemoveAlias("j");
-  list.RemoveAllAliases();
-  EXPECT_FALSE(list.Touched());
-  list.LoadAliases("/nonexistent/zelko/ALIASES.IRC");
-  EXPECT_FALSE(list.Touched());
-  list.DefineAlias("j", "JOIN");
-  EXPECT_TRUE(list.Touched());
+  struct Case {
+    const char* what;
+    void (*run)(AliasList&);
+    bool touched;
+  };
+  const Case cases[] = {
+      {"nothing", [](AliasList&) {}, false},
+      {"a look-up", [](AliasList& l) { l.FindAlias("j"); }, false},
+      {"a load of no file", [](AliasList& l) { l.LoadAliases("/nonexistent/zelko/ALIASES.IRC"); },
+       false},
+      {"a definition", [](AliasList& l) { l.DefineAlias("j", "JOIN"); }, true},
+      {"a removal", [](AliasList& l) { l.RemoveAlias("j"); }, true},
+      {"removing all", [](AliasList& l) { l.RemoveAllAliases(); }, true},
+  };
+  for (const Case& c : cases) {
+    AliasList list;
+    c.run(list);
+    EXPECT_EQ(list.Touched(), c.touched) << c.what;
+  }
 }
 
 }  // namespace

@@ -164,24 +164,35 @@ TEST(ExecuteCommand, FollowJoinsTheLastInvitation) {
   EXPECT_EQ(f.recorder.Texts(), (Lines{"JOIN #x"}));
 }
 
-TEST(ExecuteCommand, IgnoreAppendsUpTo100) {
+// Each name is kept apart, so that each is ignored; together within 100
+// characters.
+TEST(ExecuteCommand, IgnoreKeepsTheNamesApart) {
   CommandFixture f;
   ExecuteCommand(f.context, "/ignore bob");
   ExecuteCommand(f.context, "/ig joe");
-  EXPECT_EQ(f.context.interpreter.IgnoreText, "bobjoe");
-  ExecuteCommand(f.context, "/ignore " + std::string(120, 'x'));
-  EXPECT_EQ(f.context.interpreter.IgnoreText, "bobjoe" + std::string(94, 'x'));
+  ExecuteCommand(f.context, "/ignore bob");  // already there
+  EXPECT_EQ(f.context.interpreter.IgnoreText, "bob joe");
+  ExecuteCommand(f.context, "/ignore  ann  zed ");
+  EXPECT_EQ(f.context.interpreter.IgnoreText, "bob joe ann zed");
+  const std::string long_(86, 'x');  // 15 + 1 + 86 = 102: no room
+  EXPECT_EQ(ExecuteCommand(f.context, "/ignore " + long_),
+            "[CLIENT] No room in the ignore list for " + long_);
+  EXPECT_EQ(f.context.interpreter.IgnoreText, "bob joe ann zed");
+  ExecuteCommand(f.context, "/ignore " + long_.substr(2));  // exactly 100
+  EXPECT_EQ(f.context.interpreter.IgnoreText.size(), 100u);
   EXPECT_TRUE(f.recorder.sent.empty());
 }
 
-TEST(ExecuteCommand, UnignoreRemovesTheFirstOccurrence) {
+TEST(ExecuteCommand, UnignoreRemovesOneName) {
   struct Case {
     std::string before, line, after;
   };
   const Case cases[] = {
-      {"bobjoe", "UNIGNORE joe", "bob"},
-      {"bobjoebob", "UNIGNORE bob", "joebob"},
+      {"bob joe", "UNIGNORE joe", "bob"},
+      {"bob joe ann", "UNIGNORE joe", "bob ann"},
+      {"bob joe bob", "UNIGNORE bob", "joe bob"},
       {"bob", "/unig   bob  ", ""},
+      {"bobby", "UNIGNORE bob", "bobby"},  // a name, not a piece of one
       {"Bob", "UNIGNORE bob", "Bob"},  // the ignore rule is case-sensitive
       {"bob", "UNIGNORE", "bob"},
       {"bob", "UNIGNORE ", "bob"},

@@ -2,6 +2,8 @@
 // must not split a protocol line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -112,6 +114,21 @@ TEST(ExecuteCommandFiles, SaveThatCannotWriteSaysSo) {
   ExecuteCommand(f.context, "/alias j JOIN");
   EXPECT_EQ(ExecuteCommand(f.context, "/save"), "[CLIENT] Aliases could not be saved");
   EXPECT_EQ(f.context.aliases.FindAlias("j"), "JOIN");
+}
+
+// A FIFO in the file's place would block the program for good: it is
+// neither read nor replaced, and the line says why.
+TEST(ExecuteCommandFiles, AnAliasFileThatIsNoRegularFileIsNamed) {
+  TempDir dir;
+  CommandFixture f;
+  f.context.dataDirectory = dir.path;
+  ASSERT_EQ(::mkfifo(dir.File("ALIASES.IRC").c_str(), 0600), 0);
+  EXPECT_EQ(ExecuteCommand(f.context, "/load"),
+            "[CLIENT] Aliases not loaded: ALIASES.IRC is not a regular file");
+  ExecuteCommand(f.context, "/alias j JOIN");
+  EXPECT_EQ(ExecuteCommand(f.context, "/save"),
+            "[CLIENT] Aliases not saved: ALIASES.IRC is not a regular file");
+  EXPECT_FALSE(std::filesystem::is_regular_file(dir.File("ALIASES.IRC")));
 }
 
 }  // namespace

@@ -215,11 +215,11 @@ TEST_F(ConfigFileTest, AFileThatCannotBeReadIsNeverReplaced) {
 TEST(ReadRegularFileTest, OnlyRegularFilesWithinTheCap) {
   TempDir dir;
   WriteBytes(dir.File("f"), "12345");
-  EXPECT_EQ(ReadRegularFile(dir.File("f"), 5), std::optional<std::string>("12345"));
-  EXPECT_EQ(ReadRegularFile(dir.File("f"), 4), std::nullopt);
-  EXPECT_EQ(ReadRegularFile(dir.path, 100), std::nullopt);
-  EXPECT_EQ(ReadRegularFile("/dev/zero", 100), std::nullopt);
-  EXPECT_EQ(ReadRegularFile(dir.File("missing"), 100), std::nullopt);
+  EXPECT_EQ(ReadClientFile(dir.File("f"), 5).content, "12345");
+  EXPECT_EQ(ReadClientFile(dir.File("f"), 4).error, FileError::TooLarge);
+  EXPECT_EQ(ReadClientFile(dir.path, 100).error, FileError::NotRegular);
+  EXPECT_EQ(ReadClientFile("/dev/zero", 100).error, FileError::NotRegular);
+  EXPECT_EQ(ReadClientFile(dir.File("missing"), 100).error, FileError::Missing);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -436,6 +440,41 @@ TEST_F(TickTest, TheStartupScriptWaitsForItsFile) {
   client.Tick();
   EXPECT_TRUE(client.context.StartupScriptDone);
   EXPECT_EQ(client.sent, std::vector<std::string>{"JOIN #late\r\n"});
+}
+
+// Whatever stands under the script's name, the tick comes back at once: a
+// FIFO (nobody writing) would block a read for good and a device never ends.
+TEST_F(TickTest, AStartupScriptThatIsNoRegularFileIsNotRunAndSaysSo) {
+  const std::string script = dir.File("AUTOEXEC.IRC");
+  const std::string notRun =
+      "[CLIENT] Start-up script not run: AUTOEXEC.IRC is not a regular file";
+  const std::vector<std::function<void()>> plants = {
+      [&] { ASSERT_EQ(::mkfifo(script.c_str(), 0600), 0); },
+      [&] { std::filesystem::create_symlink("/dev/zero", script); },
+      [&] { std::filesystem::create_directory(script); },
+  };
+  for (const auto& plant : plants) {
+    RecordingClient fresh;
+    fresh.context.dataDirectory = dir.path;
+    fresh.Start();
+    std::filesystem::remove_all(script);
+    plant();
+    fresh.Receive(":irc.test 001 me :Welcome to the Internet Relay Network me");
+    EXPECT_TRUE(fresh.context.StartupScriptDone);
+    EXPECT_EQ(fresh.desktop.ServerWindow()->Lines().back(), notRun);
+    EXPECT_EQ(fresh.sent.size(), 2u);  // NICK and USER only
+  }
+}
+
+TEST_F(TickTest, TheStartupScriptRunsItsFirstThousandLinesAndSaysWhatItSkipped) {
+  std::string script;
+  for (int n = 1; n <= 1005; ++n) script += "line" + std::to_string(n) + "\n";
+  WriteScript(script);
+  Welcome();
+  ASSERT_EQ(client.sent.size(), 1000u);
+  EXPECT_EQ(client.sent.back(), "line1000\r\n");
+  EXPECT_EQ(client.desktop.ServerWindow()->Lines().back(),
+            "[CLIENT] AUTOEXEC.IRC: the 5 lines after the first 1000 were skipped");
 }
 
 // A message box's own event loop runs ticks: one nested in the script's box

@@ -115,6 +115,12 @@ TEST(IgnoreRule, PrivateTextFromIgnoredSendersOnly) {
       {"bo", {"CTCP from an ignored sender is not answered", ":bob!b@h PRIVMSG me :\x01VERSION\x01",
               "", RouteServer, "", {"NOTICE bob :me ignores you!"}}},
       {"BO", {"case matters", ":bob!b@h PRIVMSG me :hi", "*bob* hi", RouteConversation, "bob"}},
+      {"ann bob", {"every name of the list", ":bob!b@h PRIVMSG me :hi", "", RouteServer, "",
+                   {"NOTICE bob :me ignores you!"}}},
+      {"ann bob", {"the first name too", ":ann!a@h PRIVMSG me :hi", "", RouteServer, "",
+                   {"NOTICE ann :me ignores you!"}}},
+      {"ann bob", {"others are heard", ":joe!j@h PRIVMSG me :hi", "*joe* hi", RouteConversation,
+                   "joe"}},
       {"", {"empty ignores nobody", ":bob!b@h PRIVMSG me :hi", "*bob* hi", RouteConversation,
             "bob"}},
   };
