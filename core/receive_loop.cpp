@@ -176,18 +176,37 @@ void ShowConversation(CoreContext& context, const ServerLineResult& result) {
   ShowLine(window, result.Display(1));
 }
 
+// The list starts afresh (a new NAMES reply, a new listing).
+void ClearNameList(WindowEntry& entry) {
+  entry.window->ClearNames();
+  entry.namesCut = false;
+}
+
+// Adds to the window's name list while it has room; the first entry left
+// out says so in the window, once for the list.
+void AddListedName(WindowEntry& entry, std::string_view name, std::string_view what) {
+  if (entry.window->NameCount() < kMaxListedNames) {
+    entry.window->AddName(name);
+    return;
+  }
+  if (entry.namesCut) return;
+  entry.namesCut = true;
+  ShowLine(entry.window, "[CLIENT] Only the first " + std::to_string(kMaxListedNames) + " " +
+                             std::string(what) + " are listed; the rest are not shown");
+}
+
 void FillNames(CoreContext& context, const ServerLineResult& result, bool replace) {
   const std::optional<int> k = context.windows.FindEntryByName(result.target, 1);
   if (!k) return;
-  ConversationView* window = context.windows.Entry(*k).window;
-  if (!window) return;
-  if (replace) window->ClearNames();
+  WindowEntry& entry = context.windows.Entry(*k);
+  if (!entry.window) return;
+  if (replace) ClearNameList(entry);
   DisplayTexts display = result.display;
   while (!display[0].empty()) {
     std::string name = PeekName(display);
     if (StartsWith(name, "+")) name.erase(0, 1);  // voice is not shown; operator '@' is
     if (!name.empty() && static_cast<unsigned char>(name[0]) < 32) name.erase(0, 1);
-    if (!TrimSpacesView(name).empty()) window->AddName(name);
+    if (!TrimSpacesView(name).empty()) AddListedName(entry, name, "names");
     DropName(display);
   }
 }
@@ -213,16 +232,16 @@ bool IsHiddenListEntry(std::string_view text) { return StartsWith(text, "* "); }
 
 // :srv 322 me #chan 5 :topic (after the first of a listing)
 void AddListEntry(CoreContext& context, const ServerLineResult& result) {
-  ConversationView* server = context.windows.ServerWindow();
-  if (server && !IsHiddenListEntry(result.Display(1))) server->AddName(result.Display(1));
+  if (context.windows.ConversationCount() < 1 || !context.windows.ServerWindow()) return;
+  if (IsHiddenListEntry(result.Display(1))) return;
+  AddListedName(context.windows.Entry(1), result.Display(1), "channels");
 }
 
 // The first 322 of a listing: the last listing goes, even when this entry is hidden.
 void StartListing(CoreContext& context, const ServerLineResult& result) {
-  ConversationView* server = context.windows.ServerWindow();
-  if (!server) return;
-  server->ClearNames();
-  if (!IsHiddenListEntry(result.Display(1))) server->AddName(result.Display(1));
+  if (context.windows.ConversationCount() < 1 || !context.windows.ServerWindow()) return;
+  ClearNameList(context.windows.Entry(1));
+  AddListEntry(context, result);
 }
 
 // :op!o@h KILL me :reason

@@ -14,6 +14,9 @@ namespace zelko {
 struct WindowEntry {
   std::string name;                    // at most 40; empty for the server window
   ConversationView* window = nullptr;  // not owned
+  // The window's name list reached its bound and names were left out; the
+  // window has said so. Cleared when the list starts afresh.
+  bool namesCut = false;
 };
 
 inline constexpr int kMaxConversationWindows = 256;

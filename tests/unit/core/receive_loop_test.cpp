@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -213,6 +214,41 @@ TEST_F(RoutingTest, NoRoomForAnotherWindowShowsInTheServerWindow) {
             Events{"show * [CLIENT] Channel #new joined by you (me)"});
   EXPECT_EQ(Route(Result(RouteConversation, "dave", "*dave* hi")), Events{"show * *dave* hi"});
   EXPECT_EQ(client.context.windows.ConversationCount(), kMaxConversationWindows);
+}
+
+// A reply that never ends stops growing the list at its bound; one line says
+// so, and a new list starts afresh.
+TEST_F(RoutingTest, ANameListAndAListingStopAtTheirBound) {
+  client.desktop.recordEvents = false;  // the windows keep their state
+  RecordingView& channel = *client.desktop.Window("#a");
+  RecordingView& server = *client.desktop.ServerWindow();
+  const auto namesLine = [](int first) {  // 20 names
+    std::string names;
+    for (int n = first; n < first + 20; ++n) names += "n" + std::to_string(n) + " ";
+    return names;
+  };
+  const std::string namesCut =
+      "[CLIENT] Only the first 100000 names are listed; the rest are not shown";
+  for (int round = 0; round < 2; ++round) {
+    Route(Result(RouteNames, "#a", namesLine(0)));
+    for (int n = 20; n < kMaxListedNames + 100; n += 20) {
+      Route(Result(RouteNamesMore, "#a", namesLine(n)));
+    }
+    EXPECT_EQ(channel.NameCount(), kMaxListedNames);
+    EXPECT_EQ(std::count(channel.Lines().begin(), channel.Lines().end(), namesCut), round + 1);
+  }
+
+  const std::string listCut =
+      "[CLIENT] Only the first 100000 channels are listed; the rest are not shown";
+  Route(Result(RouteListFirst, "#c0 1", "#c0 1"));
+  for (int n = 1; n < kMaxListedNames + 10; ++n) {
+    const std::string entry = "#c" + std::to_string(n) + " 1";
+    Route(Result(RouteListMore, entry, entry));
+  }
+  EXPECT_EQ(server.NameCount(), kMaxListedNames);
+  EXPECT_EQ(std::count(server.Lines().begin(), server.Lines().end(), listCut), 1);
+  Route(Result(RouteListFirst, "#new 1", "#new 1"));
+  EXPECT_EQ(server.NameCount(), 1);
 }
 
 TEST_F(RoutingTest, AMemberListedTwiceIsShownAndRefreshedOnce) {
