@@ -1,7 +1,9 @@
 #include "tools/replay/connected_start.h"
 
 #include <array>
+#include <string>
 
+#include "core/command_id.h"
 #include "tests/support/recording_desktop.h"
 
 namespace zelko {
@@ -10,10 +12,16 @@ namespace {
 
 // Written out rather than taken from the receive loop, so that a change of
 // the start shows in every case that relies on it.
-constexpr std::array<std::string_view, 11> kEnabledWhenConnected = {
-    "102 on", "101 off", "106 on", "107 on", "122 on", "124 on",
-    "121 on", "108 on",  "109 on", "110 on", "130 on",
+struct Enabled {
+  CommandId command;
+  bool on;
 };
+constexpr std::array<Enabled, 11> kEnabledWhenConnected = {{
+    {CommandId::Disconnect, true},  {CommandId::Connect, false},    {CommandId::JoinChannel, true},
+    {CommandId::QueryToUser, true}, {CommandId::IgnoreUser, true},  {CommandId::UnignoreUser, true},
+    {CommandId::ExamineUser, true}, {CommandId::DccSend, true},     {CommandId::DccChat, true},
+    {CommandId::CtcpQuery, true},   {CommandId::ListChannels, true},
+}};
 
 }  // namespace
 
@@ -26,8 +34,9 @@ std::vector<std::string> ConnectedStartEvents(const SessionSettings& settings) {
       "title * " + EscapeText("Server window (" + settings.serverHost + ")"),
       "frame-title " + EscapeText("Zelko Client for Windows (" + settings.ownNick + ")"),
   };
-  for (std::string_view enabled : kEnabledWhenConnected) {
-    events.push_back("enable " + std::string(enabled));
+  for (const Enabled& enabled : kEnabledWhenConnected) {
+    events.push_back("enable " + std::to_string(CommandNumber(enabled.command)) +
+                     (enabled.on ? " on" : " off"));
   }
   return events;
 }
