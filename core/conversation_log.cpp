@@ -6,46 +6,11 @@
 #include "core/log_names.h"
 #include "core/windows.h"
 #include "platform/log_writer.h"
+#include "protocol/utf8.h"
 
 namespace zelko {
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at text[i], or 0.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = at(i);
-  if (c < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    low = c == 0xE0 ? 0xA0 : low;
-    high = c == 0xED ? 0x9F : high;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    low = c == 0xF0 ? 0x90 : low;
-    high = c == 0xF4 ? 0x8F : high;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = Utf8Length(text, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
 
 // 0x80 to 0x9F of Windows-1252; the rest of the upper half is Latin-1.
 constexpr std::array<char16_t, 32> kHighControls = {
@@ -58,7 +23,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
 // A line as the window shows it, in UTF-8: a line that is not UTF-8 is read
 // as Windows-1252, as the window layer reads it.
 void AppendAsUtf8(std::string& out, std::string_view text) {
-  if (IsUtf8(text)) {
+  if (IsValidUtf8(text)) {
     out.append(text);
     return;
   }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kSaslMechanisms = {"none", "plain", "external"};
 
-constexpr std::array<OptionKey, 8> kOptionKeys = {{
+constexpr std::array<OptionKey, 12> kOptionKeys = {{
     {.name = "server_password", .page = kConnectionPage, .label = "Server pass&word",
      .defaultText = "", .secret = true, .codec = TextOption<&Options::serverPassword>},
     {.name = "sasl_mechanism", .page = kConnectionPage, .label = "SASL &mechanism",
@@ -34,6 +34,17 @@ constexpr std::array<OptionKey, 8> kOptionKeys = {{
     {.name = "sts_policy", .page = kConnectionPage, .label = "Servers that demand &TLS",
      .defaultText = "", .form = "HOST PORT EXPIRY (seconds since 1970)",
      .codec = RecordsOption<&Options::stsPolicies>},
+    {.name = "reconnect", .page = kConnectionPage,
+     .label = "&Reconnect when the connection is lost", .defaultText = "yes",
+     .codec = YesNoOption<&Options::reconnect>},
+    {.name = "keepalive_seconds", .page = kConnectionPage,
+     .label = "&Keep-alive: seconds of silence before asking (0: never)", .defaultText = "120",
+     .min = 0, .max = 86400, .codec = NumberOption<&Options::keepaliveSeconds>},
+    {.name = "logging", .page = kLoggingPage, .label = "&Write a log of every window",
+     .defaultText = "yes", .codec = YesNoOption<&Options::logging>},
+    {.name = "log_folder", .page = kLoggingPage,
+     .label = "Log &folder (relative: beside the settings)", .defaultText = "logs",
+     .codec = TextOption<&Options::logFolder>},
 }};
 
 bool IsHexDigit(char c) {

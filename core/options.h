@@ -41,6 +41,13 @@ struct Options {
   std::string tlsClientCertificate;
   std::vector<TrustedCertificate> tlsTrustedFingerprints;
   std::vector<StsPolicy> stsPolicies;
+  // A connection lost without the user asking is tried again.
+  bool reconnect = true;
+  // Silence from the server before a keep-alive PING; 0: never.
+  std::int64_t keepaliveSeconds = 120;
+  bool logging = true;
+  // Relative to the folder of the settings files.
+  std::string logFolder;
 
   bool operator==(const Options&) const = default;
 };
