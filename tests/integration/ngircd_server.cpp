@@ -67,8 +67,8 @@ NgircdServer::NgircdServer() {
   for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) Launch();
 }
 
-void NgircdServer::Launch() {
-  port_ = FreeLoopbackPort();
+void NgircdServer::Launch(bool samePort) {
+  if (!samePort) port_ = FreeLoopbackPort();
   if (port_ == 0 || !WriteConfig()) {
     problem_ = "cannot write the configuration";
     return;
@@ -150,9 +150,25 @@ bool NgircdServer::WaitUntilAccepting() {
   return false;
 }
 
+bool NgircdServer::Restart() {
+  if (pid_ > 0 || directory_.empty()) return false;
+  Launch(true);
+  return pid_ > 0;
+}
+
+void NgircdServer::Pause() {
+  if (pid_ > 0 && ::kill(pid_, SIGSTOP) == 0) paused_ = true;
+}
+
+void NgircdServer::Resume() {
+  if (pid_ > 0 && ::kill(pid_, SIGCONT) == 0) paused_ = false;
+}
+
 void NgircdServer::Stop() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
+  if (paused_) ::kill(pid_, SIGCONT);  // a stopped process hears nothing else
+  paused_ = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int status = 0;
   while (::waitpid(pid_, &status, WNOHANG) == 0) {

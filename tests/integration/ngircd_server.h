@@ -30,17 +30,23 @@ class NgircdServer {
   std::uint16_t Port() const { return port_; }
   // Stops the server now (as a crash or shutdown in the middle of a session).
   void Stop();
+  // Starts it again on the same port (after Stop); false when it did not come up.
+  bool Restart();
+  // SIGSTOP and SIGCONT: a server that stalls with its connections open.
+  void Pause();
+  void Resume();
   // What the server wrote to its log, for failure messages.
   std::string Log() const;
 
  private:
-  void Launch();
+  void Launch(bool samePort = false);
   bool WriteConfig();
   bool WaitUntilAccepting();
 
   std::string directory_;
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;
+  bool paused_ = false;
   std::string problem_;
 };
 
