@@ -12,7 +12,34 @@ CaseMapping MappingNamed(std::string_view value) {
   return CaseMapping::Rfc1459;  // also for mappings this client does not know
 }
 
+// CHANMODES=beI,k,l,imnpst: the first three groups; the rest never take one.
+void ReadChannelModes(std::string_view value, ServerFeatures& features) {
+  std::string* groups[] = {&features.listModes, &features.alwaysParameterModes,
+                           &features.setParameterModes};
+  for (std::string* group : groups) {
+    const std::size_t comma = value.find(',');
+    *group = std::string(value.substr(0, comma));
+    value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+  }
+}
+
+// PREFIX=(qaohv)~&@%+
+void ReadPrefix(std::string_view value, ServerFeatures& features) {
+  if (!value.starts_with('(')) return;
+  const std::size_t close = value.find(')');
+  if (close == std::string_view::npos) return;
+  features.prefixModes = std::string(value.substr(1, close - 1));
+}
+
 }  // namespace
+
+bool ModeTakesParameter(const ServerFeatures& f, char mode, bool adding) {
+  const auto in = [mode](const std::string& group) {
+    return group.find(mode) != std::string::npos;
+  };
+  if (in(f.listModes) || in(f.alwaysParameterModes) || in(f.prefixModes)) return true;
+  return adding && in(f.setParameterModes);
+}
 
 void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
   if (line.command != "005") return;
@@ -29,6 +56,10 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
       features.caseMapping = MappingNamed(token.substr(12));
     } else if (token == "-CASEMAPPING") {
       features.caseMapping = CaseMapping::Rfc1459;
+    } else if (token.starts_with("CHANMODES=")) {
+      ReadChannelModes(token.substr(10), features);
+    } else if (token.starts_with("PREFIX=")) {
+      ReadPrefix(token.substr(7), features);
     }
   }
 }

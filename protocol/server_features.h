@@ -1,5 +1,6 @@
 // What a server announces about itself in its 005 (ISUPPORT) lines that the
-// client uses: the network's name and how it folds the case of names.
+// client uses: the network's name, how it folds the case of names, and which
+// channel modes take a parameter.
 //
 //   :irc.test 005 me NETWORK=Example CASEMAPPING=rfc1459 PREFIX=(ov)@+ :are supported
 #pragma once
@@ -16,11 +17,20 @@ enum class CaseMapping { Rfc1459, StrictRfc1459, Ascii };
 struct ServerFeatures {
   std::string network;  // empty until announced; at most kMaxNetworkName bytes
   CaseMapping caseMapping = CaseMapping::Rfc1459;
+  // CHANMODES=A,B,C,D: A lists and B settings always take a parameter, C
+  // only when set, D never; PREFIX=(ov)@+ modes always take one (a nick).
+  std::string listModes = "beI";
+  std::string alwaysParameterModes = "k";
+  std::string setParameterModes = "l";
+  std::string prefixModes = "ov";
 };
+
+// Whether a channel mode letter takes a parameter when set (`adding`) or unset.
+bool ModeTakesParameter(const ServerFeatures& features, char mode, bool adding);
 
 inline constexpr std::size_t kMaxNetworkName = 100;
 
-// Takes NETWORK= and CASEMAPPING= from a 005 line's tokens (the first
+// Takes NETWORK=, CASEMAPPING=, CHANMODES= and PREFIX= from a 005 line's tokens (the first
 // parameter, the nick, and a text with spaces are not tokens); a token
 // "-NETWORK" withdraws the name. Other lines change nothing.
 void ReadServerFeatures(const IrcLine& line, ServerFeatures& features);
