@@ -6,15 +6,13 @@
 
 #include "commands/alias_list.h"
 #include "core/core_context.h"
-#include "core/frame_actions.h"
 
 namespace zelko {
 
 struct ClientContext : CoreContext {
-  using CoreContext::CoreContext;
+  // Lines the core hands to windows go through the typed-line handling.
+  ClientContext(Desktop& desktop, Connector& connector, const Clock& clock);
 
-  // The frame's own commands; nullptr where there is no frame (they do nothing).
-  FrameActions* frameActions = nullptr;
   AliasList aliases;
   std::string PromptAnswer;  // at most 255
 };

@@ -2,6 +2,7 @@
 // reference. A test makes a fresh one.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "core/connection.h"
 #include "core/dcc_state.h"
+#include "core/frame_actions.h"
 #include "core/option_keys.h"
 #include "core/options.h"
 #include "core/view.h"
@@ -45,6 +47,12 @@ struct CoreContext {
   Connection connection;
   // Where SendLine goes: the connection, or a recorder in tests.
   LineSender* sender = &connection;
+  // The frame's own commands; nullptr where there is no frame (they do nothing).
+  FrameActions* frameActions = nullptr;
+  // A line handed to a window as if typed there and Enter pressed (a channel
+  // window's part request on close, the start-up script). The command layer
+  // installs it; the core knows nothing of commands.
+  std::function<void(ConversationView& window, std::string_view line)> typedLineHook;
 
   SessionSettings settings;
   std::string RequestedNick;
@@ -72,6 +80,9 @@ struct CoreContext {
 
   bool SendLine(std::string_view text, SendKind kind = SendKind::User) {
     return sender->SendLine(text, kind);
+  }
+  void TypeLine(ConversationView& window, std::string_view line) {
+    if (typedLineHook) typedLineHook(window, line);
   }
   std::string DataFile(std::string_view name) const {
     return dataDirectory + "/" + std::string(name);

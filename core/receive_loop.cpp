@@ -379,7 +379,7 @@ void RunStartupScript(CoreContext& context) {
   const std::vector<std::string> lines =
       SplitTextLines(file.content, kMaxText, kMaxStartupScriptLines, skipped);
   for (const std::string& line : lines) {
-    if (ConversationView* server = context.windows.ServerWindow()) server->HandleTypedLine(line);
+    if (ConversationView* server = context.windows.ServerWindow()) context.TypeLine(*server, line);
   }
   if (skipped > 0) {
     ShowInServerWindow(context, "[CLIENT] " + std::string(kStartupScriptName) + ": the " +

@@ -42,9 +42,6 @@ class ConversationView {
 
   virtual void SetTitle(std::string_view title) = 0;
 
-  // One line as if typed into this window's input line and Enter pressed.
-  virtual void HandleTypedLine(std::string_view line) = 0;
-
   // Closes the window as the user would: it is asked MayCloseWindow (core)
   // and destroyed when that agrees. After an agreeing close the caller must
   // not use the view again.

@@ -61,7 +61,7 @@ bool MayCloseChannelWindow(CoreContext& context, ConversationView& window) {
     return true;
   }
   const std::string line = "/part " + context.windows.Entry(*k).name;
-  window.HandleTypedLine(line);
+  context.TypeLine(window, line);
   return false;
 }
 

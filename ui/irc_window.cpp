@@ -62,7 +62,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
 
   connect(inputLine_, &TInputLine::LineEntered, this, [this](const std::string& line) {
     Busy busy(*this);
-    HandleTypedLine(line);
+    HandleTypedLine(context_, *this, line);
   });
   connect(nameList_, &TNameList::NameDoubleClicked, this,
           [this] { frame_.NameListDoubleClicked(*this); });
@@ -138,11 +138,6 @@ int TIrcWindow::SelectedIndex() const { return nameList_->SelectedIndex(); }
 std::string TIrcWindow::SelectedName() const { return nameList_->SelectedName(); }
 
 void TIrcWindow::SetTitle(std::string_view title) { setWindowTitle(DecodeForDisplay(title)); }
-
-void TIrcWindow::HandleTypedLine(std::string_view line) {
-  Busy busy(*this);
-  zelko::HandleTypedLine(context_, *this, line);
-}
 
 void TIrcWindow::Close() {
   if (closed_) return;

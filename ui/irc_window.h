@@ -42,7 +42,6 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   int SelectedIndex() const override;
   std::string SelectedName() const override;
   void SetTitle(std::string_view title) override;
-  void HandleTypedLine(std::string_view line) override;
   void Close() override;
 
   // Once, right after the window is shown: first place (the server window),

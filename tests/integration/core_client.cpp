@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "commands/typed_line.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
 #include "core/windows.h"
@@ -62,7 +63,7 @@ bool CoreClient::TickUntilWelcomed(std::chrono::milliseconds wait) {
 }
 
 void CoreClient::Type(std::string_view window, std::string_view line) {
-  if (RecordingView* view = Window(window)) view->HandleTypedLine(line);
+  if (RecordingView* view = Window(window)) HandleTypedLine(context, *view, line);
 }
 
 }  // namespace zelko

@@ -30,7 +30,6 @@ class PlainView final : public ConversationView {
   int SelectedIndex() const override { return -1; }
   std::string SelectedName() const override { return {}; }
   void SetTitle(std::string_view) override {}
-  void HandleTypedLine(std::string_view) override {}
   void Close() override {}
 
   std::vector<std::string> lines;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/client_context.h"
-#include "commands/typed_line.h"
+#include "core/core_context.h"
 #include "core/script_text.h"
 #include "core/windows.h"
 #include "protocol/text.h"
@@ -115,11 +114,6 @@ void RecordingView::SetTitle(std::string_view title) {
   desktop_.Record(Event("title", desktop_.Label(*this), title));
 }
 
-void RecordingView::HandleTypedLine(std::string_view line) {
-  if (Stray("HandleTypedLine")) return;
-  zelko::HandleTypedLine(desktop_.Context(), *this, line);
-}
-
 void RecordingView::Close() {
   if (Stray("Close")) return;
   desktop_.FlushNames();
@@ -131,7 +125,7 @@ void RecordingView::Close() {
 
 RecordingDesktop::RecordingDesktop() = default;
 
-void RecordingDesktop::Attach(ClientContext& context) {
+void RecordingDesktop::Attach(CoreContext& context) {
   context_ = &context;
   context.frameActions = this;
 }

@@ -22,7 +22,7 @@
 //   stray TITLE OPERATION              a call on a window that was destroyed
 //
 // WINDOW is `*` for the server window, otherwise the window's entry name.
-// Typed lines and closes go through the real commands and core.
+// Closes go through the real core.
 #pragma once
 
 #include <deque>
@@ -40,7 +40,7 @@
 
 namespace zelko {
 
-struct ClientContext;
+struct CoreContext;
 class RecordingDesktop;
 
 class RecordingView final : public ConversationView {
@@ -57,7 +57,6 @@ class RecordingView final : public ConversationView {
   int SelectedIndex() const override { return selected_; }
   std::string SelectedName() const override;
   void SetTitle(std::string_view title) override;
-  void HandleTypedLine(std::string_view line) override;
   void Close() override;
 
   // What the window shows.
@@ -90,9 +89,9 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   RecordingDesktop();
   ~RecordingDesktop() override;
 
-  // The context whose commands and core the windows use; before any window.
-  void Attach(ClientContext& context);
-  ClientContext& Context() const { return *context_; }
+  // The context whose core the windows use; before any window.
+  void Attach(CoreContext& context);
+  CoreContext& Context() const { return *context_; }
 
   ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) override;
   void SetFrameTitle(std::string_view title) override;
@@ -147,7 +146,7 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   void FlushNames();
   void Destroy(RecordingView& view, const std::string& label);
 
-  ClientContext* context_ = nullptr;
+  CoreContext* context_ = nullptr;
   std::vector<std::unique_ptr<RecordingView>> live_;
   std::vector<std::unique_ptr<RecordingView>> graveyard_;
   std::vector<RecordingView*> namesChanged_;

@@ -210,7 +210,7 @@ void Replay::Type(std::string_view rest) {
       Unescape(space == std::string_view::npos ? std::string_view() : rest.substr(space + 1));
   if (!window || !text) return;
   const std::string typed = Cut(*text, kMaxEditField);
-  if (!typed.empty()) window->HandleTypedLine(typed);
+  if (!typed.empty()) client_.Type(*window, typed);
 }
 
 void Replay::CloseWindow(std::string_view rest) {

@@ -12,7 +12,7 @@
 
 #include "core/session.h"
 #include "core/windows.h"
-#include "tests/support/recording_client.h"
+#include "tests/support/recording_core.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelko {
@@ -118,7 +118,7 @@ class RoutingWorld {
     return events;
   }
 
-  RecordingClient client;
+  RecordingCore client;
 };
 
 class RoutingTest : public ::testing::Test, protected RoutingWorld {};
@@ -277,7 +277,7 @@ class TickTest : public ::testing::Test {
   void WriteScript(const std::string& text) { WriteBytes(dir.File("AUTOEXEC.IRC"), text); }
 
   TempDir dir;
-  RecordingClient client;
+  RecordingCore client;
 };
 
 // Disconnect and Connect, then the commands usable only while connected, in
@@ -296,7 +296,7 @@ const Events kEnabledWhenConnected = EnablingEvents(true);
 const Events kEnabledWhenNot = EnablingEvents(false);
 
 TEST(Ticks, CommandsAreEnabledInOrderAndOnlyOnChange) {
-  RecordingClient client;
+  RecordingCore client;
   client.Start();
   client.desktop.ClearEvents();
   client.Tick();
@@ -404,9 +404,13 @@ TEST_F(TickTest, TypedLinesThatNeverWentAreNamedInTheirWindows) {
   client.Receive(":me!m@h JOIN :#a");
   client.context.connection.SetPacing(Pacing{});
   client.clock.Advance(std::chrono::seconds(10));
-  ConversationView* channel = client.desktop.Window("#a");
-  for (int i = 1; i <= 8; ++i) client.Type(*channel, "line " + std::to_string(i));
-  client.Type(*client.desktop.ServerWindow(), "/msg nickserv identify hunter2");
+  // As the typed-line handling sends them: each from its window.
+  const auto send = [this](const std::string& window, const std::string& line) {
+    OriginScope origin(client.context.connection, window);
+    client.context.SendLine(line);
+  };
+  for (int i = 1; i <= 8; ++i) send("#a", "PRIVMSG #a :line " + std::to_string(i));
+  send("", "PRIVMSG nickserv :identify hunter2");
   TakeEvents();
   client.connector.ServerCloses();
   client.Tick();
@@ -445,37 +449,17 @@ TEST_F(TickTest, AfterAKillTheRestIsShownAsReceivedNotRouted) {
   EXPECT_NE(lines.back(), "[CLIENT] Connection to server lost");
 }
 
-TEST_F(TickTest, TheStartupScriptRunsAfterTheWelcomeOncePerRun) {
+// The start-up script's lines go to the server window as typed, once per
+// run, after the welcome (what they do is the command layer's: see
+// tests/unit/commands/startup_script_test.cpp).
+TEST_F(TickTest, TheStartupScriptGoesToTheServerWindowAfterTheWelcome) {
   WriteScript("/join #a\r\nhello\n\n");
   client.connector.ServerSends(":irc.test NOTICE AUTH :*** Looking up your hostname");
   client.Tick();
-  client.Tick();
-  EXPECT_TRUE(client.sent.empty());
-  EXPECT_FALSE(client.context.StartupScriptDone);
+  EXPECT_TRUE(client.typed.empty());
   Welcome();
-  EXPECT_TRUE(client.context.StartupScriptDone);
-  EXPECT_EQ(client.sent, (std::vector<std::string>{"JOIN #a\r\n", "hello\r\n"}));
-  const std::vector<std::string>& lines = client.desktop.ServerWindow()->Lines();
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-            (std::vector<std::string>{"[me] /join #a", "[me] /hello", "[me] /"}));
-
-  client.ClearSent();
-  client.context.session.connected = false;  // a disconnect, and a new connection
-  client.Tick();
-  ConnectCommand(client.context);
-  Welcome();
-  EXPECT_EQ(client.sent, (std::vector<std::string>{"NICK me\r\n", "USER me . . :Me\r\n"}));
-}
-
-TEST_F(TickTest, TheStartupScriptWaitsForItsFile) {
-  Welcome();
-  client.Tick();
-  EXPECT_FALSE(client.context.StartupScriptDone);
-  WriteScript("/join #late\n");
-  client.Tick();
-  EXPECT_TRUE(client.context.StartupScriptDone);
-  EXPECT_EQ(client.sent, std::vector<std::string>{"JOIN #late\r\n"});
+  using Typed = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(client.typed, (Typed{{"*", "/join #a"}, {"*", "hello"}, {"*", ""}}));
 }
 
 // Whatever stands under the script's name, the tick comes back at once: a
@@ -490,7 +474,7 @@ TEST_F(TickTest, AStartupScriptThatIsNoRegularFileIsNotRunAndSaysSo) {
       [&] { std::filesystem::create_directory(script); },
   };
   for (const auto& plant : plants) {
-    RecordingClient fresh;
+    RecordingCore fresh;
     fresh.context.dataDirectory = dir.path;
     fresh.Start();
     std::filesystem::remove_all(script);
@@ -507,30 +491,10 @@ TEST_F(TickTest, TheStartupScriptRunsItsFirstThousandLinesAndSaysWhatItSkipped) 
   for (int n = 1; n <= 1005; ++n) script += "line" + std::to_string(n) + "\n";
   WriteScript(script);
   Welcome();
-  ASSERT_EQ(client.sent.size(), 1000u);
-  EXPECT_EQ(client.sent.back(), "line1000\r\n");
+  ASSERT_EQ(client.typed.size(), 1000u);
+  EXPECT_EQ(client.typed.back().second, "line1000");
   EXPECT_EQ(client.desktop.ServerWindow()->Lines().back(),
             "[CLIENT] AUTOEXEC.IRC: the 5 lines after the first 1000 were skipped");
-}
-
-// A message box's own event loop runs ticks: one nested in the script's box
-// handles the waiting lines once, and does not start the script again.
-TEST_F(TickTest, ANestedTickInAModalBoxIsSafe) {
-  WriteScript("/query\n/join #b\n");
-  int nested = 0;
-  client.desktop.whileBoxOpen = [&] {
-    ++nested;
-    client.Tick();
-  };
-  client.connector.ServerSends(":irc.test 001 me :Welcome to the Internet Relay Network me");
-  client.connector.ServerSends(":me!m@h JOIN :#a");
-  client.connector.ServerSends("PING :x");
-  client.Tick();
-  client.Tick();
-  EXPECT_EQ(nested, 1);
-  EXPECT_EQ(client.sent, (std::vector<std::string>{"PONG :x\r\n", "JOIN #b\r\n"}));
-  EXPECT_EQ(client.context.windows.ConversationCount(), 2);
-  EXPECT_NE(client.desktop.Window("#a"), nullptr);
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ class StubView final : public ConversationView {
   int SelectedIndex() const override { return -1; }
   std::string SelectedName() const override { return {}; }
   void SetTitle(std::string_view text) override { title = text; }
-  void HandleTypedLine(std::string_view) override {}
   void Close() override {}
 
   std::string output;

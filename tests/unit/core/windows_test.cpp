@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/recording_client.h"
+#include "tests/support/recording_core.h"
 
 namespace zelko {
 namespace {
@@ -17,7 +17,7 @@ class WindowsTest : public ::testing::Test {
     client.desktop.ClearEvents();
     client.ClearSent();
   }
-  ClientContext& context() { return client.context; }
+  CoreContext& context() { return client.context; }
   WindowTable& table() { return client.context.windows; }
   ConversationView* Open(std::string_view pending) {
     context().PendingWindowText = std::string(pending);
@@ -29,7 +29,7 @@ class WindowsTest : public ::testing::Test {
     return names;
   }
 
-  RecordingClient client;
+  RecordingCore client;
 };
 
 TEST_F(WindowsTest, TheFirstWindowIsTheServerWindowAndConnects) {
@@ -120,13 +120,14 @@ TEST_F(CloseRulesTest, QueryClosesAtOnceChannelAsksToPartFirst) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"", "#a", "#b"}));
 
   channelA->Close();
-  EXPECT_EQ(client.sent, std::vector<std::string>{"part #a\r\n"});
+  using Typed = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(client.typed, (Typed{{"#a", "/part #a"}})) << "typed into the channel window";
   EXPECT_EQ(Names(), (std::vector<std::string>{"", "#a", "#b"}));
 
   channelA->CloseConfirmed = true;  // the server confirmed the part
   channelA->Close();
   EXPECT_EQ(Names(), (std::vector<std::string>{"", "#b"}));
-  EXPECT_EQ(client.sent.size(), 1u);
+  EXPECT_EQ(client.typed.size(), 1u);
   EXPECT_EQ(Open("carl"), table().Entry(3).window);
   EXPECT_TRUE(client.desktop.boxes.empty());
 }
@@ -145,7 +146,7 @@ TEST_F(CloseRulesTest, ClosingDownSendsNoPartRequests) {
   channelB->Close();
   channelA->Close();
   query->Close();
-  EXPECT_TRUE(client.sent.empty());
+  EXPECT_TRUE(client.typed.empty());
   EXPECT_EQ(Names(), std::vector<std::string>{""});
   EXPECT_TRUE(client.desktop.boxes.empty());
 }
@@ -160,8 +161,8 @@ TEST_F(CloseRulesTest, AWindowNoEntryHoldsIsReportedAndCloses) {
     EXPECT_EQ(client.desktop.boxes,
               std::vector<std::string>{"Fatal Error: Please report the author!!!"});
   }
-  // An unheld channel window cannot hear a part confirmation: it sent none.
-  EXPECT_TRUE(client.sent.empty());
+  // An unheld channel window cannot hear a part confirmation: it asked none.
+  EXPECT_TRUE(client.typed.empty());
 }
 
 TEST_F(CloseRulesTest, GetNameIsTheEntrysNameOrWhileOpeningTheNewest) {

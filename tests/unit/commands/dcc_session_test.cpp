@@ -32,7 +32,7 @@ struct Side {
     RecordingView* view = window.empty() ? client.desktop.ServerWindow()
                                          : client.desktop.Window(window);
     ASSERT_NE(view, nullptr) << window;
-    view->HandleTypedLine(line);
+    HandleTypedLine(client.context, *view, line);
   }
   bool Shows(std::string_view window, std::string_view needle) {
     RecordingView* view = window.empty() ? client.desktop.ServerWindow()
