@@ -165,24 +165,7 @@ std::span<const WindowCommand> OwnCommands(WindowKind kind) {
 // Frame, query to user: a query window for the nick, unless one of that name is open.
 void QueryToUser(ClientContext& context) {
   const std::optional<std::string> nick = AskPrompt(context, "QUERYDLG", "", nullptr);
-  if (!nick) return;
-  if (context.windows.FindEntryByName(*nick, 1)) {
-    context.desktop.MessageBox(Concat({"The query session with ", *nick, " is already started"}),
-                               "Error", nullptr);
-    return;
-  }
-  context.PendingWindowText = Cut(Concat({"Query session to ", *nick}), kMaxPendingWindowText);
-  ConversationView* query = OpenConversationWindow(context);
-  if (!query) {
-    if (ConversationView* server = context.windows.ServerWindow()) {
-      server->AppendOutput("[CLIENT] No room for another window");
-      server->AppendOutput("\r\n");
-    }
-    return;
-  }
-  if (const std::optional<int> k = context.windows.FindEntryByWindow(query)) {
-    context.windows.Entry(*k).name = Cut(*nick, kMaxWindowName);
-  }
+  if (nick) StartQuery(context, *nick, nullptr);
 }
 
 // Frame, examine, ignore and unignore: the command runs; what it would show

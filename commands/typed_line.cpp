@@ -62,26 +62,6 @@ std::string ListAliases(ClientContext& context, std::string_view heading) {
   return "[CLIENT] End of ALIAS list.";
 }
 
-// /query nick: a query window for the nick, unless a window of that name is
-// open already. The box may run a modal loop: nothing is used after it.
-void OpenQuery(ClientContext& context, ConversationView& window, std::string_view rest) {
-  const std::string nick = Cut(rest, kMaxQueryNick);
-  if (context.windows.FindEntryByName(nick, 1)) {
-    context.desktop.MessageBox("The query session with " + nick + " is already started", "Error",
-                               &window);
-    return;
-  }
-  context.PendingWindowText = Cut("Query session to " + nick, kMaxPendingWindowText);
-  ConversationView* query = OpenConversationWindow(context);
-  if (!query) {
-    ShowLine(context.windows.ServerWindow(), "[CLIENT] No room for another window");
-    return;
-  }
-  if (const std::optional<int> k = context.windows.FindEntryByWindow(query)) {
-    context.windows.Entry(*k).name = Cut(nick, kMaxWindowName);
-  }
-}
-
 // What every kind of window does with a command line.
 void RunCommandLine(ClientContext& context, ConversationView& window, std::string_view line) {
   const bool here = StartsWith(line, std::string_view(&HereMarker, 1));
@@ -95,7 +75,7 @@ void RunCommandLine(ClientContext& context, ConversationView& window, std::strin
     result = ListAliases(context, std::string_view(result).substr(1));
   }
   if (StartsWith(result, std::string_view(&QueryMarker, 1))) {
-    OpenQuery(context, window, std::string_view(result).substr(1));
+    StartQuery(context, Cut(std::string_view(result).substr(1), kMaxQueryNick), &window);
     return;
   }
   const bool toServer = !here && (StartsWith(result, "[") || StartsWith(result, "<*"));
@@ -121,6 +101,13 @@ void HandleDccChatLine(ClientContext& context, ConversationView& window, std::st
 }
 
 }  // namespace
+
+void StartQuery(ClientContext& context, std::string_view nick, ConversationView* owner) {
+  const QueryOpening opening = OpenQueryWindow(context, nick, owner);
+  if (!opening.window && !opening.alreadyOpen) {
+    ShowLine(context.windows.ServerWindow(), "[CLIENT] No room for another window");
+  }
+}
 
 void HandleTypedLine(ClientContext& context, ConversationView& window, std::string_view line) {
   const std::string_view typed = CutView(line);

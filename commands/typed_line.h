@@ -13,4 +13,9 @@ class ConversationView;
 // ExecuteCommand, acts on the markers of its result and shows the result.
 void HandleTypedLine(ClientContext& context, ConversationView& window, std::string_view line);
 
+// "/query nick" and the Query-to command: a query window for the nick unless
+// one of that name is open (a box owned by `owner`, nullptr the frame, says
+// so); the server window says when no window could be opened.
+void StartQuery(ClientContext& context, std::string_view nick, ConversationView* owner);
+
 }  // namespace zelko

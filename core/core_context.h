@@ -68,7 +68,7 @@ struct CoreContext {
   SessionState session;
   InterpreterState interpreter;
   WindowTable windows;
-  std::string PendingWindowText;  // at most 60
+  std::string PendingWindowText;  // at most 255
   DccState dcc;
   bool ClosingDown = false;
   bool StartupScriptDone = false;

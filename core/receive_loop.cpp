@@ -21,8 +21,6 @@ constexpr std::array<CommandId, 9> kSessionCommands = {
     CommandId::UnignoreUser, CommandId::ExamineUser, CommandId::DccSend,
     CommandId::DccChat, CommandId::CtcpQuery, CommandId::ListChannels};
 
-constexpr std::string_view kQuerySessionPrefix = "Query session to ";
-
 bool IsChannelName(std::string_view name) { return StartsWith(name, "#"); }
 
 void EnableSessionCommands(CoreContext& context, bool connected) {
@@ -113,8 +111,7 @@ void OpenOwnChannel(CoreContext& context, const ServerLineResult& result) {
   if (const std::optional<int> k = context.windows.FindEntryByName(result.target, 2)) {
     window = context.windows.Entry(*k).window;
   } else {
-    context.PendingWindowText = Cut(result.target, kMaxPendingWindowText);
-    window = OpenConversationWindow(context);
+    window = OpenChannelWindow(context, result.target);
   }
   const std::string text = "[CLIENT] Channel " + result.target + " joined by you (" +
                            context.settings.ownNick + ")";
@@ -161,17 +158,15 @@ void ShowConversation(CoreContext& context, const ServerLineResult& result) {
   const std::string_view target = TrimSpacesView(result.target);
   ConversationView* window = FindConversation(context, target);
   if (!window && !IsChannelName(target)) {
-    context.PendingWindowText = Cut(std::string(kQuerySessionPrefix) + std::string(target),
-                                    kMaxPendingWindowText);
-    window = OpenConversationWindow(context);
+    // No window has this name (FindConversation looked): no box can come.
+    window = OpenQueryWindow(context, target, nullptr).window;
   }
   if (!window) {
     // A channel the user is not in, or no room for another window.
     ShowInServerWindow(context, result.Display(1));
     return;
   }
-  // The entry takes the name as the server wrote it (a new query window's
-  // entry the nickname in place of its title).
+  // The entry takes the name as the server wrote it.
   Rename(context, window, target);
   ShowLine(window, result.Display(1));
 }

@@ -1,5 +1,6 @@
 #include "core/windows.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/dcc.h"
@@ -10,6 +11,8 @@
 namespace zelko {
 
 namespace {
+
+constexpr std::string_view kQuerySessionPrefix = "Query session to ";
 
 // Bytes 1 to 3 in front of a pending text stand for kinds of window that do
 // not exist.
@@ -65,20 +68,49 @@ bool MayCloseChannelWindow(CoreContext& context, ConversationView& window) {
   return false;
 }
 
+// The next window after the server window, titled with PendingWindowText and
+// entered under `name`; a query window's name list starts with `partner`.
+ConversationView* OpenPending(CoreContext& context, std::string_view name,
+                              std::string_view partner) {
+  const std::string pending = Cut(context.PendingWindowText, kMaxPendingWindowText);
+  if (context.windows.ConversationCount() >= kMaxConversationWindows ||
+      NamesNoWindowKind(pending)) {
+    return nullptr;
+  }
+  const WindowKind kind = StartsWith(pending, "#") ? WindowKind::Channel : WindowKind::Query;
+  ConversationView* window = CreateEntered(context, name, kind, pending);
+  if (window && kind == WindowKind::Query && !partner.empty()) window->AddName(partner);
+  return window;
+}
+
 }  // namespace
 
 ConversationView* OpenConversationWindow(CoreContext& context) {
-  const int count = context.windows.ConversationCount();
-  if (count == 0) {
+  if (context.windows.ConversationCount() == 0) {
     ConversationView* server =
         CreateEntered(context, "", WindowKind::Server, kServerWindowTitle);
     if (server) ConnectWithSettings(context);
     return server;
   }
   const std::string pending = Cut(context.PendingWindowText, kMaxPendingWindowText);
-  if (count >= kMaxConversationWindows || NamesNoWindowKind(pending)) return nullptr;
-  const WindowKind kind = StartsWith(pending, "#") ? WindowKind::Channel : WindowKind::Query;
-  return CreateEntered(context, pending, kind, pending);
+  const std::string lastWord = WordAt(pending, std::min(CountWords(pending), FieldArray::kCount));
+  return OpenPending(context, pending, lastWord);
+}
+
+ConversationView* OpenChannelWindow(CoreContext& context, std::string_view name) {
+  context.PendingWindowText = Cut(name, kMaxPendingWindowText);
+  return OpenPending(context, name, name);
+}
+
+QueryOpening OpenQueryWindow(CoreContext& context, std::string_view nick,
+                             ConversationView* owner) {
+  if (context.windows.FindEntryByName(nick, 1)) {
+    context.desktop.MessageBox(Concat({"The query session with ", nick, " is already started"}),
+                               "Error", owner);
+    return QueryOpening{nullptr, true};
+  }
+  context.PendingWindowText = Cut(Concat({kQuerySessionPrefix, nick}), kMaxPendingWindowText);
+  return QueryOpening{OpenPending(context, nick, nick), false};
 }
 
 bool MayCloseWindow(CoreContext& context, ConversationView& window) {

@@ -16,11 +16,29 @@ inline constexpr std::string_view kReportAuthorCaption = "Fatal Error";
 
 // Opens the next conversation window and enters it in the table. The first
 // window is the server window, and opening it makes the first connection
-// attempt. Later windows take their title, first entry name and kind from
+// attempt. Later windows take their title, entry name and kind from
 // PendingWindowText: '#' a channel window, bytes 1 to 3 no window, anything
-// else a query window. Returns nullptr when no window was opened (that kind,
-// the window layer refused, or kMaxConversationWindows are already open).
+// else a query window, whose name list starts with the text's last word.
+// Returns nullptr when no window was opened (that kind, the window layer
+// refused, or kMaxConversationWindows are already open).
 ConversationView* OpenConversationWindow(CoreContext& context);
+
+// The window of a channel the user joined, titled and entered under its whole
+// name; by the name's first character a channel window or (for '&' and other
+// marks) a query window listing the name. nullptr as OpenConversationWindow.
+ConversationView* OpenChannelWindow(CoreContext& context, std::string_view name);
+
+struct QueryOpening {
+  ConversationView* window = nullptr;  // the new window; nullptr when none was opened
+  bool alreadyOpen = false;            // a window of that name is open: a box said so
+};
+
+// A query window with `nick`: titled "Query session to " and the nick,
+// entered under the nick, which heads its name list. When a window of that
+// name is open already a box owned by `owner` (nullptr: the frame) says so
+// and no window opens. The box may run a modal loop: callers keep nothing
+// across the call.
+QueryOpening OpenQueryWindow(CoreContext& context, std::string_view nick, ConversationView* owner);
 
 // Asked before a window closes, whoever closes it. Agreeing removes its entry.
 // A channel window that the server has not let go (CloseConfirmed unset)

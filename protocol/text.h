@@ -16,9 +16,12 @@ namespace zelko {
 
 // Maximum lengths of the texts the client stores or builds.
 inline constexpr std::size_t kMaxText = 255;
-inline constexpr std::size_t kMaxWindowName = 40;
+// A window's entry keeps the whole name a protocol line can bring, so that
+// the server's lines about it find it.
+inline constexpr std::size_t kMaxWindowName = kMaxText;
 inline constexpr std::size_t kMaxSetting = 50;
-inline constexpr std::size_t kMaxPendingWindowText = 60;
+// The title and first entry name of the next window: a whole name too.
+inline constexpr std::size_t kMaxPendingWindowText = kMaxText;
 inline constexpr std::size_t kMaxHint = 80;
 inline constexpr std::size_t kMaxEditField = 99;
 inline constexpr std::size_t kMaxStateText = 100;  // IgnoreText, LastInviteChannel, ServerName

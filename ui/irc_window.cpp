@@ -163,12 +163,4 @@ TChannelWindow::TChannelWindow(TIrcFrame& frame, ClientContext& context)
 TPrivateWindow::TPrivateWindow(TIrcFrame& frame, ClientContext& context)
     : TIrcWindow(frame, context, WindowKind::Query, "QueryBar") {}
 
-void TPrivateWindow::SetUp() {
-  TIrcWindow::SetUp();
-  // While the window is set up its entry still holds the pending text,
-  // "Query session to " and the nick: the last word is the nick.
-  const std::string name = GetName(context_, *this);
-  AddName(WordAt(name, CountWords(name)));
-}
-
 }  // namespace zelko

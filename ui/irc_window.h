@@ -111,9 +111,8 @@ class TPrivateWindow : public TIrcWindow {
   Q_OBJECT
 
  public:
+  // The other person's name comes into the name list from the client's logic.
   TPrivateWindow(TIrcFrame& frame, ClientContext& context);
-  // Adds the other person's name to the name list.
-  void SetUp() override;
 };
 
 }  // namespace zelko

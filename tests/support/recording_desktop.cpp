@@ -136,14 +136,7 @@ ConversationView* RecordingDesktop::CreateConversationWindow(WindowKind kind,
   if (refuseWindows) return nullptr;
   Record(Event("open", KindWord(kind), title));
   live_.push_back(std::make_unique<RecordingView>(*this, kind, title));
-  RecordingView& view = *live_.back();
-  if (kind == WindowKind::Query && context_) {
-    // A query window's set-up lists its partner: the last word of its name.
-    const std::string name = GetName(*context_, view);
-    const std::string partner = WordAt(name, std::min(CountWords(name), FieldArray::kCount));
-    if (!partner.empty()) view.AddName(partner);
-  }
-  return &view;
+  return live_.back().get();
 }
 
 void RecordingDesktop::SetFrameTitle(std::string_view title) {

@@ -32,11 +32,18 @@ class WindowTableTest : public ::testing::Test {
   WindowTable table;
 };
 
-TEST_F(WindowTableTest, AddAppendsAndCutsTheNameTo40) {
+// Servers allow channel names of 50 to 64 characters and more: an entry
+// keeps the whole name, up to what a received line can bring.
+TEST_F(WindowTableTest, AddAppendsAndKeepsTheWholeName) {
   EXPECT_EQ(table.ConversationCount(), 4);
   EXPECT_EQ(table.ServerWindow(), views[0]);
-  EXPECT_EQ(table.Add(std::string(60, 'x'), nullptr), 5);
-  EXPECT_EQ(table.Entry(5).name, std::string(40, 'x'));
+  const std::string longName = "#" + std::string(63, 'x');
+  EXPECT_EQ(table.Add(longName, nullptr), 5);
+  EXPECT_EQ(table.Entry(5).name, longName);
+  EXPECT_EQ(table.FindEntryByName(longName, 2), 5);
+  EXPECT_FALSE(table.FindEntryByName(longName.substr(0, 40), 2)) << "a cut name is another name";
+  table.Add(std::string(300, 'y'), nullptr);
+  EXPECT_EQ(table.Entry(6).name, std::string(255, 'y'));
 }
 
 TEST_F(WindowTableTest, RemoveEntryMovesTheLaterEntriesDown) {

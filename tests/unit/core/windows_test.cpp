@@ -57,7 +57,7 @@ TEST_F(WindowsTest, ThePendingTextDecidesKindTitleAndName) {
       {"&local", WindowKind::Query, "&local"},  // only '#' makes a channel window
       {"Query session to bob", WindowKind::Query, "Query session to bob"},
       {"", WindowKind::Query, ""},
-      {sixty, WindowKind::Query, std::string(40, 'q')},
+      {sixty, WindowKind::Query, sixty},
       {"\x01x", std::nullopt, ""},
       {"\x02", std::nullopt, ""},
       {"\x03x", std::nullopt, ""},
@@ -79,10 +79,46 @@ TEST_F(WindowsTest, ThePendingTextDecidesKindTitleAndName) {
   }
 }
 
-TEST_F(WindowsTest, AQueryWindowsSetUpReadsItsNameBeforeTheWindowIsEntered) {
+TEST_F(WindowsTest, AQueryWindowOfAPendingTextListsItsLastWord) {
   ConversationView* window = Open("Query session to bob");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(static_cast<RecordingView*>(window)->Names(), std::vector<std::string>{"bob"});
+}
+
+// Channel names of up to 64 characters are common: the whole name is the
+// window's title and entry.
+TEST_F(WindowsTest, AChannelWindowIsOpenedUnderItsWholeName) {
+  const std::string name = "#" + std::string(63, 'c');
+  ConversationView* channel = OpenChannelWindow(context(), name);
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(channel->Kind(), WindowKind::Channel);
+  EXPECT_EQ(table().Entry(2).name, name);
+  EXPECT_EQ(static_cast<RecordingView*>(channel)->Title(), name);
+  ConversationView* local = OpenChannelWindow(context(), "&local");
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->Kind(), WindowKind::Query) << "only '#' makes a channel window";
+  EXPECT_EQ(static_cast<RecordingView*>(local)->Names(), std::vector<std::string>{"&local"});
+}
+
+TEST_F(WindowsTest, AQueryWindowIsOpenedOnceForTheWholeNick) {
+  const std::string nick(45, 'n');
+  const QueryOpening first = OpenQueryWindow(context(), nick, nullptr);
+  ASSERT_NE(first.window, nullptr);
+  EXPECT_FALSE(first.alreadyOpen);
+  auto* query = static_cast<RecordingView*>(first.window);
+  EXPECT_EQ(query->Title(), "Query session to " + nick);
+  EXPECT_EQ(query->Names(), std::vector<std::string>{nick}) << "the partner, given whole";
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", nick}));
+  const QueryOpening again = OpenQueryWindow(context(), std::string(45, 'N'), nullptr);
+  EXPECT_EQ(again.window, nullptr);
+  EXPECT_TRUE(again.alreadyOpen);
+  EXPECT_EQ(client.desktop.boxes,
+            std::vector<std::string>{"Error: The query session with " + std::string(45, 'N') +
+                                     " is already started"});
+  client.desktop.refuseWindows = true;
+  const QueryOpening refused = OpenQueryWindow(context(), "carl", nullptr);
+  EXPECT_EQ(refused.window, nullptr);
+  EXPECT_FALSE(refused.alreadyOpen);
 }
 
 TEST_F(WindowsTest, NoWindowBeyondTheTablesRoom) {
