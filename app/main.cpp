@@ -1,16 +1,20 @@
 // The program: the command line, the folder for its files, the application
 // object, the frame and the client context; start-up, the message loop, and
 // the end in its order.
+#include <QSocketNotifier>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "commands/client_context.h"
 #include "core/command_line.h"
 #include "core/files_folder.h"
+#include "core/link_session.h"
 #include "core/session.h"
 #include "platform/clock.h"
+#include "platform/hand_over.h"
 #include "platform/private_folder.h"
 #include "platform/tcp_socket.h"
 #include "ui/irc_application.h"
@@ -36,6 +40,23 @@ std::string EnterFilesFolder(const zelko::CommandLine& line) {
   return why.empty() ? why : "Cannot keep the settings in " + why;
 }
 
+// Links handed over by later starts open here, the frame brought forward.
+std::unique_ptr<QSocketNotifier> ListenForLinks(zelko::HandOverListener* listener,
+                                                zelko::TIrcFrame& frame,
+                                                zelko::ClientContext& context) {
+  if (!listener) return nullptr;
+  auto notifier = std::make_unique<QSocketNotifier>(listener->Descriptor(), QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, &frame, [listener, &frame, &context] {
+    const std::optional<std::string> text = listener->Take();
+    if (!text) return;
+    frame.showNormal();
+    frame.raise();
+    frame.activateWindow();
+    zelko::OpenLink(context, *text);
+  });
+  return notifier;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +74,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Before the toolkit starts: it looks for this folder and warns without it.
-  zelko::PrepareRuntimeFolder();
+  const std::string handOverPath = zelko::HandOverPath(zelko::PrepareRuntimeFolder());
+  // A link for the program that already runs goes there; no second client.
+  if (line.link && zelko::HandOverLink(handOverPath, *line.link)) return 0;
 
   zelko::StartSockets();
   // The toolkit sees only its own arguments.
@@ -72,7 +95,12 @@ int main(int argc, char** argv) {
     frame.MessageBox(problem, "Fatal error", nullptr);
     return 1;
   }
+  if (line.link) {
+    if (const auto link = zelko::UsableLink(context, *line.link)) frame.SetStartLink(*link);
+  }
   if (!frame.SetUp()) return frame.EndRequested().value_or(0);
+  const auto listener = zelko::HandOverListener::Listen(handOverPath);
+  const auto linkNotifier = ListenForLinks(listener.get(), frame, context);
   const int loop = zelko::TIrcApplication::exec();
   if (frame.EndRequested()) return *frame.EndRequested();
   frame.ShutDown();

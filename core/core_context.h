@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/connection.h"
@@ -75,6 +77,10 @@ struct CoreContext {
   // The enabled state last given to the desktop, per command id: the receive
   // loop tells the desktop only of changes.
   std::map<CommandId, bool> CommandEnabled;
+  // While a link's server is used for this run: the server the person chose,
+  // which the settings file keeps, and the link's channels not joined yet.
+  std::optional<std::pair<std::string, std::string>> savedServer;
+  std::vector<std::string> linkChannels;
   // The program keeps its files in this directory (the current one).
   std::string dataDirectory = ".";
 

@@ -4,6 +4,7 @@
 
 #include "core/dcc.h"
 #include "core/file_problem.h"
+#include "core/link_session.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
@@ -303,7 +304,10 @@ void RouteWaitingLines(CoreContext& context) {
     const bool welcomed = context.interpreter.Welcomed;
     const ServerLineResult result = InterpretServerLine(line, env);
     RouteServerLine(context, result);
-    if (!welcomed) RunStartupScript(context);
+    if (!welcomed) {
+      RunStartupScript(context);
+      JoinLinkChannels(context);
+    }
   } while (context.clock.Now() < deadline);
 }
 

@@ -150,6 +150,8 @@ std::optional<std::string> FirstStartProblem(CoreContext& context) {
 void AcceptServerDialog(CoreContext& context, std::string_view host, std::string_view port) {
   context.settings.serverHost = DialogField(host);
   context.settings.portText = DialogField(port);
+  // The person's own choice: saved from now on, over a link's server.
+  context.savedServer.reset();
 }
 
 void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::string_view realName,

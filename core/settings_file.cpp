@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/link_session.h"
 #include "platform/files.h"
 #include "protocol/text.h"
 
@@ -50,7 +51,7 @@ bool ReadSettingsFile(CoreContext& context) {
 
 bool WriteSettingsFile(const CoreContext& context) {
   return WriteFileAtomic(context.DataFile(kSettingsFileName),
-                         EncodeSettingsRecord(context.settings));
+                         EncodeSettingsRecord(SettingsToSave(context)));
 }
 
 }  // namespace zelko

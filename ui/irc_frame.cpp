@@ -26,6 +26,7 @@
 #include "core/receive_loop.h"
 #include "core/session.h"
 #include "core/config_file.h"
+#include "core/link_session.h"
 #include "core/settings_file.h"
 #include "core/windows.h"
 #include "ui/about_dialog.h"
@@ -154,6 +155,10 @@ QAction* TIrcFrame::CommandAction(CommandId command) const {
 bool TIrcFrame::SetUp() {
   ClientContext& context = *context_;
   if (!ReadSettingsFile(context)) {
+    if (startLink_) {  // the link's server is the likely choice
+      context.settings.serverHost = startLink_->host;
+      context.settings.portText = LinkPortText(*startLink_);
+    }
     // First start: both dialogs, owned by the frame, which is not shown yet.
     ShowServerDialog(nullptr);
     ShowPersonalDialog(nullptr);
@@ -163,6 +168,7 @@ bool TIrcFrame::SetUp() {
       return false;
     }
   }
+  if (startLink_) UseLinkForThisRun(context, *startLink_);
   ReadConfigFile(context);
   PlaceFrameOnScreen();
   // Shown before the first connection attempt, which may block for a while:

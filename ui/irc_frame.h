@@ -18,6 +18,7 @@
 
 #include "core/command_id.h"
 #include "core/frame_actions.h"
+#include "core/irc_link.h"
 #include "core/view.h"
 
 class QDialog;
@@ -46,6 +47,9 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions {
   // first connection, the timer, the title. False when the program must end
   // (EndRequested tells the exit code).
   bool SetUp();
+  // A link given on the command line: its server is used for this run (and
+  // offered in the first-start dialog). Before SetUp.
+  void SetStartLink(const IrcLink& link) { startLink_ = link; }
   // The frame's part of the program's end: ClosingDown, timer stopped, menus
   // gone, "ZELKO.INI" written, status line gone, aliases saved.
   void ShutDown();
@@ -140,6 +144,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions {
   std::vector<QPointer<TIrcWindow>> windows_;
   std::map<WindowKind, QIcon> kindIcons_;
   std::optional<int> endCode_;
+  std::optional<IrcLink> startLink_;
   int tickDepth_ = 0;
   int modalDepth_ = 0;
   bool followUpQueued_ = false;

@@ -120,5 +120,26 @@ TEST_F(ProgramStartTest, FromAShellTheCurrentDirectoryWithoutRuntimeWarnings) {
   EXPECT_EQ(ReadBytes(errors).find("XDG_RUNTIME_DIR"), std::string::npos) << ReadBytes(errors);
 }
 
+TEST_F(ProgramStartTest, ALinkOpensInTheRunningProgramAndNoSecondClient) {
+  const fs::path runtime = fs::path(top_.path) / "run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + runtime.string();
+  // The saved server cannot be reached: the link's server is used instead.
+  WriteFiles(shell_, "linky", "#first");
+  SessionSettings unreachable{"127.0.0.1", "1", "linky", "linky", "linky"};
+  std::ofstream(shell_ / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(unreachable);
+  const std::string link = "irc://127.0.0.1:" + std::to_string(server_->Port());
+  auto running = Start({link + "/#first"}, shell_, {runtimeVariable});
+  ASSERT_TRUE(SeenIn("linky", "#first"));
+  ASSERT_TRUE(fs::exists(runtime / "zelko.socket"));
+
+  // A second client would stay and run; the hand-over ends at once.
+  auto second = Start({link + "/linked,%23second"}, shell_, {runtimeVariable});
+  EXPECT_EQ(second->WaitForExit(10s), 0) << "the second start hands over and ends";
+  EXPECT_TRUE(SeenIn("linky", "#linked"));
+  EXPECT_TRUE(SeenIn("linky", "#second"));
+}
+
 }  // namespace
 }  // namespace zelko

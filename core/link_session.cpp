@@ -1,0 +1,91 @@
+#include "core/link_session.h"
+
+#include "core/session.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+// "JOIN " and the list within the 255 bytes a sent line may have.
+constexpr std::size_t kMaxJoinList = 240;
+constexpr std::size_t kMaxShownLink = 100;
+
+// The link as a box shows it: control bytes as '?', cut at its length.
+std::string ShownLink(std::string_view text) {
+  std::string shown(text.substr(0, kMaxShownLink));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  if (text.size() > kMaxShownLink) shown += "...";
+  return shown;
+}
+
+bool IsCurrentServer(const CoreContext& context, const IrcLink& link) {
+  const SessionSettings& s = context.settings;
+  return context.session.connected && EqualsIgnoreCase(s.serverHost, link.host) &&
+         ParsePort(s.portText) == link.port && (StartsWith(s.portText, "+") == link.tls);
+}
+
+}  // namespace
+
+std::optional<IrcLink> UsableLink(CoreContext& context, std::string_view text) {
+  LinkReading reading = ReadIrcLink(text);
+  if (reading.link && reading.link->tls) {
+    reading = {std::nullopt,
+               "ircs:// links need a secure connection (TLS), which this version cannot make yet."};
+  }
+  if (!reading.link) {
+    context.desktop.MessageBox("Cannot open the link \"" + ShownLink(text) + "\": " +
+                                   reading.problem,
+                               "Error", nullptr);
+  }
+  return reading.link;
+}
+
+void UseLinkForThisRun(CoreContext& context, const IrcLink& link) {
+  if (!context.savedServer) {
+    context.savedServer.emplace(context.settings.serverHost, context.settings.portText);
+  }
+  context.settings.serverHost = link.host;
+  context.settings.portText = LinkPortText(link);
+  context.linkChannels = link.channels;
+}
+
+void OpenLink(CoreContext& context, std::string_view text) {
+  const std::optional<IrcLink> link = UsableLink(context, text);
+  if (!link) return;
+  if (IsCurrentServer(context, *link)) {
+    context.linkChannels = link->channels;
+    JoinLinkChannels(context);
+    return;
+  }
+  UseLinkForThisRun(context, *link);
+  ConnectWithSettings(context);
+}
+
+// JOIN #a,#b,#c
+void JoinLinkChannels(CoreContext& context) {
+  if (!context.session.connected || !context.interpreter.Welcomed) return;
+  std::string list;
+  for (const std::string& channel : context.linkChannels) {
+    if (!list.empty() && list.size() + 1 + channel.size() > kMaxJoinList) {
+      context.SendLine("JOIN " + list, SendKind::User);
+      list.clear();
+    }
+    list += (list.empty() ? "" : ",") + channel;
+  }
+  if (!list.empty()) context.SendLine("JOIN " + list, SendKind::User);
+  context.linkChannels.clear();
+}
+
+SessionSettings SettingsToSave(const CoreContext& context) {
+  SessionSettings kept = context.settings;
+  if (context.savedServer) {
+    kept.serverHost = context.savedServer->first;
+    kept.portText = context.savedServer->second;
+  }
+  return kept;
+}
+
+}  // namespace zelko
