@@ -1,27 +1,29 @@
 // The main frame: the menu bar "Servermenu", the window area holding the
-// conversation windows, the status line along the bottom, the 10 ms timer
-// that drives the receive loop, window arrangement, the About box, and the
-// Desktop side of the seam (windows, title, command enabling, message boxes,
-// prompts, the end of the program).
+// conversation windows and the status line along the bottom. It starts and
+// ends the program's windows and is the Desktop side of the seam (windows,
+// title, command enabling, message boxes, prompts, the end of the program)
+// and what only the frame can do for a command. Its other jobs have rooms of
+// their own: the ticks and modal loops (tick_loop.h), the windows
+// (conversation_windows.h), arranging them (window_arranger.h), the layout
+// (frame_layout.h), the menu hints (menu_hint_tracker.h) and the window list
+// (window_list_menu.h).
 #pragma once
 
-#include <QIcon>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QPointer>
-#include <QRect>
-#include <QTimer>
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/command_id.h"
 #include "core/frame_actions.h"
 #include "core/irc_link.h"
 #include "core/view.h"
+#include "ui/conversation_windows.h"
+#include "ui/frame_layout.h"
+#include "ui/tick_loop.h"
+#include "ui/window_arranger.h"
+#include "ui/window_host.h"
 
-class QDialog;
 class QMdiArea;
 class QMenu;
 
@@ -29,11 +31,11 @@ namespace zelko {
 
 struct ClientContext;
 class TIrcWindow;
+class TMenuHintTracker;
 class TStatusLine;
+class TWindowListMenu;
 
-inline constexpr int kTickMilliseconds = 10;
-
-class TIrcFrame : public QMainWindow, public Desktop, public FrameActions {
+class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, public WindowHost {
   Q_OBJECT
 
  public:
@@ -74,81 +76,53 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions {
   void ShowWindowList() override;
   void Exit() override;
 
+  // What a window asks of its frame.
+  void CommandChosen(CommandId command, TIrcWindow& window) override;
+  void NameListDoubleClicked(TIrcWindow& window) override;
+  void ShowStatusText(const QString& text) override;
+
   // A menu choice, an accelerator or a toolbar button, with `target` the
   // active window (or the button's): the one delivery path of the commands.
   void DispatchCommand(CommandId command, TIrcWindow* target);
-  void NameListDoubleClicked(TIrcWindow& window);
-  void ShowStatusText(const QString& text);
-  void ShowServerDialog(TIrcWindow* owner);
-  void ShowPersonalDialog(TIrcWindow* owner);
-  void TileWindows();
-  void CascadeWindows();
-  void ArrangeIcons();
-  // The menu-highlight rules: an item's command (None for a separator or a
-  // closed menu) or, with `popupPosition`, a popup title of the menu bar.
-  void MenuHighlighted(CommandId command);
-  void PopupHighlighted(int popupPosition);
-
-  // The frame's client area (window area and status line) in its own
-  // coordinates, as the window arithmetic sees it.
-  QRect FrameClientArea() const;
-  // Conversation windows that exist and have not agreed to close, oldest first.
-  std::vector<TIrcWindow*> LiveWindows() const;
-  int LiveWindowCount() const { return static_cast<int>(LiveWindows().size()); }
-  TIrcWindow* ActiveWindow() const;
-  void PlaceOnSizeChange();
-  void PlaceOnRepaint();
-  // Builds the window list under "&Window" (done whenever that menu opens).
-  void RebuildWindowList();
+  // One timer tick: the receive loop.
+  void Tick() { ticks_.Tick(); }
 
   TStatusLine* StatusLine() const { return statusLine_; }
   QMdiArea* WindowArea() const { return area_; }
   QWidget* Client() const { return client_; }
   QAction* CommandAction(CommandId command) const;
   QMenu* Popup(int position) const;
-  ClientContext& Context() const { return *context_; }
-
-  // One timer tick: the receive loop.
-  void Tick();
-  // Runs a modal dialog. Ticks keep coming while it is open, also when it
-  // was opened during a tick. With an owner window: a window that closes
-  // while the dialog is open dismisses it, and the answer is dropped
-  // (nothing is returned).
-  std::optional<int> RunModal(QDialog& dialog, TIrcWindow* owner);
+  TIrcWindow* ActiveWindow() const { return windows_.Active(); }
+  const TConversationWindows& Windows() const { return windows_; }
+  TFrameLayout& Layout() { return *layout_; }
+  TMenuHintTracker& MenuHints() { return *hints_; }
+  TWindowListMenu& WindowList() { return *windowList_; }
+  TTickLoop& Ticks() { return ticks_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class ModalScope;
   void CreateMenus();
   void PlaceFrameOnScreen();
-  QIcon IconFor(WindowKind kind);
-  void PlaceNewWindow(TIrcWindow& window);
+  bool RunTick();
   TIrcWindow* ServerWindow() const;
-  void PlaceServerStrip();
-  std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea::WindowOrder order) const;
-  QRect ArrangeArea() const;
-  void RaiseIcons();
+  void ShowServerDialog(TIrcWindow* owner);
+  void ShowPersonalDialog(TIrcWindow* owner);
 
   ClientContext* context_ = nullptr;
   QWidget* client_ = nullptr;
   QMdiArea* area_ = nullptr;
   TStatusLine* statusLine_ = nullptr;
-  QTimer tickTimer_;  // timer 2 of the description
+  TTickLoop ticks_;
+  TFrameLayout* layout_ = nullptr;          // owned by the client area
+  TConversationWindows windows_;
+  TWindowArranger arranger_;
+  TMenuHintTracker* hints_ = nullptr;       // owned by the menu bar
+  TWindowListMenu* windowList_ = nullptr;   // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
-  std::vector<QAction*> windowListActions_;
-  // The windows the window list shows, by position, as it was last built.
-  std::vector<QPointer<TIrcWindow>> listedWindows_;
-  std::vector<QPointer<TIrcWindow>> windows_;
-  std::map<WindowKind, QIcon> kindIcons_;
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
-  int tickDepth_ = 0;
-  int modalDepth_ = 0;
-  bool followUpQueued_ = false;
-  bool repaintPlacementQueued_ = false;
 };
 
 }  // namespace zelko

@@ -9,11 +9,11 @@
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "ui/input_line.h"
-#include "ui/irc_frame.h"
 #include "ui/name_list.h"
 #include "ui/output_pane.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
+#include "ui/window_host.h"
 
 namespace zelko {
 
@@ -24,12 +24,12 @@ TIrcWindow::Busy::~Busy() {
   if (--window_->busy_ == 0 && window_->closed_) window_->deleteLater();
 }
 
-TIrcWindow::TIrcWindow(TIrcFrame& frame, ClientContext& context)
-    : TIrcWindow(frame, context, WindowKind::Server, "ServerBar") {}
+TIrcWindow::TIrcWindow(WindowHost& host, ClientContext& context)
+    : TIrcWindow(host, context, WindowKind::Server, "ServerBar") {}
 
-TIrcWindow::TIrcWindow(TIrcFrame& frame, ClientContext& context, WindowKind kind,
+TIrcWindow::TIrcWindow(WindowHost& host, ClientContext& context, WindowKind kind,
                        const QString& toolBarLayout)
-    : context_(context), frame_(frame), kind_(kind) {
+    : context_(context), host_(host), kind_(kind) {
   // The window goes when nothing of it runs any more, not at once (see Busy).
   setAttribute(Qt::WA_DeleteOnClose, false);
   CreateControls(toolBarLayout);
@@ -65,20 +65,14 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
     HandleTypedLine(context_, *this, line);
   });
   connect(nameList_, &TNameList::NameDoubleClicked, this,
-          [this] { frame_.NameListDoubleClicked(*this); });
+          [this] { host_.NameListDoubleClicked(*this); });
   connect(toolBar_, &TToolBar::CommandPosted, this,
-          [this](CommandId command) { frame_.DispatchCommand(command, this); });
+          [this](CommandId command) { host_.CommandChosen(command, *this); });
   connect(toolBar_, &TToolBar::StatusText, this,
-          [this](const QString& text) { frame_.ShowStatusText(text); });
+          [this](const QString& text) { host_.ShowStatusText(text); });
 }
 
 void TIrcWindow::SetUp() {
-  if (kind_ == WindowKind::Server && frame_.LiveWindowCount() == 1) {
-    // The server window starts as a strip along the bottom of the frame.
-    const QRect area = frame_.FrameClientArea();
-    const int l = area.left(), t = area.top(), w = area.width(), h = area.height();
-    setGeometry(l + 2, t + h - h / 3 - 58, w - 4, h / 3 + 35);
-  }
   PlaceInputLine();
   PlaceOutputPane();
   PlaceNameList();
@@ -157,10 +151,10 @@ void TIrcWindow::closeEvent(QCloseEvent* event) {
   Close();
 }
 
-TChannelWindow::TChannelWindow(TIrcFrame& frame, ClientContext& context)
-    : TIrcWindow(frame, context, WindowKind::Channel, "ChannelBar") {}
+TChannelWindow::TChannelWindow(WindowHost& host, ClientContext& context)
+    : TIrcWindow(host, context, WindowKind::Channel, "ChannelBar") {}
 
-TPrivateWindow::TPrivateWindow(TIrcFrame& frame, ClientContext& context)
-    : TIrcWindow(frame, context, WindowKind::Query, "QueryBar") {}
+TPrivateWindow::TPrivateWindow(WindowHost& host, ClientContext& context)
+    : TIrcWindow(host, context, WindowKind::Query, "QueryBar") {}
 
 }  // namespace zelko

@@ -17,7 +17,7 @@
 namespace zelko {
 
 struct ClientContext;
-class TIrcFrame;
+class WindowHost;
 class TInputLine;
 class TNameList;
 class TOutputPane;
@@ -28,7 +28,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
 
  public:
   // The server window (the frame titles a window once it is shown).
-  TIrcWindow(TIrcFrame& frame, ClientContext& context);
+  TIrcWindow(WindowHost& host, ClientContext& context);
   ~TIrcWindow() override;
 
   // The seam.
@@ -44,8 +44,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void SetTitle(std::string_view title) override;
   void Close() override;
 
-  // Once, right after the window is shown: first place (the server window),
-  // layout, focus to the input line.
+  // Once, right after the window is shown and placed: layout, focus to the
+  // input line.
   virtual void SetUp();
   void PlaceToolBar();
   void PlaceNameList();
@@ -80,12 +80,12 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void Closing();
 
  protected:
-  TIrcWindow(TIrcFrame& frame, ClientContext& context, WindowKind kind,
+  TIrcWindow(WindowHost& host, ClientContext& context, WindowKind kind,
              const QString& toolBarLayout);
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   ClientContext& context_;
-  TIrcFrame& frame_;
+  WindowHost& host_;
 
  private:
   void CreateControls(const QString& toolBarLayout);
@@ -104,7 +104,7 @@ class TChannelWindow : public TIrcWindow {
   Q_OBJECT
 
  public:
-  TChannelWindow(TIrcFrame& frame, ClientContext& context);
+  TChannelWindow(WindowHost& host, ClientContext& context);
 };
 
 class TPrivateWindow : public TIrcWindow {
@@ -112,7 +112,7 @@ class TPrivateWindow : public TIrcWindow {
 
  public:
   // The other person's name comes into the name list from the client's logic.
-  TPrivateWindow(TIrcFrame& frame, ClientContext& context);
+  TPrivateWindow(WindowHost& host, ClientContext& context);
 };
 
 }  // namespace zelko

@@ -3,10 +3,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <array>
-#include <memory>
 
 #include "ui/dialog_look.h"
 #include "ui/text_codec.h"
@@ -119,23 +117,6 @@ void TPromptDialog::KeepWithinLimit() {
 
 std::string TPromptDialog::Answer() const {
   return std::string(CutAtCharacter(EncodeTyped(field_->text()), kPromptFieldBytes));
-}
-
-std::optional<std::string> RunPromptDialog(QWidget* owner, std::string_view resource,
-                                           std::string_view initialText) {
-  const PromptResource* found = FindPromptResource(resource);
-  if (!found) return std::nullopt;
-  const bool owned = owner != nullptr;
-  const QPointer<QWidget> ownerGuard(owner);
-  // A child of its owner: destroying the owner destroys the dialog and ends
-  // its loop.
-  const QPointer<TPromptDialog> dialog = new TPromptDialog(owner, *found, initialText);
-  const int result = dialog->exec();
-  if (!dialog) return std::nullopt;
-  const std::unique_ptr<TPromptDialog> done(dialog.data());
-  if (owned && !ownerGuard) return std::nullopt;
-  if (result != QDialog::Accepted) return std::nullopt;
-  return done->Answer();
 }
 
 }  // namespace zelko

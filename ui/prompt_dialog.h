@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,12 +57,5 @@ class TPromptDialog : public QDialog {
   int baseX_ = 0;  // average letter width, pixels
   int baseY_ = 0;  // font height, pixels
 };
-
-// Runs the prompt `resource` modally over `owner` (nullptr: no owner) with
-// `initialText` (bytes) in its field. The answer on OK, possibly empty;
-// nothing on Cancel, for an unknown resource, or when the owner was destroyed
-// while the dialog was open.
-std::optional<std::string> RunPromptDialog(QWidget* owner, std::string_view resource,
-                                           std::string_view initialText);
 
 }  // namespace zelko

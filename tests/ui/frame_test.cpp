@@ -16,8 +16,10 @@
 #include "tests/ui/desktop_fixture.h"
 #include "ui/frame_menu.h"
 #include "ui/hint_table.h"
+#include "ui/menu_hint_tracker.h"
 #include "ui/status_line.h"
 #include "ui/tool_bar.h"
+#include "ui/window_list_menu.h"
 
 namespace zelko {
 namespace {
@@ -109,10 +111,10 @@ TEST_F(FrameTest, AGrayedItemDoesNothing) {
 TEST_F(FrameTest, StatusLineAndWindowAreaArePlacedOnSizeChangeAndRepaint) {
   OpenInClientArea(QSize(600, 400));
   const int h = frame->StatusLine()->LineHeight();
-  frame->PlaceOnSizeChange();
+  frame->Layout().PlaceOnSizeChange();
   EXPECT_EQ(frame->StatusLine()->geometry(), QRect(-1, 400 - h, 602, h + 1));
   EXPECT_EQ(frame->WindowArea()->geometry(), QRect(0, 0, 600, 400 - h - 1));
-  frame->PlaceOnRepaint();
+  frame->Layout().PlaceOnRepaint();
   EXPECT_EQ(frame->StatusLine()->geometry(), QRect(0, 378, 600, 22));
 }
 
@@ -124,7 +126,7 @@ TEST_F(FrameTest, TheServerWindowStartsAsABottomStripAndReturnsThereAfterTileAnd
   OpenConversationWindow(*context);
   context->PendingWindowText = "#b";
   OpenConversationWindow(*context);
-  frame->TileWindows();
+  frame->Arrange(Arrangement::Tile);
   EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
   EXPECT_EQ(frame->StatusLine()->geometry(), QRect(0, 378, 600, 22));
   const QRect a = Window("#a")->geometry(), b = Window("#b")->geometry();
@@ -135,7 +137,7 @@ TEST_F(FrameTest, TheServerWindowStartsAsABottomStripAndReturnsThereAfterTileAnd
   EXPECT_EQ(a.united(b), above);
 
   ServerWindow()->setGeometry(10, 10, 100, 100);
-  frame->CascadeWindows();
+  frame->Arrange(Arrangement::Cascade);
   EXPECT_EQ(ServerWindow()->geometry(), QRect(1, 214, 598, 163));
   // One size for all, large enough to work in, above the strip; each title
   // bar stays in view.
@@ -169,7 +171,7 @@ TEST_F(FrameTest, ArrangeIconsLinesUpMinimisedWindowsAboveTheServerStrip) {
   channel->showMinimized();
   channel->move(300, 20);
   ServerWindow()->raise();
-  frame->ArrangeIcons();
+  frame->Arrange(Arrangement::Icons);
   // Just above the server strip, over it and the other windows.
   EXPECT_EQ(channel->geometry().bottom(), ServerWindow()->y() - 1);
   EXPECT_EQ(channel->x(), 0);
@@ -287,14 +289,14 @@ TEST_F(FrameTest, PassingOverTheMenuBarShowsNoHint) {
 TEST_F(FrameTest, TheWindowListNamesTheFirstNineAndOffersTheRest) {
   StartConnected();
   for (int k = 0; k < 10; ++k) Join("#c" + std::to_string(k));
-  frame->RebuildWindowList();
+  frame->WindowList().Rebuild();
   QMenu* window = frame->Popup(2);
   const QList<QAction*> items = window->actions();
   const qsizetype last = items.indexOf(ActionAt(window, ListedWindowCommand(kListedWindows - 1)));
   ASSERT_GE(last, 0);
   ASSERT_LT(last + 1, items.size());
   EXPECT_EQ(items[last + 1], ActionAt(window, CommandId::MoreWindows));
-  frame->MenuHighlighted(CommandId::MoreWindows);
+  frame->MenuHints().MenuHighlighted(CommandId::MoreWindows);
   EXPECT_EQ(Status(), "See the complete windows list and select the window");
   WhenModalOf<QDialog>([](QDialog& list) { list.reject(); });
   ActionAt(window, CommandId::MoreWindows)->trigger();
@@ -307,7 +309,7 @@ TEST_F(FrameTest, AWindowListItemActivatesItsOwnWindow) {
   Join("#a");
   Join("#b");
   Join("#c");
-  frame->RebuildWindowList();
+  frame->WindowList().Rebuild();
   QMenu* window = frame->Popup(2);
   ActionAt(window, ListedWindowCommand(2))->trigger();
   EXPECT_EQ(frame->ActiveWindow(), Window("#b"));

@@ -1,5 +1,5 @@
-// The prompt dialogs: their texts and places, and what RunPromptDialog gives
-// back for each way the user leaves them.
+// The prompt dialogs: their texts and places, and what a prompt run by the
+// frame's modal runner gives back for each way the user leaves it.
 #include "ui/prompt_dialog.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+
+#include "ui/tick_loop.h"
 
 namespace zelko {
 namespace {
@@ -67,9 +70,11 @@ TEST(PromptDialog, TextsAndPlaces) {
   EXPECT_EQ(FindPromptResource("joindlg"), nullptr);
 }
 
-// Runs the prompt and, once it is on screen, does `act` to it.
+// Runs the prompt as the frame runs one, a child of `owner`, and, once it is
+// on screen, does `act` to it. The answer on OK; nothing otherwise, and
+// nothing when the prompt went with its owner.
 std::optional<std::string> RunAndAct(const std::function<void(TPromptDialog&)>& act, QWidget* owner,
-                               std::string_view resource, std::string_view initial) {
+                                     std::string_view resource, std::string_view initial) {
   bool acted = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -79,9 +84,17 @@ std::optional<std::string> RunAndAct(const std::function<void(TPromptDialog&)>& 
     act(*dialog);
   });
   poll.start(1);
-  std::optional<std::string> answer = RunPromptDialog(owner, resource, initial);
+  const PromptResource* found = FindPromptResource(resource);
+  EXPECT_NE(found, nullptr) << resource;
+  if (!found) return std::nullopt;
+  TTickLoop loop([] { return false; });
+  const QPointer<TPromptDialog> dialog = new TPromptDialog(owner, *found, initial);
+  const std::optional<int> result = loop.RunModal(*dialog, nullptr);
+  const std::unique_ptr<TPromptDialog> done(dialog.data());
   EXPECT_TRUE(acted) << "the dialog was shown";
-  return answer;
+  if (result != QDialog::Accepted) return std::nullopt;
+  EXPECT_TRUE(done) << "an answer comes only from a dialog still there";
+  return done->Answer();
 }
 
 void ClickOk(TPromptDialog& d) { QTest::mouseClick(d.OkButton(), Qt::LeftButton); }
@@ -109,7 +122,6 @@ TEST(PromptDialog, CancelEscapeAndCloseGiveNothing) {
               QTest::keyClick(d.CancelButton(), Qt::Key_Return);
             }, nullptr, "BANDLG", "bob"),
             std::nullopt) << "Enter on a focused Cancel cancels";
-  EXPECT_EQ(RunPromptDialog(nullptr, "NOSUCHDLG", "bob"), std::nullopt);
 }
 
 TEST(PromptDialog, OwnerDestroyedWhileOpenGivesNothing) {

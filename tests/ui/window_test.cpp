@@ -15,6 +15,7 @@
 #include "ui/name_list.h"
 #include "ui/output_pane.h"
 #include "ui/tool_bar.h"
+#include "ui/window_host.h"
 
 namespace zelko {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(WindowTest, ClosingAChannelAsksToPartAndWaitsForTheServer) {
   ServerSends({":me!me@host PART #chan :bye"});
   EXPECT_TRUE(WaitUntil([&] { return watched.isNull(); }));
   EXPECT_EQ(Window("#chan"), nullptr);
-  EXPECT_EQ(frame->LiveWindowCount(), 1);
+  EXPECT_EQ(frame->Windows().LiveCount(), 1);
 }
 
 TEST_F(WindowTest, TheServerWindowStaysAndAQueryWindowGoesAtOnce) {
@@ -122,6 +123,42 @@ TEST_F(WindowTest, TheServerWindowStaysAndAQueryWindowGoesAtOnce) {
   query->close();
   EXPECT_TRUE(WaitUntil([&] { return query.isNull(); }));
   EXPECT_EQ(context->windows.ConversationCount(), 1);
+}
+
+// Windows the server opens and closes for as long as the program runs leave
+// nothing behind in the frame.
+TEST_F(WindowTest, AChannelJoinedAndLeftManyTimesLeavesNoReferenceBehind) {
+  StartConnected();
+  for (int k = 0; k < 60; ++k) {
+    ServerSends({":me!me@host JOIN :#chan", ":me!me@host PART #chan :bye"});
+    // A window that agreed to close goes once the event loop gets to it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ASSERT_NE(Join("#chan"), nullptr);
+  EXPECT_EQ(frame->Windows().LiveCount(), 2);
+  EXPECT_EQ(frame->Windows().Referenced(), 2u);
+}
+
+// What a window asks of the frame goes through its host alone.
+class RecordingHost : public WindowHost {
+ public:
+  void CommandChosen(CommandId command, TIrcWindow&) override { commands.push_back(command); }
+  void NameListDoubleClicked(TIrcWindow&) override { ++doubleClicks; }
+  void ShowStatusText(const QString& text) override { texts.push_back(text); }
+  std::vector<CommandId> commands;
+  int doubleClicks = 0;
+  std::vector<QString> texts;
+};
+
+TEST_F(WindowTest, AWindowAsksItsHostForCommandsHintsAndDoubleClicks) {
+  RecordingHost host;
+  TChannelWindow window(host, *context);
+  emit window.ToolBar()->CommandPosted(CommandId::Op);
+  emit window.ToolBar()->StatusText("a hint");
+  emit window.NameList()->NameDoubleClicked();
+  EXPECT_THAT(host.commands, ElementsAre(CommandId::Op));
+  EXPECT_THAT(host.texts, ElementsAre("a hint"));
+  EXPECT_EQ(host.doubleClicks, 1);
 }
 
 TEST_F(WindowTest, CloseAllClosesQueriesPartsChannelsAndLeavesTheServerWindow) {

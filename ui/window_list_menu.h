@@ -1,0 +1,53 @@
+// The window list under "&Window": the first nine open windows, oldest
+// first, the active one checked, and "More Windows..." for the complete
+// list in a dialog. Rebuilt whenever the menu opens.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "core/command_id.h"
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QWidget;
+
+namespace zelko {
+
+class TConversationWindows;
+class TIrcWindow;
+class TTickLoop;
+
+class TWindowListMenu : public QObject {
+  Q_OBJECT
+
+ public:
+  // `deliver` carries out a command the list's items stand for.
+  TWindowListMenu(QMenu& menu, const TConversationWindows& windows, QMdiArea& area,
+                  TTickLoop& loop, std::function<void(CommandId)> deliver);
+
+  void Rebuild();
+  // The window the list showed at `position`, unless it has closed since.
+  void ActivateListed(int position);
+  // The complete list in the "Select Window" dialog over `parent`.
+  void ShowCompleteList(QWidget& parent);
+  // The menu bar is gone (the program ends): the items went with it.
+  void Forget();
+
+ private:
+  void Clear();
+
+  QPointer<QMenu> menu_;
+  const TConversationWindows& windows_;
+  QMdiArea& area_;
+  TTickLoop& loop_;
+  std::function<void(CommandId)> deliver_;
+  std::vector<QAction*> actions_;
+  // The windows the list shows, by position, as it was last built.
+  std::vector<QPointer<TIrcWindow>> listed_;
+};
+
+}  // namespace zelko
