@@ -21,9 +21,7 @@ std::string_view ConnectErrorText(ConnectError error) {
   switch (error) {
     case ConnectError::CannotCreateSocket: return "Cannot create socket";
     case ConnectError::CannotSetOptions: return "Cannot set socket options";
-    case ConnectError::None:
-    case ConnectError::HostNotFound:
-    case ConnectError::CannotConnect: break;
+    default: break;
   }
   return "Cannot connect to host";
 }
@@ -94,11 +92,14 @@ bool ConnectToServer(CoreContext& context, const std::string& host, std::uint16_
   context.connection.Close();
   ReportUnsentLines(context);
   context.session.connected = false;
-  ConnectError error = ConnectError::None;
-  std::unique_ptr<Transport> transport = context.connector.Connect(host, port, error);
+  ConnectRequest request;
+  request.host = host;
+  request.port = port;
+  ConnectFailure failure;
+  std::unique_ptr<Transport> transport = context.connector.Connect(request, failure);
   if (!transport) {
-    context.desktop.MessageBox(ConnectErrorText(error), kFatalCaption, nullptr);
-    if (error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
+    context.desktop.MessageBox(ConnectErrorText(failure.error), kFatalCaption, nullptr);
+    if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
     return false;
   }
   context.connection.Open(std::move(transport));

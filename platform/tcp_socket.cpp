@@ -1,5 +1,8 @@
 #include "platform/tcp_socket.h"
 
+#include "platform/error_text.h"
+#include "platform/tls_transport.h"
+
 #include "platform/socket_address.h"
 
 #include <arpa/inet.h>
@@ -47,15 +50,22 @@ std::vector<Address> DottedAddress(const std::string& host, std::uint16_t port) 
 }
 
 // Every stream address of the name, in the resolver's order. False when the
-// name is not known.
-bool ResolveName(const std::string& host, std::uint16_t port, std::vector<Address>& out) {
+// name is not known; `reason` then says why.
+bool ResolveName(const std::string& host, std::uint16_t port, std::vector<Address>& out,
+                 std::string& reason) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* list = nullptr;
   const std::string service = std::to_string(port);
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0) return false;
+  const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  if (rc != 0) {
+    reason = rc == EAI_NONAME || rc == EAI_NODATA ? "name not found"
+             : rc == EAI_SYSTEM                   ? ErrorText(errno)
+                                                  : ErrorText(gai_strerror(rc));
+    return false;
+  }
   for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
     if (ai->ai_addrlen > sizeof(sockaddr_storage)) continue;
     Address a;
@@ -74,25 +84,28 @@ int MillisecondsUntil(SteadyClock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Waits for a non-blocking connect to finish; true when it succeeded.
-bool AwaitConnect(int fd, SteadyClock::time_point deadline) {
+// Waits for a non-blocking connect to finish; 0 when it succeeded, else the
+// error (ETIMEDOUT when the time ran out).
+int AwaitConnect(int fd, SteadyClock::time_point deadline) {
   for (;;) {
     pollfd p{fd, POLLOUT, 0};
     const int ready = ::poll(&p, 1, MillisecondsUntil(deadline));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;  // timed out or poll failed
+    if (ready == 0) return ETIMEDOUT;
+    if (ready < 0) return errno;
     int error = 0;
     socklen_t length = sizeof error;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
-    return error == 0;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    return error;
   }
 }
 
 enum class Attempt { Connected, NoSocket, NoFamily, NoOptions, Refused };
 
 // One address: a new socket, non-blocking from the start so that the connect
-// can be bounded. The socket of a failed attempt is closed here.
-Attempt TryAddress(const Address& a, SteadyClock::time_point deadline, int& fdOut) {
+// can be bounded. The socket of a failed attempt is closed here; `error` is
+// the reason of a refused one.
+Attempt TryAddress(const Address& a, SteadyClock::time_point deadline, int& fdOut, int& error) {
   const int fd = ::socket(a.family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     const bool unusable = errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT;
@@ -104,8 +117,9 @@ Attempt TryAddress(const Address& a, SteadyClock::time_point deadline, int& fdOu
     return Attempt::NoOptions;
   }
   const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length);
-  const bool pending = rc != 0 && (errno == EINPROGRESS || errno == EINTR);
-  if (rc == 0 || (pending && AwaitConnect(fd, deadline))) {
+  error = rc == 0 ? 0 : errno;
+  if (rc != 0 && (errno == EINPROGRESS || errno == EINTR)) error = AwaitConnect(fd, deadline);
+  if (error == 0) {
     fdOut = fd;
     return Attempt::Connected;
   }
@@ -143,30 +157,34 @@ WriteResult TcpTransport::Write(std::string_view bytes) {
 
 std::string TcpTransport::LocalAddress() const { return LocalAddressText(fd_); }
 
-std::unique_ptr<Transport> TcpConnector::Connect(const std::string& host, std::uint16_t port,
-                                                 ConnectError& error) {
+std::unique_ptr<Transport> TcpConnector::Connect(const ConnectRequest& request,
+                                                 ConnectFailure& failure) {
+  const std::string& host = request.host;
   std::vector<Address> addresses;
+  std::string reason;
   if (IsDigitsAndDots(host)) {
-    addresses = DottedAddress(host, port);
+    addresses = DottedAddress(host, request.port);
     if (addresses.empty()) {
-      error = ConnectError::CannotConnect;  // a malformed dotted address
+      failure = {ConnectError::CannotConnect, "not a valid address"};
       return nullptr;
     }
-  } else if (!ResolveName(host, port, addresses)) {
-    error = ConnectError::HostNotFound;
+  } else if (!ResolveName(host, request.port, addresses, reason)) {
+    failure = {ConnectError::HostNotFound, reason};
     return nullptr;
   }
   const auto deadline = SteadyClock::now() + timeout_;
   bool madeSocket = false;
   bool socketFailed = false;
   bool optionsFailed = false;
+  int lastError = ETIMEDOUT;
   for (const Address& a : addresses) {
     if (SteadyClock::now() >= deadline) break;
     int fd = -1;
-    switch (TryAddress(a, deadline, fd)) {
+    switch (TryAddress(a, deadline, fd, lastError)) {
       case Attempt::Connected:
-        error = ConnectError::None;
-        return std::make_unique<TcpTransport>(fd);
+        failure = {};
+        if (!request.tls) return std::make_unique<TcpTransport>(fd);
+        return StartTls(fd, request, deadline, failure);
       case Attempt::NoSocket: socketFailed = true; break;
       case Attempt::NoFamily: break;
       case Attempt::NoOptions: madeSocket = true; optionsFailed = true; break;
@@ -174,9 +192,13 @@ std::unique_ptr<Transport> TcpConnector::Connect(const std::string& host, std::u
     }
   }
   if (!madeSocket) {
-    error = socketFailed ? ConnectError::CannotCreateSocket : ConnectError::CannotConnect;
+    failure = socketFailed ? ConnectFailure{ConnectError::CannotCreateSocket, "cannot create a socket"}
+                           : ConnectFailure{ConnectError::CannotConnect, "no usable address"};
+  } else if (optionsFailed) {
+    failure = {ConnectError::CannotSetOptions, "cannot make the socket non-blocking"};
   } else {
-    error = optionsFailed ? ConnectError::CannotSetOptions : ConnectError::CannotConnect;
+    failure = {ConnectError::CannotConnect,
+               lastError == ETIMEDOUT ? std::string("timed out") : ErrorText(lastError)};
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 // The server connection over POSIX TCP sockets: names resolved by the
 // system resolver (IPv6 and IPv4), each address tried in order, the connect
-// bounded by a time-out, and the stream non-blocking afterwards.
+// (and a TLS handshake, platform/tls_transport.h) bounded by a time-out, and
+// the stream non-blocking afterwards.
 #pragma once
 
 #include <chrono>
@@ -39,8 +40,9 @@ class TcpConnector final : public Connector {
 
   // A host of digits and dots is taken as an IPv4 address without a look-up
   // (a malformed one fails as CannotConnect); any other name is resolved.
-  std::unique_ptr<Transport> Connect(const std::string& host, std::uint16_t port,
-                                     ConnectError& error) override;
+  // With request.tls the stream is TLS over the connected socket.
+  std::unique_ptr<Transport> Connect(const ConnectRequest& request,
+                                     ConnectFailure& failure) override;
 
  private:
   std::chrono::milliseconds timeout_;

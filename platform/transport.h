@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zelko {
 
@@ -36,19 +38,51 @@ class Transport {
 
 enum class ConnectError {
   None,
-  HostNotFound,        // "Cannot connect to host"
-  CannotCreateSocket,  // "Cannot create socket"
-  CannotConnect,       // "Cannot connect to host"
+  HostNotFound,        // the name is not known
+  CannotCreateSocket,  // "Cannot create socket": the program cannot go on
+  CannotConnect,       // refused, timed out, unreachable
   CannotSetOptions,    // "Cannot set socket options"
+  TlsFailed,           // the TLS handshake failed
+  CertificateRefused,  // the server's certificate failed verification
+  ClientCertificate,   // the client certificate could not be used
+};
+
+// Why a server's certificate failed verification.
+enum class CertificateProblem { None, Expired, NotYetValid, OtherHost, SelfSigned, UnknownIssuer, Other };
+
+// What an attempt asks for.
+struct ConnectRequest {
+  std::string host;
+  std::uint16_t port = 0;
+  bool tls = false;
+  // PEM file with the certificate and its key, presented when the server
+  // asks (SASL EXTERNAL, CertFP); empty: none.
+  std::string clientCertificate;
+  // SHA-256 fingerprints (64 lower-case hexadecimal digits) of certificates
+  // the person chose to trust for this host although they fail verification.
+  std::vector<std::string> trustedFingerprints;
+};
+
+// Why an attempt failed, as data: the reason in plain words for a box and a
+// line ("connection refused", "TLS handshake failed: ..."), and for a refused
+// certificate the problem and the certificate's SHA-256 fingerprint.
+struct ConnectFailure {
+  ConnectFailure(ConnectError error = ConnectError::None, std::string reason = {})
+      : error(error), reason(std::move(reason)) {}
+  ConnectError error;
+  std::string reason;
+  CertificateProblem certificate = CertificateProblem::None;
+  std::string fingerprint;
 };
 
 class Connector {
  public:
   virtual ~Connector() = default;
-  // Blocking: resolves, connects (bounded by a time-out) and makes the
-  // stream non-blocking. On failure returns nullptr and sets `error`.
-  virtual std::unique_ptr<Transport> Connect(const std::string& host, std::uint16_t port,
-                                             ConnectError& error) = 0;
+  // Blocking: resolves, connects and, for TLS, completes the handshake, all
+  // bounded by one time-out, and makes the stream non-blocking. On failure
+  // returns nullptr and tells why in `failure`.
+  virtual std::unique_ptr<Transport> Connect(const ConnectRequest& request,
+                                             ConnectFailure& failure) = 0;
 };
 
 }  // namespace zelko

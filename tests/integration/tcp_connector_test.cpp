@@ -31,6 +31,19 @@ int OpenDescriptors() {
   return count;
 }
 
+std::unique_ptr<Transport> ConnectTo(TcpConnector connector, const std::string& host,
+                                     std::uint16_t port, ConnectError& error,
+                                     std::string* reason = nullptr) {
+  ConnectRequest request;
+  request.host = host;
+  request.port = port;
+  ConnectFailure failure;
+  std::unique_ptr<Transport> transport = connector.Connect(request, failure);
+  error = failure.error;
+  if (reason) *reason = failure.reason;
+  return transport;
+}
+
 // Reads until something other than WouldBlock comes, for a while.
 ReadResult ReadSoon(Transport& transport, char* buffer, std::size_t size) {
   for (int i = 0; i < 500; ++i) {
@@ -45,18 +58,21 @@ TEST(TcpConnectorTest, FailuresAreTold) {
   const struct {
     const char* host;
     ConnectError error;
+    const char* reason;
   } cases[] = {
-      {"127.0.0.1", ConnectError::CannotConnect},           // nothing listens
-      {"no-such-host.invalid", ConnectError::HostNotFound},  // the resolver knows no such name
-      {"1.2.3.4.5", ConnectError::CannotConnect},            // malformed: not looked up
-      {"999.1.1.1", ConnectError::CannotConnect},
-      {"", ConnectError::CannotConnect},
+      {"127.0.0.1", ConnectError::CannotConnect, "connection refused"},  // nothing listens
+      {"no-such-host.invalid", ConnectError::HostNotFound, "name not found"},
+      {"1.2.3.4.5", ConnectError::CannotConnect, "not a valid address"},  // not looked up
+      {"999.1.1.1", ConnectError::CannotConnect, "not a valid address"},
+      {"", ConnectError::CannotConnect, "not a valid address"},
   };
   const std::uint16_t port = FreeLoopbackPort();
   for (const auto& c : cases) {
     ConnectError error = ConnectError::None;
-    EXPECT_EQ(TcpConnector().Connect(c.host, port, error), nullptr) << c.host;
+    std::string reason;
+    EXPECT_EQ(ConnectTo(TcpConnector(), c.host, port, error, &reason), nullptr) << c.host;
     EXPECT_EQ(error, c.error) << c.host;
+    EXPECT_EQ(reason, c.reason) << c.host;
   }
 }
 
@@ -65,8 +81,8 @@ TEST(TcpConnectorTest, FailedAttemptsLeaveNoSocketOpen) {
   const int before = OpenDescriptors();
   for (int i = 0; i < 50; ++i) {
     ConnectError error = ConnectError::None;
-    TcpConnector().Connect("127.0.0.1", port, error);
-    TcpConnector().Connect("localhost", port, error);
+    ConnectTo(TcpConnector(), "127.0.0.1", port, error);
+    ConnectTo(TcpConnector(), "localhost", port, error);
   }
   EXPECT_EQ(OpenDescriptors(), before);
 }
@@ -91,9 +107,12 @@ TEST(TcpConnectorTest, ConnectIsBoundedByTheTimeOut) {
   const int before = OpenDescriptors();
   const auto start = std::chrono::steady_clock::now();
   ConnectError error = ConnectError::None;
-  EXPECT_EQ(TcpConnector(milliseconds(300)).Connect("127.0.0.1", ntohs(address.sin_port), error),
+  std::string reason;
+  EXPECT_EQ(ConnectTo(TcpConnector(milliseconds(300)), "127.0.0.1", ntohs(address.sin_port), error,
+                      &reason),
             nullptr);
   EXPECT_EQ(error, ConnectError::CannotConnect);
+  EXPECT_EQ(reason, "timed out");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(OpenDescriptors(), before);
   for (int fd : fillers) ::close(fd);
@@ -106,7 +125,7 @@ TEST(TcpConnectorTest, ShortDottedFormsAreAddresses) {
   for (const char* host : {"127.1", "127.0.1", "2130706433"}) {
     FakeServer server([](RawClient& peer) { peer.Send("hello"); });
     ConnectError error = ConnectError::None;
-    std::unique_ptr<Transport> transport = TcpConnector().Connect(host, server.Port(), error);
+    std::unique_ptr<Transport> transport = ConnectTo(TcpConnector(), host, server.Port(), error);
     ASSERT_NE(transport, nullptr) << host;
     EXPECT_EQ(error, ConnectError::None) << host;
     char buffer[64];
@@ -120,7 +139,7 @@ TEST(TcpConnectorTest, NamesAndIPv6LiteralsAreResolved) {
   for (const char* host : {"localhost", "127.0.0.1"}) {
     FakeServer server([](RawClient& peer) { peer.Send("hello"); });
     ConnectError error = ConnectError::None;
-    std::unique_ptr<Transport> transport = TcpConnector().Connect(host, server.Port(), error);
+    std::unique_ptr<Transport> transport = ConnectTo(TcpConnector(), host, server.Port(), error);
     ASSERT_NE(transport, nullptr) << host;
     EXPECT_EQ(error, ConnectError::None);
     char buffer[64];
@@ -139,7 +158,7 @@ TEST(TcpConnectorTest, NamesAndIPv6LiteralsAreResolved) {
   ASSERT_EQ(::listen(v6, 1), 0);
   ::getsockname(v6, reinterpret_cast<sockaddr*>(&address), &length);
   ConnectError error = ConnectError::None;
-  EXPECT_NE(TcpConnector().Connect("::1", ntohs(address.sin6_port), error), nullptr);
+  EXPECT_NE(ConnectTo(TcpConnector(), "::1", ntohs(address.sin6_port), error), nullptr);
   ::close(v6);
 }
 
@@ -148,7 +167,7 @@ TEST(TcpConnectorTest, NamesAndIPv6LiteralsAreResolved) {
 TEST(TcpTransportTest, PeerThatLeavesIsNoticedOnBothSides) {
   FakeServer server([](RawClient& peer) { peer.SendRaw("last words"); });
   ConnectError error = ConnectError::None;
-  std::unique_ptr<Transport> transport = TcpConnector().Connect("127.0.0.1", server.Port(), error);
+  std::unique_ptr<Transport> transport = ConnectTo(TcpConnector(), "127.0.0.1", server.Port(), error);
   ASSERT_NE(transport, nullptr);
   server.Join();
   char buffer[64];
@@ -170,7 +189,7 @@ TEST(TcpTransportTest, FullSocketTakesPartAndNeverBlocks) {
     peer.WaitForClose(std::chrono::seconds(10));
   });
   ConnectError error = ConnectError::None;
-  std::unique_ptr<Transport> transport = TcpConnector().Connect("127.0.0.1", server.Port(), error);
+  std::unique_ptr<Transport> transport = ConnectTo(TcpConnector(), "127.0.0.1", server.Port(), error);
   ASSERT_NE(transport, nullptr);
   const std::string block(1 << 20, 'x');
   std::size_t total = 0;

@@ -74,22 +74,24 @@ class MemoryTransport final : public Transport {
 // `failures`; records every attempt.
 class MemoryConnector final : public Connector {
  public:
-  std::unique_ptr<Transport> Connect(const std::string& host, std::uint16_t port,
-                                     ConnectError& error) override {
-    attempts.emplace_back(host, port);
+  std::unique_ptr<Transport> Connect(const ConnectRequest& request,
+                                     ConnectFailure& failure) override {
+    attempts.emplace_back(request.host, request.port);
+    requests.push_back(request);
     if (!failures.empty()) {
-      error = failures.front();
+      failure = failures.front();
       failures.pop_front();
       return nullptr;
     }
-    error = ConnectError::None;
+    failure = {};
     peers.push_back(std::make_shared<MemoryPeer>());
     return std::make_unique<MemoryTransport>(peers.back());
   }
   std::shared_ptr<MemoryPeer> Last() const { return peers.empty() ? nullptr : peers.back(); }
 
-  std::deque<ConnectError> failures;
+  std::deque<ConnectFailure> failures;
   std::vector<std::pair<std::string, std::uint16_t>> attempts;
+  std::vector<ConnectRequest> requests;  // every attempt as asked
   std::vector<std::shared_ptr<MemoryPeer>> peers;
 };
 

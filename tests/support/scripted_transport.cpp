@@ -2,9 +2,9 @@
 
 namespace zelko {
 
-std::unique_ptr<Transport> ScriptedConnector::Connect(const std::string& host, std::uint16_t port,
-                                                      ConnectError& error) {
-  return memory_.Connect(host, port, error);
+std::unique_ptr<Transport> ScriptedConnector::Connect(const ConnectRequest& request,
+                                                      ConnectFailure& failure) {
+  return memory_.Connect(request, failure);
 }
 
 bool ScriptedConnector::ServerSendsRaw(std::string_view bytes) {

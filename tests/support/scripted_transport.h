@@ -19,8 +19,8 @@ namespace zelko {
 
 class ScriptedConnector final : public Connector {
  public:
-  std::unique_ptr<Transport> Connect(const std::string& host, std::uint16_t port,
-                                     ConnectError& error) override;
+  std::unique_ptr<Transport> Connect(const ConnectRequest& request,
+                                     ConnectFailure& failure) override;
 
   // The peer of the latest successful attempt; nullptr before the first.
   MemoryPeer* Peer() const { return memory_.Last().get(); }
@@ -36,7 +36,8 @@ class ScriptedConnector final : public Connector {
   std::vector<std::string> Written() const;
 
   // Errors the next attempts fail with, first first.
-  std::deque<ConnectError>& Failures() { return memory_.failures; }
+  std::deque<ConnectFailure>& Failures() { return memory_.failures; }
+  const std::vector<ConnectRequest>& Requests() const { return memory_.requests; }
   const std::vector<std::pair<std::string, std::uint16_t>>& Attempts() const {
     return memory_.attempts;
   }

@@ -30,9 +30,8 @@ class NullDesktop final : public Desktop {
 
 class NullConnector final : public Connector {
  public:
-  std::unique_ptr<Transport> Connect(const std::string&, std::uint16_t,
-                                     ConnectError& error) override {
-    error = ConnectError::CannotConnect;
+  std::unique_ptr<Transport> Connect(const ConnectRequest&, ConnectFailure& failure) override {
+    failure = {ConnectError::CannotConnect, "connection refused"};
     return nullptr;
   }
 };
