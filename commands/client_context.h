@@ -2,6 +2,7 @@
 // command interpreter.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "commands/alias_list.h"
@@ -15,6 +16,9 @@ struct ClientContext : CoreContext {
 
   AliasList aliases;
   std::string PromptAnswer;  // at most 255
+  // What the prompt of the command being carried out was answered (nothing:
+  // Cancel, or no prompt), as the session recorder writes it.
+  std::optional<std::string> PromptReply;
 };
 
 }  // namespace zelko

@@ -111,6 +111,7 @@ std::optional<std::string> AskPrompt(ClientContext& context, std::string_view re
                                      std::string_view initialText, ConversationView* owner) {
   context.PromptAnswer.clear();
   std::optional<std::string> answer = context.desktop.Prompt(resource, initialText, owner);
+  context.PromptReply = answer;
   if (owner && !StillOpen(context, owner)) return std::nullopt;
   if (answer) context.PromptAnswer = Cut(*answer);
   if (context.PromptAnswer.empty()) return std::nullopt;
@@ -277,8 +278,18 @@ bool HandleFrameCommand(ClientContext& context, CommandId id, ConversationView* 
 }
 
 bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId id) {
-  if (active && HandleWindowCommand(context, *active, id)) return true;
-  return HandleFrameCommand(context, id, active);
+  // Taken first: the command may close the window.
+  const std::string label = context.recorder.WindowLabel(active);
+  context.PromptReply.reset();
+  bool handled = false;
+  {
+    // What the command sends is the user's, from the active window.
+    OriginScope origin(context.connection, active ? GetName(context, *active) : std::string());
+    handled = (active && HandleWindowCommand(context, *active, id)) ||
+              HandleFrameCommand(context, id, active);
+  }
+  context.recorder.Command(label, CommandNumber(id), context.PromptReply);
+  return handled;
 }
 
 void HandleNameListDoubleClick(ClientContext& context, ConversationView& window) {
@@ -286,16 +297,16 @@ void HandleNameListDoubleClick(ClientContext& context, ConversationView& window)
   switch (window.Kind()) {
     case WindowKind::Server: {
       const std::string channel = SelectedWord(window);
-      if (!channel.empty()) HandleTypedLine(context, window, Concat({"/join ", channel}));
+      if (!channel.empty()) EnterTypedLine(context, window, Concat({"/join ", channel}));
       return;
     }
     case WindowKind::Channel: {
       const std::string nick = SelectedNick(window);
-      if (!nick.empty()) HandleTypedLine(context, window, Concat({"/Query ", nick}));
+      if (!nick.empty()) EnterTypedLine(context, window, Concat({"/Query ", nick}));
       return;
     }
     case WindowKind::Query:
-      HandleTypedLine(context, window, Concat({"/WHOIS ", GetName(context, window)}));
+      EnterTypedLine(context, window, Concat({"/WHOIS ", GetName(context, window)}));
       return;
   }
 }

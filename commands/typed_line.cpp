@@ -125,4 +125,9 @@ void HandleTypedLine(ClientContext& context, ConversationView& window, std::stri
   RunCommandLine(context, window, RewriteConversationLine(context, window, typed));
 }
 
+void EnterTypedLine(ClientContext& context, ConversationView& window, std::string_view line) {
+  context.recorder.Typed(window, line);
+  HandleTypedLine(context, window, line);
+}
+
 }  // namespace zelko

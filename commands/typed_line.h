@@ -12,6 +12,9 @@ class ConversationView;
 // plain text into a message, "/me" into an action); then the common part runs
 // ExecuteCommand, acts on the markers of its result and shows the result.
 void HandleTypedLine(ClientContext& context, ConversationView& window, std::string_view line);
+// A line the user entered (Enter in the input line, a double click that
+// stands for one): the session recording notes it, then HandleTypedLine.
+void EnterTypedLine(ClientContext& context, ConversationView& window, std::string_view line);
 
 // "/query nick" and the Query-to command: a query window for the nick unless
 // one of that name is open (a box owned by `owner`, nullptr the frame, says

@@ -20,6 +20,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }  // namespace
 
 void ChannelKeys::Sent(std::string_view line, CaseMapping mapping) {
+  if (line.size() < 5 || !EqualsIgnoreCase(line.substr(0, 5), "JOIN ")) return;
   const IrcLine irc = ParseIrcLine(line);
   if (!EqualsIgnoreCase(irc.command, "JOIN") || irc.paramCount < 2) return;
   const std::vector<std::string_view> channels = Split(irc.Param(0), ',');

@@ -186,11 +186,19 @@ std::size_t Connection::QueuedLines() const {
   return pong_.size() + user_.size() + automatic_.size() + (partialWrite_.empty() ? 0 : 1);
 }
 
+bool Connection::TakeLine(ReceiveBuffer& out) {
+  if (!receiveObserver_) return assembler_.NextLine(out);
+  bool ended = true;
+  if (!assembler_.NextLine(out, observedLine_, ended)) return false;
+  receiveObserver_(observedLine_, ended);
+  return true;
+}
+
 bool Connection::NextLine(ReceiveBuffer& out) {
-  if (assembler_.NextLine(out)) return true;
+  if (TakeLine(out)) return true;
   if (!transport_ || ended_ != ReadStatus::WouldBlock) return false;
   Pump();
-  return assembler_.NextLine(out);
+  return TakeLine(out);
 }
 
 ReadStatus Connection::Pump() {

@@ -106,6 +106,11 @@ class Connection final : public LineSender {
   void SetSendObserver(std::function<void(std::string_view)> observer) {
     observer_ = std::move(observer);
   }
+  // Sees every line NextLine takes, whole as received (up to the assembler's
+  // limit), and whether its line end came (the session recorder).
+  void SetReceiveObserver(std::function<void(std::string_view line, bool ended)> observer) {
+    receiveObserver_ = std::move(observer);
+  }
 
  private:
   struct Queued {
@@ -141,7 +146,11 @@ class Connection final : public LineSender {
   Clock::TimePoint lastCredit_{};
   bool writeFailed_ = false;
   ReadStatus ended_ = ReadStatus::WouldBlock;  // Closed or Failed once the stream ended
+  bool TakeLine(ReceiveBuffer& out);
+
   std::function<void(std::string_view)> observer_;
+  std::function<void(std::string_view, bool)> receiveObserver_;
+  std::string observedLine_;
   std::unique_ptr<char[]> readBuffer_;  // kReadBlock bytes, made at the first read
 };
 

@@ -10,16 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "core/channel_keys.h"
 #include "core/connection.h"
+#include "core/conversation_log.h"
 #include "core/dcc_state.h"
 #include "core/frame_actions.h"
 #include "core/option_keys.h"
 #include "core/options.h"
+#include "core/session_recorder.h"
 #include "core/view.h"
 #include "core/window_table.h"
 #include "platform/clock.h"
 #include "platform/transport.h"
 #include "protocol/interpreter.h"
+#include "protocol/server_features.h"
 
 namespace zelko {
 
@@ -37,7 +41,11 @@ struct SessionState {
 
 struct CoreContext {
   CoreContext(Desktop& desktop, Connector& connector, const Clock& clock)
-      : desktop(desktop), connector(connector), clock(clock), connection(clock) {}
+      : desktop(desktop), connector(connector), clock(clock), connection(clock) {
+    connection.SetReceiveObserver([this](std::string_view line, bool ended) {
+      if (recorder.Recording()) recorder.Received(line, ended);
+    });
+  }
   virtual ~CoreContext() = default;
   CoreContext(const CoreContext&) = delete;
   CoreContext& operator=(const CoreContext&) = delete;
@@ -70,6 +78,13 @@ struct CoreContext {
   SessionState session;
   InterpreterState interpreter;
   WindowTable windows;
+  // What the server of this connection announced (005), and the keys of
+  // the channels joined.
+  ServerFeatures features;
+  ChannelKeys channelKeys;
+  // Every window's log, and the session recording: both off until turned on.
+  ConversationLog log{clock, windows};
+  SessionRecorder recorder{clock, windows};
   std::string PendingWindowText;  // at most 255
   DccState dcc;
   bool ClosingDown = false;
@@ -85,6 +100,7 @@ struct CoreContext {
   std::string dataDirectory = ".";
 
   bool SendLine(std::string_view text, SendKind kind = SendKind::User) {
+    channelKeys.Sent(text, features.caseMapping);
     return sender->SendLine(text, kind);
   }
   void TypeLine(ConversationView& window, std::string_view line) {

@@ -36,25 +36,34 @@ void LineAssembler::Feed(std::string_view bytes) {
       discarding_ = length > room;  // the rest of this line goes nowhere
     }
     if (end == bytes.size()) break;
-    Finish();
+    Complete(true);
     i = end + 1;
   }
 }
 
-void LineAssembler::Finish() {
+void LineAssembler::Finish() { Complete(false); }
+
+void LineAssembler::Complete(bool ended) {
   discarding_ = false;
   if (partial_.empty()) return;
   pendingBytes_ += partial_.size();
-  lines_.push_back(std::move(partial_));
+  lines_.push_back(Line{std::move(partial_), ended});
   partial_.clear();
 }
 
 bool LineAssembler::NextLine(ReceiveBuffer& out) {
   if (lines_.empty()) return false;
-  ToReceiveBuffer(lines_.front(), out);
-  pendingBytes_ -= lines_.front().size();
+  ToReceiveBuffer(lines_.front().text, out);
+  pendingBytes_ -= lines_.front().text.size();
   lines_.pop_front();
   return true;
+}
+
+bool LineAssembler::NextLine(ReceiveBuffer& out, std::string& whole, bool& ended) {
+  if (lines_.empty()) return false;
+  whole = lines_.front().text;
+  ended = lines_.front().ended;
+  return NextLine(out);
 }
 
 void LineAssembler::Reset() {

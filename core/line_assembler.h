@@ -20,17 +20,26 @@ class LineAssembler {
   // The stream has ended: a line still waiting for its end is complete as it
   // stands (what the server sent before closing is not lost).
   void Finish();
-  // Takes the oldest complete line; false when none is complete yet.
+  // Takes the oldest complete line; false when none is complete yet. With
+  // `whole`: the line as received, and whether its line end came (not when
+  // the stream ended first).
   bool NextLine(ReceiveBuffer& out);
+  bool NextLine(ReceiveBuffer& out, std::string& whole, bool& ended);
   bool HasLine() const { return !lines_.empty(); }
   // Bytes held in complete lines not yet taken (to stop reading ahead).
   std::size_t PendingBytes() const { return pendingBytes_; }
   void Reset();
 
  private:
+  struct Line {
+    std::string text;
+    bool ended = true;  // by CR or LF
+  };
+  void Complete(bool ended);
+
   std::string partial_;
   bool discarding_ = false;  // the current line overflowed: drop to its end
-  std::deque<std::string> lines_;
+  std::deque<Line> lines_;
   std::size_t pendingBytes_ = 0;
 };
 

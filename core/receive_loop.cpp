@@ -273,6 +273,8 @@ constexpr std::array<RouteHandler, 12> kRoutes = {{
 }};
 
 void NoticeConnectionLost(CoreContext& context) {
+  context.recorder.Ended();
+  context.log.Settle();
   ShowInServerWindow(context, kConnectionLostText);
   context.session.connected = false;
   ResetServerTitle(context);
@@ -291,6 +293,45 @@ std::string_view FirstChunkText(const ReceiveBuffer& line) {
   return text;
 }
 
+// The command word of a received line (after its tags and prefix), found
+// without parsing the whole line: most lines concern nothing here.
+std::string_view CommandWord(std::string_view line) {
+  for (char mark : {'@', ':'}) {
+    if (!line.starts_with(mark)) continue;
+    const std::size_t space = line.find(' ');
+    line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+  }
+  return line.substr(0, line.find(' '));
+}
+
+// The whole line of a received buffer, its continuation marks taken out.
+std::string WholeLine(const ReceiveBuffer& line) {
+  std::string whole;
+  for (const std::string& chunk : line.chunks) {
+    whole += chunk;
+    if (!whole.empty() && whole.back() == kContinuationMark) whole.pop_back();
+  }
+  return whole;
+}
+
+// What the client learns from a line beside its interpretation: the
+// server's features (005), the end of registration (the logs' network is
+// then settled), channel keys (324, MODE).
+void ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
+  const std::string_view command = CommandWord(line.Chunk(1));
+  if (command == "005") {
+    const std::string whole = WholeLine(line);
+    ReadServerFeatures(ParseIrcLine(whole), context.features);
+    context.log.FeaturesChanged(context.features);
+  } else if (command == "376" || command == "422") {
+    context.log.Settle();
+  } else if (command == "324" || EqualsIgnoreCase(command, "MODE")) {
+    const std::string whole = WholeLine(line);
+    context.channelKeys.Received(ParseIrcLine(whole), context.features);
+  }
+}
+
 // Every complete line, within the tick's budget; the rest waits for the next
 // tick. Each line is taken out of the connection before it is routed, so a
 // nested tick never sees it again.
@@ -301,6 +342,7 @@ void RouteWaitingLines(CoreContext& context) {
   do {
     if (!context.session.connected || !context.connection.NextLine(line)) return;
     if (line.Chunk(1).empty()) continue;
+    ObserveServerLine(context, line);
     const bool welcomed = context.interpreter.Welcomed;
     const ServerLineResult result = InterpretServerLine(line, env);
     RouteServerLine(context, result);
@@ -321,6 +363,7 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
     if (!line.Chunk(1).empty()) ShowInServerWindow(context, FirstChunkText(line));
   }
   if (Ended(status) && !context.connection.HasLine()) {
+    context.recorder.Ended();
     context.connection.Close();
     ReportUnsentLines(context);
   }
@@ -378,7 +421,11 @@ void RunStartupScript(CoreContext& context) {
   const std::vector<std::string> lines =
       SplitTextLines(file.content, kMaxText, kMaxStartupScriptLines, skipped);
   for (const std::string& line : lines) {
-    if (ConversationView* server = context.windows.ServerWindow()) context.TypeLine(*server, line);
+    ConversationView* server = context.windows.ServerWindow();
+    if (!server) continue;
+    // Recorded as typed: a replay needs no AUTOEXEC.IRC of its own.
+    if (!line.empty()) context.recorder.Typed(*server, line);
+    context.TypeLine(*server, line);
   }
   if (skipped > 0) {
     ShowInServerWindow(context, "[CLIENT] " + std::string(kStartupScriptName) + ": the " +
@@ -387,8 +434,16 @@ void RunStartupScript(CoreContext& context) {
   }
 }
 
+// What the logs and the recording could not write, told where it belongs.
+void ReportWriteFailures(CoreContext& context) {
+  context.log.ReportFailures();
+  const std::string recording = context.recorder.TakeFailure();
+  if (!recording.empty()) ShowInServerWindow(context, recording);
+}
+
 void ReceiveTick(CoreContext& context) {
   if (context.ClosingDown) return;
+  ReportWriteFailures(context);
   DccTick(context);
   Connection& connection = context.connection;
   ReadStatus status = ReadStatus::Closed;

@@ -96,14 +96,17 @@ bool ConnectToServer(CoreContext& context, const std::string& host, std::uint16_
   request.host = host;
   request.port = port;
   ConnectFailure failure;
+  context.log.Connecting(host);
   std::unique_ptr<Transport> transport = context.connector.Connect(request, failure);
   if (!transport) {
+    context.recorder.Refused();
     context.desktop.MessageBox(ConnectErrorText(failure.error), kFatalCaption, nullptr);
     if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
     return false;
   }
   context.connection.Open(std::move(transport));
   ResetConnectionState(context.interpreter);
+  context.features = ServerFeatures{};
   context.connection.SendLine("NICK " + std::string(nick), SendKind::User);
   context.connection.SendLine(
       "USER " + std::string(loginName) + " . . :" + std::string(realName), SendKind::User);
@@ -162,6 +165,12 @@ void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::stri
   context.settings.loginName = DialogField(loginName);
   // Without a connection the request goes nowhere, silently.
   context.SendLine("NICK " + context.RequestedNick, SendKind::User);
+}
+
+void ApplyLogSettings(CoreContext& context) {
+  std::string folder = context.options.logFolder.empty() ? "logs" : context.options.logFolder;
+  if (!folder.starts_with('/')) folder = context.DataFile(folder);
+  context.log.Configure(context.options.logging, std::move(folder));
 }
 
 std::vector<UnsentLine> SayFarewell(CoreContext& context, std::chrono::milliseconds budget) {

@@ -62,6 +62,10 @@ void AcceptServerDialog(CoreContext& context, std::string_view host, std::string
 void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::string_view realName,
                           std::string_view loginName);
 
+// The logs as the settings want them: `logging`, and `log_folder` (a
+// relative folder is beside the settings files; empty: "logs").
+void ApplyLogSettings(CoreContext& context);
+
 // The last step of the program's end (see above): the user's lines that
 // did not go, passwords masked.
 std::vector<UnsentLine> SayFarewell(CoreContext& context,

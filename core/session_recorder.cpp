@@ -103,7 +103,7 @@ std::string SessionRecorder::NameOf(const ConversationView& window) const {
   return {};
 }
 
-std::string SessionRecorder::Label(const ConversationView* window) const {
+std::string SessionRecorder::WindowLabel(const ConversationView* window) const {
   if (!window || window->Kind() == WindowKind::Server) return "*";
   return EscapeWindowName(NameOf(*window));
 }
@@ -120,14 +120,14 @@ void SessionRecorder::Typed(const ConversationView& window, std::string_view tex
   if (!writer_) return;
   Elapse(false);
   const std::string name = window.Kind() == WindowKind::Server ? std::string() : NameOf(window);
-  Write("> " + Label(&window) + " " + EscapeText(MaskTypedSecrets(text, name)));
+  Write("> " + WindowLabel(&window) + " " + EscapeText(MaskTypedSecrets(text, name)));
 }
 
-void SessionRecorder::Command(const ConversationView* window, int id,
+void SessionRecorder::Command(std::string_view window, int id,
                               const std::optional<std::string>& answer) {
   if (!writer_) return;
   Elapse(false);
-  std::string line = "! " + Label(window) + " " + std::to_string(id);
+  std::string line = "! " + std::string(window) + " " + std::to_string(id);
   if (answer) line += " " + EscapeText(*answer);
   Write(std::move(line));
 }
@@ -135,7 +135,7 @@ void SessionRecorder::Command(const ConversationView* window, int id,
 void SessionRecorder::Closed(const ConversationView& window) {
   if (!writer_) return;
   Elapse(false);
-  Write("close " + Label(&window));
+  Write("close " + WindowLabel(&window));
 }
 
 // An attempt the timer made was made in the tick running now: the replay

@@ -57,8 +57,12 @@ class SessionRecorder {
   // A line the server sent; `whole` when its line end came.
   void Received(std::string_view line, bool whole);
   void Typed(const ConversationView& window, std::string_view text);
-  // A command chosen with `window` active, and the answer its prompt got.
-  void Command(const ConversationView* window, int id, const std::optional<std::string>& answer);
+  // A command chosen in the window labelled `window` (WindowLabel, taken
+  // before the command ran: it may close the window), and the answer its
+  // prompt got.
+  void Command(std::string_view window, int id, const std::optional<std::string>& answer);
+  // "*" for the server window (or none), else the window's entry name escaped.
+  std::string WindowLabel(const ConversationView* window) const;
   void Closed(const ConversationView& window);
   void Refused();
   void Ended();
@@ -69,7 +73,6 @@ class SessionRecorder {
   void Write(std::string line);
   void Elapse(bool ownTick);
   void Ticked() { replayClock_ += kTick; }
-  std::string Label(const ConversationView* window) const;
   std::string NameOf(const ConversationView& window) const;
 
   const Clock& clock_;

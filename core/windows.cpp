@@ -31,6 +31,7 @@ ConversationView* CreateEntered(CoreContext& context, std::string_view name, Win
   if (k) {
     if (window) {
       context.windows.Entry(*k).window = window;
+      window->outputTap = &context.log;
     } else {
       context.windows.RemoveEntry(*k);
     }
@@ -42,10 +43,18 @@ void ShowReportAuthorBox(CoreContext& context) {
   context.desktop.MessageBox(kReportAuthorText, kReportAuthorCaption, nullptr);
 }
 
+// The entry of a window that goes; its log ends its session.
+void Forget(CoreContext& context, int k) {
+  if (const ConversationView* window = context.windows.Entry(k).window) {
+    context.log.WindowGone(*window);
+  }
+  context.windows.RemoveEntry(k);
+}
+
 // Removes the window's entry; a window no entry holds is reported.
 void LeaveTable(CoreContext& context, const ConversationView& window) {
   if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
-    context.windows.RemoveEntry(*k);
+    Forget(context, *k);
   } else {
     ShowReportAuthorBox(context);
   }
@@ -54,7 +63,7 @@ void LeaveTable(CoreContext& context, const ConversationView& window) {
 bool MayCloseChannelWindow(CoreContext& context, ConversationView& window) {
   const std::optional<int> k = context.windows.FindEntryByWindow(&window);
   if (context.ClosingDown) {
-    if (k) context.windows.RemoveEntry(*k);
+    if (k) Forget(context, *k);
     return true;
   }
   if (window.CloseConfirmed || !k) {
@@ -118,7 +127,7 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
     case WindowKind::Server:
       if (!context.ClosingDown) return false;
       if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
-        context.windows.RemoveEntry(*k);
+        Forget(context, *k);
       }
       return true;
     case WindowKind::Channel:
@@ -147,14 +156,16 @@ void ShowLine(ConversationView* window, std::string_view text) {
   // The receive buffer's continuation mark ends a cut line's first chunk: it
   // is the buffer's, not the sender's, and would show as a stray glyph.
   const std::string_view shown = CutView(text);
-  if (shown.find(kContinuationMark) == std::string_view::npos) {
-    window->AppendOutput(shown);
-  } else {
-    std::string clean(shown);
+  std::string clean;
+  std::string_view line = shown;
+  if (shown.find(kContinuationMark) != std::string_view::npos) {
+    clean = shown;
     std::erase(clean, kContinuationMark);
-    window->AppendOutput(clean);
+    line = clean;
   }
+  window->AppendOutput(line);
   window->AppendOutput("\r\n");
+  if (window->outputTap) window->outputTap->LineShown(*window, line);
 }
 
 int CountWords(std::string_view text) {

@@ -62,7 +62,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
 
   connect(inputLine_, &TInputLine::LineEntered, this, [this](const std::string& line) {
     Busy busy(*this);
-    HandleTypedLine(context_, *this, line);
+    EnterTypedLine(context_, *this, line);
   });
   connect(nameList_, &TNameList::NameDoubleClicked, this,
           [this] { host_.NameListDoubleClicked(*this); });
@@ -148,6 +148,7 @@ void TIrcWindow::closeEvent(QCloseEvent* event) {
   // The user's close (button, system menu, Ctrl+W) asks the client first; an
   // agreeing window goes by Close, never by the framework's own deletion.
   event->ignore();
+  if (!closed_ && !context_.ClosingDown) context_.recorder.Closed(*this);
   Close();
 }
 

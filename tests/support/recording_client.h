@@ -14,7 +14,7 @@ namespace zelko {
 struct RecordingClient : BasicRecordingClient<ClientContext> {
   // The user types the line into the window and presses Enter.
   void Type(ConversationView& window, std::string_view line) {
-    HandleTypedLine(context, window, line);
+    EnterTypedLine(context, window, line);
   }
 };
 
