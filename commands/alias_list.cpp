@@ -77,10 +77,12 @@ std::vector<AliasEntry> AliasList::Entries() const {
   return std::vector<AliasEntry>(entries_.begin(), entries_.end());
 }
 
-FileError AliasList::SaveAliases(const std::string& path) {
-  if (changes_.empty()) return FileError::None;  // the file holds it all
+FileWrite AliasList::SaveAliases(const std::string& path) {
+  if (changes_.empty()) return {};  // the file holds it all
   const FileRead stored = ReadClientFile(path);
-  if (stored.error != FileError::None && stored.error != FileError::Missing) return stored.error;
+  if (stored.error != FileError::None && stored.error != FileError::Missing) {
+    return FileWrite{stored.error, {}};
+  }
   AliasList merged;
   for (const AliasEntry& entry : DecodeAliasFile(stored.content)) {
     merged.Apply({Change::Define, entry.name, entry.body});
@@ -88,11 +90,11 @@ FileError AliasList::SaveAliases(const std::string& path) {
   for (const Change& change : changes_) merged.Apply(change);
   if (merged.Empty()) {
     RemoveFile(path);
-  } else if (!WriteFileAtomic(path, EncodeAliasFile(merged.Entries()))) {
-    return FileError::Unwritable;
+  } else if (FileWrite written = WriteFileAtomic(path, EncodeAliasFile(merged.Entries())); !written) {
+    return written;
   }
   changes_.clear();
-  return FileError::None;
+  return {};
 }
 
 FileError AliasList::LoadAliases(const std::string& path) {
@@ -122,7 +124,7 @@ std::vector<AliasEntry> DecodeAliasFile(std::string_view content) {
   return entries;
 }
 
-FileError SaveAliasesAtExit(ClientContext& context) {
+FileWrite SaveAliasesAtExit(ClientContext& context) {
   return context.aliases.SaveAliases(context.DataFile(kAliasFileName));
 }
 

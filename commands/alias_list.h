@@ -54,7 +54,7 @@ class AliasList {
   // file is written atomically. None when saved (the changes are then part
   // of the file); the reason when the stored file could not be read (nothing
   // is written then) or the new one not written.
-  FileError SaveAliases(const std::string& path);
+  FileWrite SaveAliases(const std::string& path);
   // Defines each record of the file in file order. No file changes nothing
   // (Missing); a file that cannot be read changes nothing either.
   FileError LoadAliases(const std::string& path);
@@ -88,6 +88,6 @@ std::vector<AliasEntry> DecodeAliasFile(std::string_view content);
 // The end-of-program save: writes the context's "ALIASES.IRC" only when the
 // run changed the aliases, so a run that never used them leaves the stored
 // file as it was. The reason when it failed.
-FileError SaveAliasesAtExit(ClientContext& context);
+FileWrite SaveAliasesAtExit(ClientContext& context);
 
 }  // namespace zelko

@@ -47,7 +47,7 @@ void Alias(CommandCall& call) {
 // save is said so: the user would otherwise trust a file never written.
 void Save(CommandCall& call) {
   call.out.clear();
-  const FileError error = call.context.aliases.SaveAliases(AliasFile(call));
+  const FileError error = call.context.aliases.SaveAliases(AliasFile(call)).error;
   call.result = error == FileError::None         ? "[CLIENT] Aliases saved"
                 : error == FileError::Unwritable ? "[CLIENT] Aliases could not be saved"
                                                  : FileProblemLine("Aliases not saved",

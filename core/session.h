@@ -4,7 +4,9 @@
 //
 // Program end, in this order (the window layer drives it):
 //   1. WriteSettingsFile (core/settings_file.h);
-//   2. the aliases are saved (commands layer, AliasList::SaveAliases);
+//   2. the aliases are saved (commands layer, AliasList::SaveAliases); a box
+//      names each of the two files that could not be written
+//      (commands/save_at_exit.h);
 //   3. SayFarewell: queued lines at the usual pace, then "QUIT :Bye
 //      everybody!!!" when still connected, within a bounded wait; the lines
 //      that could not go in that time are returned to be named to the

@@ -49,7 +49,7 @@ bool ReadSettingsFile(CoreContext& context) {
   return true;
 }
 
-bool WriteSettingsFile(const CoreContext& context) {
+FileWrite WriteSettingsFile(const CoreContext& context) {
   return WriteFileAtomic(context.DataFile(kSettingsFileName),
                          EncodeSettingsRecord(SettingsToSave(context)));
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/core_context.h"
+#include "platform/files.h"
 
 namespace zelko {
 
@@ -26,7 +27,7 @@ std::optional<SessionSettings> DecodeSettingsRecord(std::string_view content);
 // missing, no regular file, unreadable or too short: the first-start path.
 bool ReadSettingsFile(CoreContext& context);
 // Replaces the file atomically with the current settings (ownNick as it is
-// now; RequestedNick is not kept). False when it could not be written.
-bool WriteSettingsFile(const CoreContext& context);
+// now; RequestedNick is not kept). Says why when it could not be written.
+FileWrite WriteSettingsFile(const CoreContext& context);
 
 }  // namespace zelko

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,10 @@ class FileDescriptor {
  private:
   int fd_;
 };
+
+FileWrite Unwritable(int errorNumber) {
+  return FileWrite{FileError::Unwritable, std::strerror(errorNumber)};
+}
 
 FileError OpenError() {
   return errno == ENOENT || errno == ENOTDIR ? FileError::Missing : FileError::Unreadable;
@@ -112,29 +117,35 @@ FileRead ReadFileStart(const std::string& path, std::size_t count) {
   return read;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view content, unsigned mode) {
+FileWrite WriteFileAtomic(const std::string& path, std::string_view content, unsigned mode) {
   // The temporary file is new and ours: mkstemp creates it exclusively under
   // a name of its own choosing in the target's folder (rename stays atomic).
   std::string temporary = path + ".XXXXXX";
   FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.get() < 0) return false;
+  if (fd.get() < 0) return Unwritable(errno);
+  // The first step that fails gives the reason.
+  int failure = 0;
+  const auto step = [&failure](bool done) {
+    if (!done && failure == 0) failure = errno != 0 ? errno : EIO;
+    return failure == 0;
+  };
   // mkstemp makes it private; the file gets the mode asked for, as a file
   // created with it would.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  bool ok = ::fchmod(fd.get(), static_cast<mode_t>(mode) & ~mask) == 0;
+  step(::fchmod(fd.get(), static_cast<mode_t>(mode) & ~mask) == 0);
   std::size_t written = 0;
-  while (ok && written < content.size()) {
+  while (failure == 0 && written < content.size()) {
     const ssize_t n = ::write(fd.get(), content.data() + written, content.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<std::size_t>(n);
+    if (step(n > 0)) written += static_cast<std::size_t>(n);
   }
-  ok = ok && ::fsync(fd.get()) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  if (failure == 0) step(::fsync(fd.get()) == 0);
+  step(::close(fd.release()) == 0);
+  if (failure == 0) step(std::rename(temporary.c_str(), path.c_str()) == 0);
+  if (failure == 0) return {};
+  ::unlink(temporary.c_str());
+  return Unwritable(failure);
 }
 
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }

@@ -32,12 +32,20 @@ FileRead ReadClientFile(const std::string& path, std::size_t maxSize = kMaxClien
 // The first `count` bytes of a regular file (fewer when it is shorter); what
 // follows them is not read, so the file's size does not matter.
 FileRead ReadFileStart(const std::string& path, std::size_t count);
+// How saving a file went: None, or the error with the system's words for
+// why a write failed ("No space left on device"; empty for other errors).
+struct FileWrite {
+  FileError error = FileError::None;
+  std::string reason;
+  explicit operator bool() const { return error == FileError::None; }
+};
+
 // Writes a fresh temporary file beside `path` (created exclusively, so a link
 // planted under any name is never followed) and renames it over `path`, so
-// a crash never leaves a torn file. False on any failure (nothing replaced).
-// `mode` is the new file's permission bits (0600 for a file holding
-// secrets), less the umask.
-bool WriteFileAtomic(const std::string& path, std::string_view content, unsigned mode = 0644);
+// a crash never leaves a torn file. Unwritable on any failure (nothing
+// replaced). `mode` is the new file's permission bits (0600 for a file
+// holding secrets), less the umask.
+FileWrite WriteFileAtomic(const std::string& path, std::string_view content, unsigned mode = 0644);
 // Deletes the file; a missing file is no error.
 void RemoveFile(const std::string& path);
 

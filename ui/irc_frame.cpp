@@ -15,6 +15,7 @@
 #include "commands/alias_list.h"
 #include "commands/client_context.h"
 #include "commands/menu_commands.h"
+#include "commands/save_at_exit.h"
 #include "core/config_file.h"
 #include "core/link_session.h"
 #include "core/receive_loop.h"
@@ -225,10 +226,10 @@ void TIrcFrame::ShutDown() {
   menuBar()->clear();
   commandActions_.clear();
   windowList_->Forget();
-  WriteSettingsFile(context);
+  // "ZELKO.INI" and the aliases; a box says which could not be written.
+  SaveFilesAtExit(context);
   delete statusLine_;
   statusLine_ = nullptr;
-  SaveAliasesAtExit(context);
 }
 
 void TIrcFrame::EndProgram(int exitCode) {

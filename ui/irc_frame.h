@@ -53,7 +53,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // offered in the first-start dialog). Before SetUp.
   void SetStartLink(const IrcLink& link) { startLink_ = link; }
   // The frame's part of the program's end: ClosingDown, timer stopped, menus
-  // gone, "ZELKO.INI" written, status line gone, aliases saved.
+  // gone, "ZELKO.INI" written and aliases saved (a box for a file that could
+  // not be), status line gone.
   void ShutDown();
   std::optional<int> EndRequested() const { return endCode_; }
 

@@ -158,6 +158,23 @@ TEST_F(SettingsTest, TheEndWritesTheSettingsAndSaysFarewell) {
   EXPECT_THAT(connector.Written(), ::testing::Contains("QUIT :Bye everybody!!!\r\n"));
 }
 
+// A settings file that cannot be written is named in a box before the end.
+TEST_F(SettingsTest, AnEndThatCannotWriteTheSettingsSaysSo) {
+  StartConnected();
+  frame->close();
+  std::filesystem::remove(directory / "ZELKO.INI");
+  std::filesystem::create_directory(directory / "ZELKO.INI");
+  QString shown;
+  WhenModalOf<QMessageBox>([&shown](QMessageBox& box) {
+    shown = box.text();
+    box.accept();
+  });
+  frame->ShutDown();
+  EXPECT_TRUE(shown.startsWith(QString::fromStdString((directory / "ZELKO.INI").string()) +
+                               " could not be written ("))
+      << shown.toStdString();
+}
+
 TEST_F(SettingsTest, TheAboutBoxShowsPictureNameVersionAndOk) {
   StartConnected();
   bool shown = false;

@@ -126,7 +126,7 @@ TEST_F(AliasFileOnDisk, LoadOfA1100ByteFileAndOfNoFile) {
 TEST_F(AliasFileOnDisk, ExitSaveLeavesAnUntouchedFileAlone) {
   const std::string stored = EncodeAliasFile({{"keep", "JOIN #mine"}});
   WriteBytes(File(), stored);
-  EXPECT_EQ(SaveAliasesAtExit(fixture.context), FileError::None);
+  EXPECT_EQ(SaveAliasesAtExit(fixture.context).error, FileError::None);
   EXPECT_EQ(ReadBytes(File()), stored);
 }
 
@@ -171,7 +171,7 @@ TEST_F(AliasFileOnDisk, ExitSaveAppliesTheRunsChangesToTheStoredAliases) {
     WriteBytes(File(), EncodeAliasFile(stored));
     AliasList list;
     c.run(list);
-    EXPECT_EQ(list.SaveAliases(File()), FileError::None) << c.what;
+    EXPECT_EQ(list.SaveAliases(File()).error, FileError::None) << c.what;
     if (c.saved.empty()) {
       EXPECT_FALSE(std::filesystem::exists(File())) << c.what;
     } else {
@@ -185,10 +185,10 @@ TEST_F(AliasFileOnDisk, ExitSaveAppliesTheRunsChangesToTheStoredAliases) {
 TEST_F(AliasFileOnDisk, ASaveTakesTheChangesAlong) {
   WriteBytes(File(), EncodeAliasFile({{"a", "1"}}));
   aliases.DefineAlias("b", "2");
-  EXPECT_EQ(aliases.SaveAliases(File()), FileError::None);
+  EXPECT_EQ(aliases.SaveAliases(File()).error, FileError::None);
   EXPECT_FALSE(aliases.Touched());
   WriteBytes(File(), EncodeAliasFile({{"z", "26"}}));  // changed meanwhile
-  EXPECT_EQ(SaveAliasesAtExit(fixture.context), FileError::None);
+  EXPECT_EQ(SaveAliasesAtExit(fixture.context).error, FileError::None);
   EXPECT_EQ(DecodeAliasFile(ReadBytes(File())), (std::vector<AliasEntry>{{"z", "26"}}));
 }
 
@@ -198,7 +198,7 @@ TEST_F(AliasFileOnDisk, AStoredFileThatIsNoRegularFileIsLeftAlone) {
   EXPECT_EQ(aliases.LoadAliases(File()), FileError::NotRegular);
   EXPECT_TRUE(aliases.Empty());
   aliases.DefineAlias("j", "JOIN");
-  EXPECT_EQ(aliases.SaveAliases(File()), FileError::NotRegular);
+  EXPECT_EQ(aliases.SaveAliases(File()).error, FileError::NotRegular);
   EXPECT_TRUE(std::filesystem::is_symlink(File()));
   EXPECT_TRUE(aliases.Touched());
 }

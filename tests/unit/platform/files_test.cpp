@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,9 +110,19 @@ TEST_F(FilesTest, AnAtomicWriteNeverFollowsAPlantedLink) {
   EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
 }
 
-TEST_F(FilesTest, AFailedAtomicWriteLeavesNothing) {
-  EXPECT_FALSE(WriteFileAtomic(dir.File("no/such/folder/ZELKO.INI"), "x"));
+// A failed write says why in the system's words, and leaves nothing behind.
+TEST_F(FilesTest, AFailedAtomicWriteSaysWhyAndLeavesNothing) {
+  const FileWrite noFolder = WriteFileAtomic(dir.File("no/such/folder/ZELKO.INI"), "x");
+  EXPECT_EQ(noFolder.error, FileError::Unwritable);
+  EXPECT_EQ(noFolder.reason, std::strerror(ENOENT));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 0);
+  fs::create_directory(Path());
+  const FileWrite overFolder = WriteFileAtomic(Path(), "x");
+  EXPECT_EQ(overFolder.error, FileError::Unwritable);
+  EXPECT_EQ(overFolder.reason, std::strerror(EISDIR));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  EXPECT_TRUE(WriteFileAtomic(dir.File("fine"), "x"));
+  EXPECT_EQ(WriteFileAtomic(dir.File("fine"), "x").reason, "");
 }
 
 TEST(TextLines, SplitIntoAtMostSoManyLinesOfAtMostSoManyBytes) {
