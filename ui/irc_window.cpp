@@ -80,8 +80,13 @@ void TIrcWindow::SetUp() {
   inputLine_->setFocus();
 }
 
+// One row of buttons is 30 high; a window too narrow for the row gets more.
+int TIrcWindow::ToolBarHeight() const {
+  return std::max(30, toolBar_->HeightForWidth(std::max(0, client_->width() - 120)));
+}
+
 void TIrcWindow::PlaceToolBar() {
-  toolBar_->setGeometry(1, 1, std::max(0, client_->width() - 120), 30);
+  toolBar_->setGeometry(1, 1, std::max(0, client_->width() - 120), ToolBarHeight());
 }
 
 void TIrcWindow::PlaceNameList() {
@@ -91,8 +96,9 @@ void TIrcWindow::PlaceNameList() {
 
 void TIrcWindow::PlaceOutputPane() {
   if (!outputPane_) return;
-  outputPane_->setGeometry(1, 33, std::max(0, client_->width() - 120),
-                           std::max(0, client_->height() - 63));
+  const int below = ToolBarHeight() - 30;  // rows the toolbar wrapped onto
+  outputPane_->setGeometry(1, 33 + below, std::max(0, client_->width() - 120),
+                           std::max(0, client_->height() - 63 - below));
 }
 
 void TIrcWindow::PlaceInputLine() {

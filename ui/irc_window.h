@@ -48,6 +48,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   // input line.
   virtual void SetUp();
   void PlaceToolBar();
+  int ToolBarHeight() const;
   void PlaceNameList();
   void PlaceOutputPane();
   void PlaceInputLine();

@@ -80,6 +80,42 @@ void TToolBar::MarkInvalid() {
   hide();
 }
 
+TToolBar::Flow TToolBar::FlowAt(int width) const {
+  const int inner = width - 2 * kBorder;
+  constexpr int kStart = 2;
+  Flow flow;
+  QPoint position(kStart, kStart);
+  for (const auto& item : items_) {
+    const bool button = dynamic_cast<const TToolButton*>(item.get()) != nullptr;
+    // The last button keeps room for its right border column.
+    if (button && position.x() > kStart && position.x() + item->ItemWidth() + 1 > inner) {
+      position = QPoint(kStart, position.y() + rowHeight_ + 2);
+      ++flow.rows;
+    }
+    if (!button && position.x() == kStart && flow.rows > 1) {
+      flow.places.emplace_back();
+      continue;
+    }
+    flow.places.emplace_back(position);
+    position.rx() += item->ItemWidth();
+  }
+  return flow;
+}
+
+int TToolBar::HeightForWidth(int width) const {
+  const int oneRow = rowHeight_ + 4 + 2 * kBorder;
+  if (!valid_ || items_.empty()) return oneRow;
+  return oneRow + (FlowAt(width).rows - 1) * (rowHeight_ + 2);
+}
+
+void TToolBar::resizeEvent(QResizeEvent*) {
+  const Flow flow = FlowAt(width());
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    if (flow.places[k]) items_[k]->SetPosition(flow.places[k]->x(), flow.places[k]->y());
+  }
+  update();
+}
+
 QSize TToolBar::sizeHint() const {
   if (!valid_) return QSize(0, 0);
   // Room for the last button's right border column and two pixels below.
@@ -113,7 +149,6 @@ void TToolBar::paintEvent(QPaintEvent*) {
   const QRect client = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
   painter.fillRect(rect(), Qt::black);
   painter.fillRect(client, LightGray());
-  // A bar narrower than its row cuts the row off at its right edge.
   painter.setClipRect(client);
   painter.translate(ClientOrigin());
   PaintContents(painter);

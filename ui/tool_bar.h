@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/command_id.h"
@@ -41,6 +42,10 @@ class TToolBar : public QWidget {
   static constexpr int kBorder = 1;
   QPoint ClientOrigin() const { return QPoint(kBorder, kBorder); }
   QSize sizeHint() const override;
+  // A bar narrower than its row wraps the buttons that would cross its right
+  // edge onto more rows, so every button stays reachable: the height the bar
+  // needs at `width` (30 for the one row of 24-pixel buttons).
+  int HeightForWidth(int width) const;
 
   static QColor LightGray() { return QColor(192, 192, 192); }
   static QColor DarkGray() { return QColor(128, 128, 128); }
@@ -67,6 +72,7 @@ class TToolBar : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   bool LoadLayout();
@@ -74,6 +80,13 @@ class TToolBar : public QWidget {
   void AdvanceLayout(int entry, QPoint& position, const TToolItem& item);
   void PaintContents(QPainter& painter) const;
   void MarkInvalid();
+  // Each item's place at `width` (a gap that would open a row has none) and
+  // the rows used.
+  struct Flow {
+    std::vector<std::optional<QPoint>> places;
+    int rows = 1;
+  };
+  Flow FlowAt(int width) const;
   QPoint ClientPoint(const QMouseEvent& event) const;
 
   QString layoutName_;

@@ -322,11 +322,35 @@ TEST_F(ToolBarTest, OnlyTheFirstButtonWithTheIdChanges) {
   EXPECT_FALSE(Button(CommandId::Kick).Enabled());
 }
 
-TEST_F(ToolBarTest, ANarrowBarCutsTheRowOff) {
-  Make("ServerBar", 100);
-  const QImage shot = Shot();
-  ASSERT_EQ(shot.width(), 100);
-  for (int y = 0; y < 30; ++y) EXPECT_EQ(shot.pixel(99, y), kBlack) << "its own border at y = " << y;
+// A bar narrower than its row wraps onto more rows: every button inside the
+// bar, none over another, and each one still sends its command.
+TEST_F(ToolBarTest, ANarrowBarWrapsSoEveryButtonStaysReachable) {
+  const struct {
+    const char* layout;
+    int width;
+    int height;
+  } cases[] = {{"ChannelBar", 392, 30}, {"ChannelBar", 391, 56}, {"ChannelBar", 100, 134},
+               {"ServerBar", 60, 212}, {"QueryBar", 30, 160}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " at " + std::to_string(c.width));
+    Make(c.layout, c.width);
+    host->resize(c.width + 40, c.height + 40);
+    EXPECT_EQ(bar->HeightForWidth(c.width), c.height);
+    bar->setGeometry(1, 1, c.width, bar->HeightForWidth(c.width));
+    QApplication::processEvents();
+    const QRect inside(0, 0, c.width - 2 * TToolBar::kBorder, bar->height() - 2 * TToolBar::kBorder);
+    std::vector<QRect> seen;
+    for (const auto& item : bar->Items()) {
+      const auto* button = dynamic_cast<const TToolButton*>(item.get());
+      if (!button) continue;
+      EXPECT_TRUE(inside.contains(button->Rect())) << CommandName(button->Command());
+      for (const QRect& other : seen) EXPECT_FALSE(other.intersects(button->Rect()));
+      seen.push_back(button->Rect());
+      posted.clear();
+      QTest::mouseClick(Window(), Qt::LeftButton, {}, InHost(button->Rect().center()));
+      EXPECT_EQ(Posted(), std::vector<CommandId>{button->Command()}) << CommandName(button->Command());
+    }
+  }
 }
 
 TEST_F(ToolBarTest, ALayoutThatCannotBeLoadedLeavesAnEmptyInvalidBar) {

@@ -173,16 +173,27 @@ TEST_F(WindowTest, CloseAllClosesQueriesPartsChannelsAndLeavesTheServerWindow) {
   EXPECT_TRUE(ServerWindow()->isVisible());
 }
 
+// Wide enough for the channel toolbar's row (413 pixels), the described
+// arithmetic; narrower, the row wraps and the pane starts below it.
 TEST_F(WindowTest, ControlsFollowTheLayoutArithmetic) {
   StartConnected();
   TIrcWindow* channel = Join("#chan");
-  channel->resize(channel->size() + (QSize(500, 300) - channel->Client()->size()));
-  QApplication::processEvents();
-  ASSERT_EQ(channel->Client()->size(), QSize(500, 300));
-  EXPECT_EQ(channel->ToolBar()->geometry(), QRect(1, 1, 380, 30));
-  EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 33, 380, 237));
-  EXPECT_EQ(channel->NameList()->geometry(), QRect(385, 1, 105, 270));
-  EXPECT_EQ(channel->InputLine()->geometry(), QRect(1, 275, 498, 25));
+  const struct {
+    QSize client;
+    QRect bar, pane, names, input;
+  } cases[] = {
+      {{600, 300}, {1, 1, 480, 30}, {1, 33, 480, 237}, {485, 1, 105, 270}, {1, 275, 598, 25}},
+      {{500, 300}, {1, 1, 380, 56}, {1, 59, 380, 211}, {385, 1, 105, 270}, {1, 275, 498, 25}},
+  };
+  for (const auto& c : cases) {
+    channel->resize(channel->size() + (c.client - channel->Client()->size()));
+    QApplication::processEvents();
+    ASSERT_EQ(channel->Client()->size(), c.client);
+    EXPECT_EQ(channel->ToolBar()->geometry(), c.bar);
+    EXPECT_EQ(channel->OutputPane()->geometry(), c.pane);
+    EXPECT_EQ(channel->NameList()->geometry(), c.names);
+    EXPECT_EQ(channel->InputLine()->geometry(), c.input);
+  }
   EXPECT_EQ(channel->InputLine()->objectName(), "201");
   EXPECT_EQ(channel->OutputPane()->objectName(), "202");
   EXPECT_EQ(channel->NameList()->objectName(), "204");
