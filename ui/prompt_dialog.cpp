@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <array>
 
 #include "ui/dialog_look.h"
@@ -99,10 +100,14 @@ void TPromptDialog::PlaceControls(const PromptResource& resource) {
   };
   place(label_, kLabel, label_->sizeHint().width());
   place(field_, resource.wide ? kWideField : kField, 0);
-  place(ok_, kOk, 0);
-  place(cancel_, kCancel, 0);
+  // A button keeps its tabled place but is never narrower than its label
+  // and glyph: with wider fonts "Cancel" would lose its last letter.
+  place(ok_, kOk, std::max(DialogUnitsX(kOk.width), ok_->sizeHint().width()));
+  place(cancel_, kCancel, std::max(DialogUnitsX(kCancel.width), cancel_->sizeHint().width()));
   const Place& dialog = resource.wide ? kWideDialog : kDialog;
-  setFixedSize(DialogUnitsX(dialog.width), DialogUnitsY(dialog.height));
+  const int width = std::max(DialogUnitsX(dialog.width), cancel_->geometry().right() + 1 +
+                                                              DialogUnitsX(kOk.x));
+  setFixedSize(width, DialogUnitsY(dialog.height));
 }
 
 // The answer is UTF-8 of at most 99 bytes: the field never holds more.

@@ -59,8 +59,12 @@ TEST(PromptDialog, TextsAndPlaces) {
     EXPECT_EQ(dialog.Field()->geometry(), QRect(x(9), y(26), x(e.wide ? 238 : 165), y(12)));
     EXPECT_EQ(dialog.Label()->pos(), QPoint(x(9), y(18)));
     EXPECT_LE(dialog.Label()->geometry().right(), dialog.width()) << "the label fits: " << e.resource;
-    EXPECT_EQ(dialog.OkButton()->geometry(), QRect(x(26), y(56), x(32), y(20)));
-    EXPECT_EQ(dialog.CancelButton()->geometry(), QRect(x(109), y(56), x(32), y(20)));
+    // The tabled places, widened to the labels where the font needs it.
+    for (const auto& [button, left] : {std::pair{dialog.OkButton(), 26}, {dialog.CancelButton(), 109}}) {
+      EXPECT_EQ(button->geometry().topLeft(), QPoint(x(left), y(56)));
+      EXPECT_EQ(button->height(), y(20));
+      EXPECT_EQ(button->width(), std::max(x(32), button->sizeHint().width()));
+    }
     // The buttons are the program's dialog buttons, with their check and cross.
     EXPECT_FALSE(dialog.OkButton()->icon().isNull()) << e.resource;
     EXPECT_FALSE(dialog.CancelButton()->icon().isNull()) << e.resource;
