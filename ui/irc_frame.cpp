@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <memory>
 
@@ -94,6 +95,17 @@ void TIrcFrame::CreateMenus() {
   // Accelerator table 100.
   commandActions_[CommandId::Cascade]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
   commandActions_[CommandId::Tile]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  // What a Linux desktop expects besides the table; the item's label keeps
+  // its own text.
+  commandActions_[CommandId::Exit]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  // Ctrl+Tab and Ctrl+Shift+Tab go round the windows in the order they were
+  // opened, as tabs do (the area's own switching only flips between two).
+  const auto cycle = [this](QKeySequence keys, void (QMdiArea::*step)()) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, area_, step);
+  };
+  cycle(QKeySequence(Qt::CTRL | Qt::Key_Tab), &QMdiArea::activateNextSubWindow);
+  cycle(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), &QMdiArea::activatePreviousSubWindow);
+  cycle(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), &QMdiArea::activatePreviousSubWindow);
   windowList_ = new TWindowListMenu(*Popup(kWindowListPopup), windows_, *area_, ticks_,
                                     [this](CommandId id) { DispatchCommand(id, ActiveWindow()); });
 }

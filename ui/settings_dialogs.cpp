@@ -78,9 +78,9 @@ std::string TServerDialog::Port() const { return SettingFromField(*port_); }
 TPersonalDialog::TPersonalDialog(QWidget* owner, const SessionSettings& settings)
     : QDialog(owner) {
   const auto edits = BuildFieldDialog(*this, tr("Personal Data"),
-                                      {{tr("Nick"), settings.ownNick},
-                                       {tr("Real Name"), settings.realName},
-                                       {tr("Login name"), settings.loginName}});
+                                      {{tr("&Nick"), settings.ownNick},
+                                       {tr("&Real Name"), settings.realName},
+                                       {tr("&Login name"), settings.loginName}});
   nick_ = edits[0];
   realName_ = edits[1];
   loginName_ = edits[2];

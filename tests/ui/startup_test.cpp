@@ -59,9 +59,10 @@ TEST_P(FirstStartTest, AsksForTheSettingsAndEndsOnAMissingOne) {
     Field(dialog, "102")->setText(c.port);
     WhenModalOf<TPersonalDialog>([&](TPersonalDialog& personal) {
       EXPECT_EQ(personal.windowTitle(), "Personal Data");
-      EXPECT_EQ(LabelFor(personal, Field(personal, "101")), "Nick");
-      EXPECT_EQ(LabelFor(personal, Field(personal, "102")), "Real Name");
-      EXPECT_EQ(LabelFor(personal, Field(personal, "103")), "Login name");
+      // The described labels, each with its key for the keyboard.
+      EXPECT_EQ(LabelFor(personal, Field(personal, "101")), "&Nick");
+      EXPECT_EQ(LabelFor(personal, Field(personal, "102")), "&Real Name");
+      EXPECT_EQ(LabelFor(personal, Field(personal, "103")), "&Login name");
       Field(personal, "101")->setText(c.nick);
       Field(personal, "102")->setText(c.realName);
       Field(personal, "103")->setText(c.login);
