@@ -288,7 +288,7 @@ bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId 
     handled = (active && HandleWindowCommand(context, *active, id)) ||
               HandleFrameCommand(context, id, active);
   }
-  context.recorder.Command(label, CommandNumber(id), context.PromptReply);
+  context.recorder.Command(label, id, context.PromptReply);
   return handled;
 }
 

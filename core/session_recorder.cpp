@@ -123,11 +123,11 @@ void SessionRecorder::Typed(const ConversationView& window, std::string_view tex
   Write("> " + WindowLabel(&window) + " " + EscapeText(MaskTypedSecrets(text, name)));
 }
 
-void SessionRecorder::Command(std::string_view window, int id,
+void SessionRecorder::Command(std::string_view window, CommandId id,
                               const std::optional<std::string>& answer) {
   if (!writer_) return;
   Elapse(false);
-  std::string line = "! " + std::string(window) + " " + std::to_string(id);
+  std::string line = "! " + std::string(window) + " " + std::to_string(CommandNumber(id));
   if (answer) line += " " + EscapeText(*answer);
   Write(std::move(line));
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/command_id.h"
 #include "core/view.h"
 #include "core/window_table.h"
 #include "platform/clock.h"
@@ -60,7 +61,7 @@ class SessionRecorder {
   // A command chosen in the window labelled `window` (WindowLabel, taken
   // before the command ran: it may close the window), and the answer its
   // prompt got.
-  void Command(std::string_view window, int id, const std::optional<std::string>& answer);
+  void Command(std::string_view window, CommandId id, const std::optional<std::string>& answer);
   // "*" for the server window (or none), else the window's entry name escaped.
   std::string WindowLabel(const ConversationView* window) const;
   void Closed(const ConversationView& window);

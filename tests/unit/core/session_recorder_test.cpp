@@ -56,8 +56,8 @@ TEST_F(SessionRecorderTest, WritesTheSessionAsAReplayScript) {
   recorder.Typed(server, "/msg NickServ identify hunter2");
   recorder.Typed(nickserv, "identify hunter2");
   clock.Advance(milliseconds(5000));
-  recorder.Command(recorder.WindowLabel(&channel), 106, std::string("#b"));
-  recorder.Command(recorder.WindowLabel(nullptr), 104, std::nullopt);
+  recorder.Command(recorder.WindowLabel(&channel), CommandId::JoinChannel, std::string("#b"));
+  recorder.Command(recorder.WindowLabel(nullptr), CommandId::About, std::nullopt);
   recorder.Closed(channel);
   recorder.Received("AUTHENTICATE AGJvYgBodW50ZXIy", true);
   recorder.Received(":irc.test NOTICE me :unfinish", false);
