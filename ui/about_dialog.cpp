@@ -9,6 +9,7 @@
 
 #include "core/version.h"
 #include "ui/dialog_look.h"
+#include "ui/program_pictures.h"
 
 namespace zelko {
 
@@ -48,7 +49,7 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
   auto* picture = new QLabel(this);
   picture->setObjectName("1101");
   const QPixmap bitmap(":/bitmaps/1101");
-  picture->setPixmap(bitmap);
+  picture->setPixmap(CrispPixmap(bitmap, devicePixelRatioF()));
   const QRect place = DialogUnits(*this, 30, 13, 64, 50);
   const QRect inFrame = frame->geometry();
   picture->setGeometry(inFrame.left() + (inFrame.width() - bitmap.width()) / 2,

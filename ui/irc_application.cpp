@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "ui/program_pictures.h"
 #include "ui/shared_icon_style.h"
 
 // The resources live in a static library: nothing there refers to them, so
@@ -49,7 +50,9 @@ TIrcApplication::TIrcApplication(int& argc, char** argv) : QApplication(argc, ar
   // No display name: the desktop would add it to every window's title,
   // which are the program's own texts.
   setApplicationName(kApplicationName);
-  setWindowIcon(QIcon(":/icons/AMAINICON"));
+  setWindowIcon(ProgramIcon());
+  // The desktop entry's name: Wayland desktops find the icon and the entry by it.
+  setDesktopFileName(QStringLiteral("zelko"));
   UseClassicLook(argc, argv);
   {
     QFont title = QApplication::font("QMdiSubWindowTitleBar");

@@ -28,6 +28,7 @@
 #include "ui/input_line.h"
 #include "ui/irc_window.h"
 #include "ui/menu_hint_tracker.h"
+#include "ui/program_pictures.h"
 #include "ui/prompt_dialog.h"
 #include "ui/settings_dialogs.h"
 #include "ui/status_line.h"
@@ -53,7 +54,7 @@ TIrcFrame::TIrcFrame()
       arranger_(*area_, windows_, *layout_, [this] { return ServerWindow(); }) {
   setObjectName("TIrcFrame");
   setWindowTitle(QString::fromUtf8(kFrameTitle.data(), kFrameTitle.size()));
-  setWindowIcon(QIcon(":/icons/AMAINICON"));
+  setWindowIcon(ProgramIcon());
   client_->setObjectName("FrameClient");
   setCentralWidget(client_);
   area_->setObjectName("WindowArea");
