@@ -46,7 +46,8 @@ class ProgramStartTest : public testing::Test {
                                std::vector<std::string> environment, int errorFd = 2) {
     std::vector<std::string> argv{ZELKO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    environment.insert(environment.end(), {"QT_QPA_PLATFORM=offscreen", "HOME=" + home_.string()});
+    // Put first: a platform the caller names comes later and wins.
+    environment.insert(environment.begin(), {"QT_QPA_PLATFORM=offscreen", "HOME=" + home_.string()});
     return std::make_unique<Child>(argv, where.string(), environment, -1, errorFd);
   }
 
@@ -139,6 +140,39 @@ TEST_F(ProgramStartTest, ALinkOpensInTheRunningProgramAndNoSecondClient) {
   EXPECT_EQ(second->WaitForExit(10s), 0) << "the second start hands over and ends";
   EXPECT_TRUE(SeenIn("linky", "#linked"));
   EXPECT_TRUE(SeenIn("linky", "#second"));
+}
+
+// Under Wayland (Debian's weston, headless): the program starts, connects and
+// runs its start-up script, with no complaint from the toolkit's plug-in.
+TEST_F(ProgramStartTest, RunsUnderWayland) {
+  const fs::path runtime = fs::path(top_.path) / "wayland";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + runtime.string();
+  Child weston({"weston", "--backend=headless-backend.so", "--socket=wayland-zelko",
+                "--width=800", "--height=600", "--idle-time=0"},
+               top_.path, {runtimeVariable}, -1, -1);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!fs::exists(runtime / "wayland-zelko") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(fs::exists(runtime / "wayland-zelko")) << "weston did not start";
+
+  WriteFiles(shell_, "wayly", "#wayland");
+  const std::string errors = top_.File("wayland-stderr.txt");
+  const int errorFd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(errorFd, 0);
+  {
+    auto zelko = Start({}, shell_,
+                       {runtimeVariable, "WAYLAND_DISPLAY=wayland-zelko", "QT_QPA_PLATFORM=wayland"},
+                       errorFd);
+    EXPECT_TRUE(SeenIn("wayly", "#wayland")) << ReadBytes(errors);
+  }
+  ::close(errorFd);
+  const std::string said = ReadBytes(errors);
+  for (const char* complaint : {"Could not load", "Failed to create", "qt.qpa", "XDG_RUNTIME_DIR"}) {
+    EXPECT_EQ(said.find(complaint), std::string::npos) << said;
+  }
 }
 
 }  // namespace
