@@ -2,7 +2,10 @@
 // (offscreen), against a private ngircd: where it keeps its files, and that
 // it prints no toolkit warning about a missing runtime folder.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <chrono>
 #include <filesystem>
@@ -140,6 +143,61 @@ TEST_F(ProgramStartTest, ALinkOpensInTheRunningProgramAndNoSecondClient) {
   EXPECT_EQ(second->WaitForExit(10s), 0) << "the second start hands over and ends";
   EXPECT_TRUE(SeenIn("linky", "#linked"));
   EXPECT_TRUE(SeenIn("linky", "#second"));
+}
+
+// The process listening on a Unix socket: the one that runs the client.
+pid_t ListenerOf(const fs::path& socket) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  const bool known = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+  ::close(fd);
+  return known ? peer.pid : -1;
+}
+
+// A link opened as a browser opens it: through the installed menu entry's
+// scheme handlers (gio, the desktop's launcher), into the config folder.
+TEST_F(ProgramStartTest, AClickedLinkStartsTheClientFromItsMenuEntry) {
+  const fs::path prefix = fs::path(top_.path) / "usr";
+  ASSERT_EQ(RunCommand("cmake --install " ZELKO_BUILD_DIR " --prefix " + prefix.string() +
+                       " >/dev/null 2>&1 && update-desktop-database " +
+                       (prefix / "share/applications").string() + " && echo ok"),
+            "ok");
+  const fs::path config = fs::path(top_.path) / "config";
+  SessionSettings unreachable{"127.0.0.1", "1", "clicky", "clicky", "clicky"};
+  fs::create_directories(config / "zelko");
+  std::ofstream(config / "zelko/ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(unreachable);
+  const fs::path runtime = fs::path(top_.path) / "run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  // The client outlives gio: it becomes our child to be stopped by its PID.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  fs::create_directories(shell_);
+  const std::string link = "irc://127.0.0.1:" + std::to_string(server_->Port()) + "/clicked";
+  Child gio({"gio", "open", link}, shell_.string(),
+            {"PATH=" + (prefix / "bin").string() + ":/usr/bin:/bin",
+             "XDG_DATA_DIRS=" + (prefix / "share").string(), "XDG_CONFIG_HOME=" + config.string(),
+             "XDG_RUNTIME_DIR=" + runtime.string(), "QT_QPA_PLATFORM=offscreen",
+             "HOME=" + home_.string()});
+  EXPECT_EQ(gio.WaitForExit(10s), 0);
+  EXPECT_TRUE(SeenIn("clicky", "#clicked"));
+  const pid_t client = ListenerOf(runtime / "zelko.socket");
+  ASSERT_GT(client, 0);
+  ::kill(client, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (::waitpid(client, nullptr, WNOHANG) != client && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  if (::kill(client, 0) == 0) ::kill(client, SIGKILL), ::waitpid(client, nullptr, 0);
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  // The link's server was for that run only.
+  const auto kept = DecodeSettingsRecord(ReadBytes((config / "zelko/ZELKO.INI").string()));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->portText, "1");
 }
 
 // Under Wayland (Debian's weston, headless): the program starts, connects and
