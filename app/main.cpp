@@ -3,6 +3,8 @@
 // the end in its order.
 #include <QSocketNotifier>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/hand_over.h"
 #include "platform/private_folder.h"
+#include "platform/signals.h"
 #include "platform/tcp_socket.h"
 #include "ui/irc_application.h"
 #include "ui/irc_frame.h"
@@ -79,6 +82,11 @@ int main(int argc, char** argv) {
   if (line.link && zelko::HandOverLink(handOverPath, *line.link)) return 0;
 
   zelko::StartSockets();
+  // SIGTERM, SIGHUP and SIGINT end the program as Exit does (the tick sees them).
+  zelko::CatchStopSignals();
+  // Named from where the program was started, before it enters its folder.
+  std::optional<std::string> recordFile;
+  if (line.record) recordFile = std::filesystem::absolute(*line.record).string();
   // The toolkit sees only its own arguments.
   std::vector<char*> toolkitArguments{argv[0]};
   std::vector<std::string> toolkitWords = line.toolkitArguments;
@@ -98,6 +106,7 @@ int main(int argc, char** argv) {
   if (line.link) {
     if (const auto link = zelko::UsableLink(context, *line.link)) frame.SetStartLink(*link);
   }
+  if (recordFile) frame.SetRecordFile(*recordFile);
   if (!frame.SetUp()) return frame.EndRequested().value_or(0);
   const auto listener = zelko::HandOverListener::Listen(handOverPath);
   const auto linkNotifier = ListenForLinks(listener.get(), frame, context);
@@ -106,7 +115,15 @@ int main(int argc, char** argv) {
   frame.ShutDown();
   frame.hide();
   // Lines still queued, then the farewell QUIT when connected; the socket
-  // closes. What could not go in time is named, not dropped in silence.
-  zelko::ShowUnsentLines(zelko::SayFarewell(context));
+  // closes. What could not go in time is named, not dropped in silence: in
+  // a box, or where nobody may be there to answer one, on standard error.
+  const std::vector<zelko::UnsentLine> unsent = zelko::SayFarewell(context);
+  if (frame.EndedUnattended()) {
+    if (!unsent.empty()) std::cerr << "zelko: " << zelko::UnsentLinesText(unsent) << "\n";
+  } else {
+    zelko::ShowUnsentLines(unsent);
+  }
+  context.log.EndAll();
+  context.recorder.Stop();
   return loop;
 }

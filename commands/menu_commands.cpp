@@ -230,6 +230,7 @@ constexpr FrameOnlyCommand kFrameOnlyCommands[] = {
     {CommandId::Tile, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Tile); }},
     {CommandId::Cascade, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Cascade); }},
     {CommandId::Exit, [](FrameActions& f, ConversationView*) { f.Exit(); }},
+    {CommandId::RecordSession, [](FrameActions& f, ConversationView*) { f.ToggleRecording(); }},
 };
 
 // A frame-only command without a frame (tests, tools) is not carried out.
@@ -288,7 +289,8 @@ bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId 
     handled = (active && HandleWindowCommand(context, *active, id)) ||
               HandleFrameCommand(context, id, active);
   }
-  context.recorder.Command(label, id, context.PromptReply);
+  // Starting or stopping the recording is no part of what it records.
+  if (id != CommandId::RecordSession) context.recorder.Command(label, id, context.PromptReply);
   return handled;
 }
 

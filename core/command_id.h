@@ -45,6 +45,8 @@ enum class CommandId : int {
   RemovePrivate = 127,
   RemoveInviteOnly = 128,
   ListChannels = 130,
+  // Added since.
+  RecordSession = 141,
   // The platform's list of open windows under "&Window": the first nine,
   // then the item that opens the complete list.
   FirstListedWindow = 3841,
@@ -65,7 +67,7 @@ struct CommandInfo {
 };
 
 // The named commands, in id order; the listed windows are a range of their own.
-inline constexpr std::array<CommandInfo, 35> kCommandRegistry = {{
+inline constexpr std::array<CommandInfo, 36> kCommandRegistry = {{
     {CommandId::Connect, "connect"},
     {CommandId::Disconnect, "disconnect"},
     {CommandId::ServerOptions, "server options"},
@@ -95,6 +97,7 @@ inline constexpr std::array<CommandInfo, 35> kCommandRegistry = {{
     {CommandId::RemovePrivate, "remove private"},
     {CommandId::RemoveInviteOnly, "remove invite-only"},
     {CommandId::ListChannels, "list channels"},
+    {CommandId::RecordSession, "record session"},
     {CommandId::MoreWindows, "more windows"},
     {CommandId::ArrangeIcons, "arrange icons"},
     {CommandId::Tile, "tile"},

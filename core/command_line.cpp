@@ -61,6 +61,7 @@ struct Reader {
     } else if (word == "--version") {
       line.version = true;
     } else if (TakeValue("--dir", line.folder)) {
+    } else if (TakeValue("--record", line.record)) {
     } else if (word.compare(0, 2, "--") == 0) {
       line.problem = "unknown option " + word;
     } else {
@@ -91,7 +92,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: zelko [--dir DIR] [irc[s]://HOST[:PORT][/CHANNEL[,CHANNEL...]]]\n"
+  return "Usage: zelko [--dir DIR] [--record FILE] [irc[s]://HOST[:PORT][/CHANNEL[,CHANNEL...]]]\n"
          "       zelko --help | --version\n"
          "\n"
          "An IRC client. Its files (ZELKO.INI, ALIASES.IRC, AUTOEXEC.IRC) are kept\n"
@@ -100,6 +101,9 @@ std::string UsageText() {
          "  --dir DIR    keep the files in DIR (made, private to you, when missing);\n"
          "               --dir= (empty) means $XDG_CONFIG_HOME/zelko, as the\n"
          "               desktop menu starts it\n"
+         "  --record FILE\n"
+         "               write the session to FILE as a zelko-replay script,\n"
+         "               passwords masked, to attach to a bug report\n"
          "  LINK         connect to that server for this run and join its channels;\n"
          "               ircs:// is TLS; ports default to 6667 and 6697. When the\n"
          "               program already runs, the link is handed to it\n"

@@ -1,6 +1,6 @@
 // The program's command line:
 //
-//   zelko [--dir DIR] [irc[s]://HOST[:PORT][/CHANNEL[,CHANNEL...]]]
+//   zelko [--dir DIR] [--record FILE] [irc[s]://HOST[:PORT][/CHANNEL[,CHANNEL...]]]
 //   zelko --help | --version
 //
 // Options may also be written --dir=DIR. Single-dash options are the window
@@ -19,6 +19,8 @@ struct CommandLine {
   // --dir: the folder for the program's files; an empty text asks for the
   // desktop's folder (see core/files_folder.h).
   std::optional<std::string> folder;
+  // --record: the session is written to this file as a replay script.
+  std::optional<std::string> record;
   // The one argument that is not an option: a link to open (checked later,
   // so that a bad link is shown in a box and the program still starts).
   std::optional<std::string> link;

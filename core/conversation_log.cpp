@@ -112,6 +112,8 @@ std::string_view ConversationLog::Stamp() {
 
 void ConversationLog::LineShown(ConversationView& window, std::string_view text) {
   if (!enabled_) return;
+  const auto [found, first] = logs_.try_emplace(&window);
+  if (first) found->second.name = window.Kind() == WindowKind::Server ? std::string() : NameOf(window);
   std::string stamped(Stamp());
   AppendAsUtf8(stamped, text);
   stamped += '\n';
@@ -120,7 +122,7 @@ void ConversationLog::LineShown(ConversationView& window, std::string_view text)
     if (held_.size() >= kMaxHeldLines) Settle();
     return;
   }
-  Write(window, stamped);
+  Write(found->second, stamped);
 }
 
 std::string ConversationLog::NameOf(const ConversationView& window) const {
@@ -132,21 +134,17 @@ std::string ConversationLog::NameOf(const ConversationView& window) const {
   return count > 0 ? windows_.Entry(count).name : std::string();
 }
 
-ConversationLog::WindowLog& ConversationLog::Opened(const ConversationView& window) {
-  WindowLog& log = logs_[&window];
-  const std::string& network = network_;
-  if (log.file != 0 && log.network == network) return log;
+void ConversationLog::Open(WindowLog& log) {
+  if (log.file != 0 && log.network == network_) return;
   if (log.file != 0) End(log);  // the window now talks on another network
-  const std::string name = window.Kind() == WindowKind::Server ? std::string() : NameOf(window);
-  log.network = network;
-  log.path = LogFilePath(folder_, network, name, caseMapping_);
+  log.network = network_;
+  log.path = LogFilePath(folder_, network_, log.name, caseMapping_);
   log.file = Writer().Open(log.path);
   Writer().Append(log.file, std::string(Stamp()) + std::string(kSessionStartText) + "\n");
-  return log;
 }
 
-void ConversationLog::Write(const ConversationView& window, std::string_view stamped) {
-  WindowLog& log = Opened(window);
+void ConversationLog::Write(WindowLog& log, std::string_view stamped) {
+  Open(log);
   writer_->Append(log.file, stamped);
 }
 
@@ -161,9 +159,8 @@ void ConversationLog::ReleaseHeld() {
   std::vector<HeldLine> held;
   held.swap(held_);
   for (const HeldLine& line : held) {
-    if (logs_.count(line.window) || windows_.FindEntryByWindow(line.window)) {
-      Write(*line.window, line.text);
-    }
+    const auto found = logs_.find(line.window);
+    if (found != logs_.end()) Write(found->second, line.text);
   }
 }
 

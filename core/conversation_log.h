@@ -73,19 +73,22 @@ class ConversationLog final : public OutputTap {
   std::string FileOf(const ConversationView& window) const;
 
  private:
+  // What is known of a window from its first line on: nothing here is
+  // looked up in the window afterwards, which may have gone.
   struct WindowLog {
-    int file = 0;  // 0: not opened
+    std::string name;     // empty: the server window
+    int file = 0;         // 0: not opened
     std::string path;
     std::string network;  // the network the file belongs to
   };
   struct HeldLine {
-    const ConversationView* window;
-    std::string text;  // stamped and ended
+    const ConversationView* window;  // a key of logs_, never followed
+    std::string text;                // stamped and ended
   };
 
   std::string_view Stamp();
-  void Write(const ConversationView& window, std::string_view stamped);
-  WindowLog& Opened(const ConversationView& window);
+  void Write(WindowLog& log, std::string_view stamped);
+  void Open(WindowLog& log);
   void End(WindowLog& log);
   void ReleaseHeld();
   std::string NameOf(const ConversationView& window) const;

@@ -27,6 +27,9 @@ class FrameActions {
   virtual void ShowWindowList() = 0;
   // The program ends as when its frame is closed.
   virtual void Exit() = 0;
+  // Recording the session: a recording stops; otherwise a file is chosen
+  // and recording starts.
+  virtual void ToggleRecording() = 0;
 };
 
 }  // namespace zelko

@@ -31,6 +31,8 @@ ConversationView* CreateEntered(CoreContext& context, std::string_view name, Win
   if (k) {
     if (window) {
       context.windows.Entry(*k).window = window;
+      // A window made where a gone one was is no continuation of its log.
+      context.log.WindowGone(*window);
       window->outputTap = &context.log;
     } else {
       context.windows.RemoveEntry(*k);

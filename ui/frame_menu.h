@@ -20,11 +20,13 @@ struct PopupData {
   std::span<const MenuItemData> items;
 };
 
-inline constexpr std::array<MenuItemData, 6> kServerPopupItems = {{
+inline constexpr std::array<MenuItemData, 8> kServerPopupItems = {{
     {CommandId::Connect, "&Connect"},
     {CommandId::Disconnect, "&Disconnect"},
     {CommandId::ServerOptions, "&Server options..."},
     {CommandId::PersonalData, "&Personal data.."},
+    {CommandId::None, ""},
+    {CommandId::RecordSession, "&Record session..."},
     {CommandId::None, ""},
     {CommandId::Exit, "E&xit\tAlt-F4"},
 }};

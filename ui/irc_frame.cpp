@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QThread>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "core/session.h"
 #include "core/settings_file.h"
 #include "core/windows.h"
+#include "platform/signals.h"
 #include "ui/about_dialog.h"
 #include "ui/frame_menu.h"
 #include "ui/input_line.h"
@@ -70,6 +73,15 @@ TIrcFrame::~TIrcFrame() = default;
 void TIrcFrame::Attach(ClientContext& context) {
   context_ = &context;
   context.frameActions = this;
+#ifndef QT_NO_SESSIONMANAGER
+  // The desktop session ends (a logout): answered after the signal returns,
+  // as the session manager expects.
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+      QTimer::singleShot(0, this, [this] { SessionEnding(); });
+    });
+  }
+#endif
 }
 
 // --- Commands --------------------------------------------------------------
@@ -93,6 +105,7 @@ void TIrcFrame::CreateMenus() {
     }
     hints_->Watch(*menu);
   }
+  commandActions_[CommandId::RecordSession]->setCheckable(true);
   // Accelerator table 100.
   commandActions_[CommandId::Cascade]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
   commandActions_[CommandId::Tile]->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
@@ -155,6 +168,7 @@ void TIrcFrame::ShowServerDialog(TIrcWindow* owner) {
   TServerDialog dialog(owner ? static_cast<QWidget*>(owner) : this, context_->settings);
   if (ticks_.RunModal(dialog, owner) == QDialog::Accepted) {
     AcceptServerDialog(*context_, dialog.Host(), dialog.Port());
+    WriteSettingsNow();
   }
 }
 
@@ -162,6 +176,52 @@ void TIrcFrame::ShowPersonalDialog(TIrcWindow* owner) {
   TPersonalDialog dialog(owner ? static_cast<QWidget*>(owner) : this, context_->settings);
   if (ticks_.RunModal(dialog, owner) == QDialog::Accepted) {
     AcceptPersonalDialog(*context_, dialog.Nick(), dialog.RealName(), dialog.LoginName());
+    WriteSettingsNow();
+  }
+}
+
+// What a dialog's OK chose is on disk at once: a crash later loses none of
+// it. At the first start nothing is written until the answers pass.
+void TIrcFrame::WriteSettingsNow() {
+  if (!setUpDone_) return;
+  if (!WriteSettingsFile(*context_)) {
+    MessageBox("Cannot write " + context_->DataFile(kSettingsFileName), "Error", nullptr);
+  }
+}
+
+void TIrcFrame::ToggleRecording() {
+  SessionRecorder& recorder = context_->recorder;
+  if (recorder.Recording()) {
+    const std::string path = recorder.Path();
+    recorder.Stop();
+    ShowLine(context_->windows.ServerWindow(), "[CLIENT] Recording ended: " + path);
+    ShowRecordingState();
+    return;
+  }
+  QFileDialog dialog(this, tr("Record session"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(tr("Replay scripts (*.zr);;All files (*)"));
+  dialog.setDefaultSuffix("zr");
+  dialog.setDirectory(QString::fromStdString(context_->dataDirectory));
+  if (ticks_.RunModal(dialog, nullptr) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    StartRecording(dialog.selectedFiles().front().toStdString(), false);
+  }
+  ShowRecordingState();
+}
+
+void TIrcFrame::StartRecording(const std::string& path, bool fromStart) {
+  const std::string problem = context_->recorder.Start(path, context_->settings, fromStart);
+  if (!problem.empty()) {
+    MessageBox("Cannot record the session in " + path + ": " + problem, "Error", nullptr);
+  } else if (!fromStart) {
+    ShowLine(context_->windows.ServerWindow(), "[CLIENT] Recording the session in " + path);
+  }
+  ShowRecordingState();
+}
+
+void TIrcFrame::ShowRecordingState() {
+  if (QAction* item = CommandAction(CommandId::RecordSession)) {
+    item->setChecked(context_ && context_->recorder.Recording());
   }
 }
 
@@ -202,8 +262,11 @@ bool TIrcFrame::SetUp() {
       return false;
     }
   }
+  setUpDone_ = true;
   if (startLink_) UseLinkForThisRun(context, *startLink_);
   ReadConfigFile(context);
+  ApplyLogSettings(context);
+  if (recordFile_) StartRecording(*recordFile_, true);
   PlaceFrameOnScreen();
   // Shown before the first connection attempt, which may block for a while:
   // the person sees the program at once.
@@ -273,8 +336,46 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
 
 bool TIrcFrame::RunTick() {
   if (!context_ || endCode_) return false;
+  if (TakeStopSignal() != 0) {
+    endUnattended_ = true;
+    RequestEnd();
+  }
+  if (endRequested_) {
+    ContinueEnd();
+    return false;
+  }
   ReceiveTick(*context_);
   return context_->connection.HasLine();
+}
+
+void TIrcFrame::RequestEnd() {
+  endRequested_ = true;
+  ContinueEnd();
+}
+
+// Open dialogs are dismissed one by one (each unwinds its own loop), then
+// the frame closes as Exit closes it; the ticks carry this on.
+void TIrcFrame::ContinueEnd() {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    return;
+  }
+  if (ticks_.InModalLoop()) return;  // its loop is still unwinding
+  close();
+}
+
+void TIrcFrame::SessionEnding() {
+  endUnattended_ = true;
+  if (context_ && setUpDone_) {
+    WriteSettingsFile(*context_);
+    WriteConfigFile(*context_);
+    context_->log.Flush(std::chrono::seconds(2));
+  }
+  RequestEnd();
 }
 
 void TIrcFrame::MessageBox(std::string_view text, std::string_view caption, ConversationView*) {

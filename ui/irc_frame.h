@@ -52,11 +52,23 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // A link given on the command line: its server is used for this run (and
   // offered in the first-start dialog). Before SetUp.
   void SetStartLink(const IrcLink& link) { startLink_ = link; }
+  // `zelko --record FILE`: the session is recorded from its start. Before SetUp.
+  void SetRecordFile(std::string path) { recordFile_ = std::move(path); }
   // The frame's part of the program's end: ClosingDown, timer stopped, menus
   // gone, "ZELKO.INI" written and aliases saved (a box for a file that could
   // not be), status line gone.
   void ShutDown();
   std::optional<int> EndRequested() const { return endCode_; }
+  // The end was asked for by a signal (SIGTERM, SIGHUP, SIGINT) or the
+  // desktop session's end, not by the person: nobody may be there to answer
+  // a box.
+  bool EndedUnattended() const { return endUnattended_; }
+  // Ends the program as Exit does, closing any dialog that is open first
+  // (a logout, a signal).
+  void RequestEnd();
+  // The desktop session ends: what must not be lost is written now, then
+  // the program ends.
+  void SessionEnding();
 
   // The seam.
   ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) override;
@@ -76,6 +88,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ActivateListedWindow(int position) override;
   void ShowWindowList() override;
   void Exit() override;
+  void ToggleRecording() override;
 
   // What a window asks of its frame.
   void CommandChosen(CommandId command, TIrcWindow& window) override;
@@ -110,6 +123,11 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TIrcWindow* ServerWindow() const;
   void ShowServerDialog(TIrcWindow* owner);
   void ShowPersonalDialog(TIrcWindow* owner);
+  void StartRecording(const std::string& path, bool fromStart);
+  void ShowRecordingState();
+  // ZELKO.INI now, when the first start is over; a failure is shown.
+  void WriteSettingsNow();
+  void ContinueEnd();
 
   ClientContext* context_ = nullptr;
   QWidget* client_ = nullptr;
@@ -124,6 +142,10 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   std::map<CommandId, QAction*> commandActions_;
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
+  std::optional<std::string> recordFile_;
+  bool setUpDone_ = false;
+  bool endRequested_ = false;
+  bool endUnattended_ = false;
 };
 
 }  // namespace zelko

@@ -192,6 +192,8 @@ void RecordingDesktop::ActivateListedWindow(int position) {
 
 void RecordingDesktop::ShowWindowList() { Record("window-list"); }
 
+void RecordingDesktop::ToggleRecording() { Record("dialog RECORDSESSION"); }
+
 void RecordingDesktop::Exit() {
   exitChosen = true;
   Record("exit");

@@ -109,6 +109,7 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   void ActivateListedWindow(int position) override;
   void ShowWindowList() override;
   void Exit() override;
+  void ToggleRecording() override;
 
   // The events so far, in order.
   const std::vector<std::string>& Events();

@@ -261,7 +261,8 @@ TEST_F(MenuCommands, HandlersByWindowKind) {
   const std::vector<CommandId> frameIds{
       Connect,    Disconnect, ServerOptions, About,       PersonalData, QueryToUser,
       DccSend,    DccChat,    CtcpQuery,     ExamineUser, IgnoreUser,   UnignoreUser,
-      MoreWindows, ArrangeIcons, Tile,       Cascade,     CloseAll,     Exit};
+      MoreWindows, ArrangeIcons, Tile,       Cascade,     CloseAll,     Exit,
+      RecordSession};
   const auto has = [](const std::vector<CommandId>& ids, CommandId id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   };
@@ -288,13 +289,13 @@ TEST_F(MenuCommands, FrameOnlyCommandsReachTheFrame) {
   for (CommandId id : {CommandId::ServerOptions, CommandId::PersonalData, CommandId::About,
                        CommandId::Tile, CommandId::Cascade, CommandId::ArrangeIcons,
                        ListedWindowCommand(0), ListedWindowCommand(kListedWindows - 1),
-                       CommandId::MoreWindows, CommandId::Exit}) {
+                       CommandId::MoreWindows, CommandId::RecordSession, CommandId::Exit}) {
     EXPECT_TRUE(DeliverCommand(context, channel, id)) << CommandName(id);
   }
   EXPECT_EQ(recording.Events(),
             (Texts{"dialog SERVERDLG", "dialog PERSONALDLG", "dialog ABOUTDLG", "arrange tile",
                    "arrange cascade", "arrange icons", "activate 1", "activate 9", "window-list",
-                   "exit"}));
+                   "dialog RECORDSESSION", "exit"}));
   context.frameActions = nullptr;
   EXPECT_FALSE(DeliverCommand(context, channel, CommandId::About));
   EXPECT_FALSE(DeliverCommand(context, channel, ListedWindowCommand(0)));

@@ -47,6 +47,7 @@ TEST(CommandLineTest, OptionsLinkAndToolkitArgumentsAreSorted) {
 TEST(CommandLineTest, UnusableLinesSayWhy) {
   const std::pair<Words, const char*> cases[] = {
       {{"--dir"}, "--dir needs a value"},
+      {{"--record"}, "--record needs a value"},
       {{"--directory=x"}, "unknown option --directory=x"},
       {{"--verbose"}, "unknown option --verbose"},
       {{"irc://a", "irc://b"}, "only one link can be opened"},
@@ -55,6 +56,13 @@ TEST(CommandLineTest, UnusableLinesSayWhy) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     EXPECT_EQ(ReadCommandLine(arguments).problem, problem);
   }
+}
+
+TEST(CommandLineTest, RecordTakesAFile) {
+  EXPECT_EQ(ReadCommandLine({"--record", "s.zr", "irc://h"}).record, "s.zr");
+  EXPECT_EQ(ReadCommandLine({"--record=/tmp/s.zr"}).record, "/tmp/s.zr");
+  EXPECT_FALSE(ReadCommandLine({"irc://h"}).record);
+  EXPECT_NE(UsageText().find("--record FILE"), std::string::npos);
 }
 
 TEST(CommandLineTest, VersionIsTheAboutBoxVersion) {

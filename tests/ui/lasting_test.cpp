@@ -1,0 +1,110 @@
+// What the frame does so that nothing is lost: settings on disk as soon as a
+// dialog is accepted, a clean end however it is asked for (also with a
+// dialog open, also by a signal or the desktop session's end), logs on, and
+// the session recording started and stopped from the Server menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <csignal>
+#include <fstream>
+
+#include "core/settings_file.h"
+#include "platform/signals.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/desktop_fixture.h"
+#include "ui/about_dialog.h"
+#include "ui/settings_dialogs.h"
+
+namespace zelko {
+namespace {
+
+class LastingFrameTest : public DesktopFixture {
+ protected:
+  std::optional<SessionSettings> SavedSettings() const {
+    return DecodeSettingsRecord(ReadBytes((directory / "ZELKO.INI").string()));
+  }
+  // The frame closes as Exit closes it (its close event quits the loop).
+  bool FrameCloses() {
+    return WaitUntil([&] { return !frame->isVisible(); }, 5000);
+  }
+};
+
+// OK in the server options writes ZELKO.INI at once, not only at the end.
+TEST_F(LastingFrameTest, AcceptedSettingsAreOnDiskAtOnce) {
+  StartConnected();
+  WhenModalOf<TServerDialog>([](TServerDialog& dialog) {
+    dialog.findChild<QLineEdit*>("101")->setText("irc.elsewhere.example");
+    dialog.accept();
+  });
+  frame->DispatchCommand(CommandId::ServerOptions, ServerWindow());
+  ASSERT_TRUE(SavedSettings());
+  EXPECT_EQ(SavedSettings()->serverHost, "irc.elsewhere.example");
+}
+
+// A stop signal with a dialog open: the dialog goes, then the frame closes
+// the way Exit closes it, and the end is marked as one nobody attends.
+TEST_F(LastingFrameTest, AStopSignalEndsTheProgramThroughAnOpenDialog) {
+  ASSERT_TRUE(CatchStopSignals());
+  StartConnected();
+  bool aboutOpen = false;
+  WhenModalOf<TAboutDialog>([&](TAboutDialog&) {
+    aboutOpen = true;
+    std::raise(SIGTERM);
+  });
+  frame->ShowAbout();  // returns once the signal has dismissed it
+  EXPECT_TRUE(aboutOpen);
+  EXPECT_TRUE(FrameCloses());
+  EXPECT_TRUE(frame->EndedUnattended());
+  EXPECT_TRUE(context->ClosingDown);
+}
+
+TEST_F(LastingFrameTest, TheSessionsEndWritesTheSettingsAndEnds) {
+  StartConnected();
+  std::filesystem::remove(directory / "ZELKO.INI");
+  frame->SessionEnding();
+  EXPECT_TRUE(SavedSettings());
+  EXPECT_TRUE(FrameCloses());
+  EXPECT_TRUE(frame->EndedUnattended());
+}
+
+// Logging is on by default: what the windows show is in the logs folder.
+TEST_F(LastingFrameTest, LogsAreWrittenBesideTheSettings) {
+  StartConnected();
+  ServerSends({":irc.test 376 me :End of MOTD"});
+  Join("#chan");
+  ServerSends({":bob!b@h PRIVMSG #chan :logged?"});
+  context->log.EndAll();
+  EXPECT_NE(ReadBytes((directory / "logs/127.0.0.1/#chan.log").string()).find(" <bob> logged?\n"),
+            std::string::npos);
+}
+
+// The Server menu's item starts a recording in the file chosen, shows it is
+// on, and stops it again.
+TEST_F(LastingFrameTest, RecordSessionFromTheServerMenu) {
+  StartConnected();
+  QAction* item = frame->CommandAction(CommandId::RecordSession);
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->isCheckable());
+  const std::string path = (directory / "bug.zr").string();
+  WhenModalOf<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(path));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  item->trigger();
+  EXPECT_TRUE(context->recorder.Recording());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(PaneText(ServerWindow()).contains("[CLIENT] Recording the session in "));
+  ServerSends({":bob!b@h PRIVMSG me :recorded"});
+  item->trigger();
+  EXPECT_FALSE(context->recorder.Recording());
+  EXPECT_FALSE(item->isChecked());
+  const std::string script = ReadBytes(path);
+  EXPECT_NE(script.find("# Begun during a session"), std::string::npos);
+  EXPECT_NE(script.find("\n< :bob!b@h PRIVMSG me :recorded\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelko
