@@ -1,0 +1,62 @@
+// Any shown line: the formatting parser, the link finder and the readers of
+// speakers and highlights never crash, and what they return holds together:
+// spans in order inside the line and free of codes, their text the stripped
+// line; links in order, free of control bytes; a channel to join that a JOIN
+// can carry as it is.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "ui/display/formatting.h"
+#include "ui/display/highlight.h"
+#include "ui/display/links.h"
+#include "ui/display/speaker.h"
+
+namespace zelko {
+namespace {
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+void CheckSpans(std::string_view line) {
+  std::string joined;
+  std::size_t last = 0;
+  for (const StyledSpan& span : ParseFormatting(line)) {
+    Check(span.begin >= last && span.begin < span.end && span.end <= line.size());
+    for (std::size_t k = span.begin; k < span.end; ++k) Check(!IsFormattingCode(line[k]));
+    joined.append(line.substr(span.begin, span.end - span.begin));
+    last = span.end;
+  }
+  Check(joined == StripFormatting(line));
+}
+
+void CheckLinks(std::string_view line) {
+  std::size_t last = 0;
+  for (const FoundLink& link : FindLinks(line)) {
+    Check(link.begin >= last && link.begin < link.end && link.end <= line.size());
+    const std::string_view text = line.substr(link.begin, link.end - link.begin);
+    for (char c : text) Check(static_cast<unsigned char>(c) > 0x20 && c != 0x7F);
+    if (const std::optional<std::string> channel = ChannelToJoin(LinkTarget(text, link.kind), link.kind)) {
+      for (char c : *channel) Check(static_cast<unsigned char>(c) > 0x20 && c != ',' && c != 0x7F);
+    }
+    last = link.end;
+  }
+}
+
+}  // namespace
+}  // namespace zelko
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+  zelko::CheckSpans(line);
+  zelko::CheckLinks(line);
+  if (const std::optional<zelko::Speaker> speaker = zelko::FindSpeaker(line)) {
+    zelko::Check(speaker->nickBegin < speaker->nickEnd && speaker->nickEnd <= line.size() &&
+                 speaker->textBegin <= line.size());
+  }
+  const std::string words[] = {"zelko", "c++"};
+  zelko::IsHighlight(zelko::StripFormatting(line), "me", words);
+  return 0;
+}

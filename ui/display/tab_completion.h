@@ -1,0 +1,72 @@
+// Tab in the input line: the word before the cursor completed from the
+// channel's nicks (those who spoke last first), from channel names after
+// '#', or from the client's command words after a '/' that starts the line.
+// Tab again right after a completion gives the next candidate, round.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelko {
+
+struct CompletionSources {
+  std::vector<std::string> nicks;     // in the order they are offered
+  std::vector<std::string> channels;
+  std::vector<std::string> commands;  // without the '/'
+};
+
+struct Completed {
+  std::string line;
+  std::size_t cursor = 0;  // bytes
+  bool operator==(const Completed&) const = default;
+};
+
+class TabCompleter {
+ public:
+  // One Tab with the cursor at byte `cursor` of `line` (UTF-8). Nothing when
+  // no candidate starts with the word (the line stays as it is).
+  std::optional<Completed> Complete(std::string_view line, std::size_t cursor,
+                                    const CompletionSources& sources);
+  // Forgets the cycle (any key but Tab).
+  void Reset() { cycle_.reset(); }
+
+ private:
+  struct Cycle {
+    std::size_t wordBegin = 0;
+    std::vector<std::string> candidates;  // each with what follows it
+    std::size_t next = 0;
+    std::string rest;  // the text after the cursor when the cycle began
+    Completed shown;   // what the last Tab made
+  };
+  Completed Apply(Cycle& cycle, std::string_view head);
+
+  std::optional<Cycle> cycle_;
+};
+
+// The nicks of a channel's name list as completion offers them: those who
+// spoke most recently first (most recent first), then the others in list
+// order; status marks ("@", "+" ...) dropped, the user's own nick left out.
+std::vector<std::string> CompletionNicks(std::span<const std::string> nameList,
+                                         std::span<const std::string> recentSpeakers,
+                                         std::string_view ownNick);
+
+// A name-list entry without its status marks.
+std::string_view NickOfListEntry(std::string_view entry);
+
+// Nicks who spoke in a channel, most recent first, at most `capacity`.
+class RecentSpeakers {
+ public:
+  explicit RecentSpeakers(std::size_t capacity = 200) : capacity_(capacity) {}
+  void Spoke(std::string_view nick);
+  const std::vector<std::string>& Nicks() const { return nicks_; }
+
+ private:
+  std::size_t capacity_;
+  std::vector<std::string> nicks_;
+};
+
+}  // namespace zelko
