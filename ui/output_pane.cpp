@@ -3,15 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <algorithm>
-#include <map>
+#include <QWheelEvent>
+#include <chrono>
 
 #include "ui/text_codec.h"
 
@@ -20,12 +19,34 @@ namespace zelko {
 namespace {
 
 constexpr int kMargin = 2;
+constexpr int kRowsPerWheelStep = 3;
 
-QChar ShownCharacter(QChar c) {
-  if (c == u'\t') return u' ';
-  if (c.unicode() < 0x20) return QChar(0x2400 + c.unicode());
-  if (c.unicode() == 0x7F) return QChar(0x2421);
-  return c;
+std::int64_t SecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::uint32_t RgbOf(const QColor& colour) { return colour.rgb() & 0xFFFFFFu; }
+
+bool IsDark(const QColor& colour) { return colour.lightnessF() < 0.5; }
+
+void DrawFromTable(QPainter& painter, const FontFace& face, QStringView shown, QPointF at) {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(shown.size());
+  positions.reserve(shown.size());
+  int x = 0;
+  for (QChar c : shown) {
+    glyphs.push_back(face.glyph[c.unicode()]);
+    positions.push_back(QPointF(x, 0));
+    x += face.advance[c.unicode()];
+  }
+  QGlyphRun run;
+  run.setRawFont(face.raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  painter.drawGlyphRun(at, run);
 }
 
 }  // namespace
@@ -36,13 +57,15 @@ QString ShownForDrawing(const QString& text) {
   return shown;
 }
 
-TOutputPane::TOutputPane(QWidget* parent) : QAbstractScrollArea(parent) {
+TOutputPane::TOutputPane(QWidget* parent) : QAbstractScrollArea(parent), now_(SecondsNow) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
-  MeasureCharacters();
+  viewport()->setMouseTracking(true);  // the hand over a link
+  fonts_.SetFont(font());
+  look_.fonts = &fonts_;
+  SetDisplaySettings(DisplaySettings{});
   // The thumb dragged to the end and let go follows the newest lines again,
   // though more arrived while it was held.
   QScrollBar* vertical = verticalScrollBar();
@@ -51,65 +74,67 @@ TOutputPane::TOutputPane(QWidget* parent) : QAbstractScrollArea(parent) {
   connect(vertical, &QScrollBar::sliderReleased, this, [this] {
     if (!draggedToEnd_) return;
     draggedToEnd_ = false;
-    RevealLine(text_.End());
-    dirty_ = true;
+    followEnd_ = true;
     ScheduleFlush();
   });
 }
 
-// Brings a position into view at the next relayout: its line and column, or
-// (RevealLine) its line only, leaving the sideways scroll as the person set it.
-void TOutputPane::Reveal(TextPosition position) {
-  reveal_ = position;
-  revealColumn_ = true;
+void TOutputPane::SetDisplaySettings(const DisplaySettings& settings) {
+  look_.settings = settings;
+  text_.SetLineLimit(settings.scrollbackLines);
+  setHorizontalScrollBarPolicy(settings.wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+  UpdateLook();
+  ForgetLayouts();
+  Changed(kAllChanged);
+  ScheduleFlush();
 }
 
-void TOutputPane::RevealLine(TextPosition position) {
-  if (!reveal_) revealColumn_ = false;
-  reveal_ = position;
+void TOutputPane::UpdateLook() {
+  const QPalette& colours = palette();
+  look_.text = colours.color(QPalette::Text);
+  look_.base = colours.color(QPalette::Base);
+  look_.link = colours.color(QPalette::Link);
+  const bool dark = IsDark(look_.base);
+  look_.highlight = dark ? QColor(0xFF, 0x70, 0x70) : QColor(0xC0, 0x00, 0x00);
+  look_.stamp = dark ? QColor(0x9A, 0x9A, 0x9A) : QColor(0x70, 0x70, 0x70);
+  look_.standIn = dark ? QColor(0x80, 0xA0, 0xFF) : QColor(0x50, 0x50, 0xB0);
+  if (look_.link == look_.text) look_.link = dark ? QColor(0x80, 0xB0, 0xFF) : QColor(0x00, 0x40, 0xC0);
+  look_.nickPalette = NickPaletteFor(RgbOf(look_.base));
+  look_.wrapWidth = std::max(1, viewport()->width() - 2 * kMargin);
 }
 
-// What a font's first 256 characters measure and which glyphs draw them.
-struct TOutputPane::CharacterTable {
-  std::array<int, 256> advance{};
-  std::array<quint32, 256> glyph{};
-  QRawFont rawFont;
-  int lineHeight = 1;
-  int ascent = 0;
-};
-
-// Measured once per font: every pane of a window shares the font, and
-// measuring takes longer than the rest of making a pane.
-void TOutputPane::MeasureCharacters() {
-  static std::map<QString, CharacterTable> measured;
-  auto known = measured.find(font().key());
-  if (known == measured.end()) known = measured.emplace(font().key(), Measure(font())).first;
-  const CharacterTable& table = known->second;
-  advance_ = table.advance;
-  glyph_ = table.glyph;
-  rawFont_ = table.rawFont;
-  lineHeight_ = table.lineHeight;
-  ascent_ = table.ascent;
-}
-
-TOutputPane::CharacterTable TOutputPane::Measure(const QFont& font) {
-  CharacterTable table;
-  const QFontMetrics metrics(font);
-  table.rawFont = QRawFont::fromFont(font);
-  for (int c = 0; c < 256; ++c) {
-    const QString shown(ShownCharacter(QChar(c)));
-    table.advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(shown);
-    const QList<quint32> glyphs = table.rawFont.isValid()
-                                      ? table.rawFont.glyphIndexesForString(shown)
-                                      : QList<quint32>();
-    // A character the font measures as nothing (the soft hyphen) still has a
-    // visible glyph: it is left to the font's own drawing.
-    const bool drawable = glyphs.size() == 1 && table.advance[static_cast<std::size_t>(c)] > 0;
-    table.glyph[static_cast<std::size_t>(c)] = drawable ? glyphs[0] : 0;
+const LineLayout& TOutputPane::Layout(std::int64_t number) const {
+  const OutputText::Line& line = *text_.LineByNumber(number);
+  const auto known = layouts_.find(number);
+  if (known != layouts_.end() && known->second.bytes == line.bytes.size() &&
+      known->second.highlight == line.highlight) {
+    return known->second;
   }
-  table.lineHeight = std::max(1, metrics.lineSpacing());
-  table.ascent = metrics.ascent();
-  return table;
+  return layouts_.insert_or_assign(number, MakeLayout(line, look_)).first->second;
+}
+
+void TOutputPane::ForgetLayouts() {
+  layouts_.clear();
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) text_.LineAt(k).width = -1;
+  widest_ = -1;
+}
+
+// Layouts far from the view go, so that a pane keeps a few screens' worth.
+void TOutputPane::KeepLayoutsNear(std::int64_t from, std::int64_t to) {
+  const auto keep = static_cast<std::size_t>(4 * VisibleRows() + 64);
+  if (layouts_.size() <= keep) return;
+  const std::int64_t margin = VisibleRows();
+  std::erase_if(layouts_, [&](const auto& entry) {
+    return entry.first < from - margin || entry.first > to + margin;
+  });
+}
+
+int TOutputPane::RowsOf(std::int64_t line) const {
+  return static_cast<int>(Layout(line).rows.size());
+}
+
+int TOutputPane::VisibleRows() const {
+  return std::max(1, (viewport()->height() - kMargin) / fonts_.LineHeight());
 }
 
 // New text brings the end into view unless the person is selecting, holds
@@ -117,21 +142,32 @@ TOutputPane::CharacterTable TOutputPane::Measure(const QFont& font) {
 // stays on what they read, until they scroll back to the end.
 bool TOutputPane::FollowsTheEnd() const {
   if (selecting_ || verticalScrollBar()->isSliderDown()) return false;
-  return reveal_ || verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+  return followEnd_ || atEnd_;
 }
 
 void TOutputPane::AppendOutput(std::string_view text) {
   Changed(text_.End().line);  // the unfinished last line and whatever follows it
   const bool follow = FollowsTheEnd();
-  text_.Append(text);
-  if (follow) RevealLine(text_.End());
+  const std::size_t ended = text_.Append(text, now_());
+  if (ended > 0) EndedLines(ended);
+  if (follow) followEnd_ = true;
   ScheduleFlush();
+}
+
+void TOutputPane::EndedLines(std::size_t count) {
+  if (!lineEnded_) return;
+  const std::size_t complete = text_.LineCount() - 1;
+  for (std::size_t k = complete - std::min(count, complete); k < complete; ++k) {
+    lineEnded_(text_.LineAt(k));
+  }
 }
 
 void TOutputPane::InsertText(std::string_view text) {
   caret_ = text_.Replace(std::min(anchor_, caret_), std::max(anchor_, caret_), text);
   anchor_ = caret_;
-  Reveal(caret_);
+  ForgetLayouts();
+  reveal_ = caret_;
+  revealColumn_ = true;
   Changed(kAllChanged);
   ScheduleFlush();
 }
@@ -139,7 +175,8 @@ void TOutputPane::InsertText(std::string_view text) {
 void TOutputPane::ClearOutput() {
   text_.Clear();
   anchor_ = caret_ = text_.End();
-  Reveal(caret_);
+  match_.reset();
+  followEnd_ = true;
   Changed(kAllChanged);
   ScheduleFlush();
 }
@@ -156,203 +193,310 @@ void TOutputPane::Flush() {
   if (!dirty_) return;
   Relayout();
   RefreshView();
+  KeepLayoutsNear(topLine_, topLine_ + VisibleRows());
 }
 
-void TOutputPane::RefreshView() {
-  const int left = horizontalScrollBar()->value();
-  const std::int64_t top = std::max(topLine_, text_.FirstLineNumber());
-  const int rows = viewport()->height() / lineHeight_ + 1;
-  const std::int64_t moved = top - shownTop_;
-  // Trimming can move where a selection starts.
-  const bool selectionMoved = text_.FirstLineNumber() != shownFirst_ && anchor_ != caret_;
-  if (changedFrom_ < shownTop_ || left != shownLeft_ || selectionMoved || moved <= -rows ||
-      moved >= rows) {
-    viewport()->update();
-  } else {
-    const int width = viewport()->width();
-    const int height = viewport()->height();
-    if (moved != 0) {
-      // The margin above the first row keeps its place.
-      viewport()->scroll(0, static_cast<int>(-moved) * lineHeight_,
-                         QRect(0, kMargin, width, height - kMargin));
-    }
-    if (changedFrom_ < top + rows) {
-      const int row = static_cast<int>(std::max<std::int64_t>(0, changedFrom_ - top));
-      viewport()->update(QRect(0, kMargin + row * lineHeight_, width, height));
-    }
+TOutputPane::RowPlace TOutputPane::EndPlace() const {
+  int need = VisibleRows();
+  for (std::int64_t n = text_.EndLineNumber() - 1; n >= text_.FirstLineNumber(); --n) {
+    const int rows = RowsOf(n);
+    if (rows >= need) return {n, rows - need};
+    need -= rows;
   }
-  shownTop_ = top;
-  shownLeft_ = left;
-  shownFirst_ = text_.FirstLineNumber();
-  changedFrom_ = kNoneChanged;
+  return {text_.FirstLineNumber(), 0};
 }
 
-int TOutputPane::VisibleLines() const {
-  return std::max(1, viewport()->height() / lineHeight_);
-}
-
-const QString& TOutputPane::Shown(const Line& line) const {
-  if (!line.decoded) {
-    line.shown = DecodeForDisplay(line.bytes);
-    line.multiByte = line.shown.size() != static_cast<qsizetype>(line.bytes.size());
-    line.decoded = true;
+TOutputPane::RowPlace TOutputPane::MovedBy(RowPlace place, int rows) const {
+  const std::int64_t first = text_.FirstLineNumber();
+  const std::int64_t last = text_.EndLineNumber() - 1;
+  if (place.line < first) place = {first, 0};
+  if (place.line > last) place = {last, 0};
+  place.row = std::clamp(place.row, 0, RowsOf(place.line) - 1);
+  while (rows > 0) {
+    const int below = RowsOf(place.line) - 1 - place.row;
+    if (rows <= below) {
+      place.row += rows;
+      break;
+    }
+    if (place.line == last) {
+      place.row += below;
+      break;
+    }
+    rows -= below + 1;
+    place = {place.line + 1, 0};
   }
-  return line.shown;
+  while (rows < 0) {
+    if (-rows <= place.row) {
+      place.row += rows;
+      break;
+    }
+    if (place.line == first) {
+      place.row = 0;
+      break;
+    }
+    rows += place.row + 1;
+    place = {place.line - 1, RowsOf(place.line - 1) - 1};
+  }
+  return place;
 }
 
-int TOutputPane::LineWidth(const Line& line) const {
-  if (line.width >= 0) return line.width;
-  const QString& shown = Shown(line);
-  line.width = PartWidth(shown, InTable(shown));
-  return line.width;
+int TOutputPane::RowsBetween(RowPlace a, RowPlace b, int limit) const {
+  if (a.line == b.line) return b.row - a.row;
+  int rows = RowsOf(a.line) - a.row;
+  for (std::int64_t n = a.line + 1; n < b.line && rows <= limit; ++n) rows += RowsOf(n);
+  return rows + b.row;
+}
+
+void TOutputPane::SetTop(RowPlace place) {
+  const RowPlace end = EndPlace();
+  place = std::min(MovedBy(place, 0), end);
+  topLine_ = place.line;
+  topRow_ = place.row;
+  atEnd_ = place >= end;
+  const bool was = relayingOut_;
+  relayingOut_ = true;
+  verticalScrollBar()->setValue(static_cast<int>(place.line - text_.FirstLineNumber()));
+  relayingOut_ = was;
+}
+
+void TOutputPane::ScrollByRows(int rows) {
+  if (dirty_) Relayout();
+  followEnd_ = false;
+  SetTop(MovedBy(Top(), rows));
+  RefreshView();
 }
 
 void TOutputPane::Relayout() {
   dirty_ = false;
   relayingOut_ = true;
-  int widest = 0;
-  for (std::size_t k = 0; k < text_.LineCount(); ++k) {
-    widest = std::max(widest, LineWidth(text_.LineAt(k)));
+  const int wrapWidth = std::max(1, viewport()->width() - 2 * kMargin);
+  if (wrapWidth != look_.wrapWidth) {
+    look_.wrapWidth = wrapWidth;
+    if (look_.settings.wrap) layouts_.clear();
   }
-  const int lines = static_cast<int>(text_.LineCount());
-  const int visible = VisibleLines();
+  const std::int64_t first = text_.FirstLineNumber();
+  const RowPlace end = EndPlace();
   QScrollBar* vertical = verticalScrollBar();
   QScrollBar* horizontal = horizontalScrollBar();
-  const std::int64_t wantedTop = std::clamp<std::int64_t>(
-      topLine_, text_.FirstLineNumber(), text_.FirstLineNumber() + lines - 1);
-  vertical->setRange(0, std::max(0, lines - visible));
-  vertical->setPageStep(visible);
-  horizontal->setRange(0, std::max(0, widest + 2 * kMargin - viewport()->width()));
-  horizontal->setPageStep(std::max(1, viewport()->width()));
-  horizontal->setSingleStep(std::max(1, advance_['x']));
-  int top = static_cast<int>(wantedTop - text_.FirstLineNumber());
+  vertical->setRange(0, static_cast<int>(end.line - first));
+  vertical->setPageStep(VisibleRows());
+  if (look_.settings.wrap) {
+    horizontal->setRange(0, 0);
+  } else {
+    horizontal->setRange(0, std::max(0, Widest() + 2 * kMargin - viewport()->width()));
+    horizontal->setPageStep(std::max(1, viewport()->width()));
+    horizontal->setSingleStep(std::max(1, fonts_.Regular().advance['x']));
+  }
+  RowPlace top = MovedBy(Top(), 0);
+  if (followEnd_) top = end;
+  followEnd_ = false;
   if (reveal_) {
     const TextPosition p = text_.Clamp(*reveal_);
     reveal_.reset();
-    const int line = static_cast<int>(p.line - text_.FirstLineNumber());
-    if (line < top) top = line;
-    if (line >= top + visible) top = line - visible + 1;
-    if (revealColumn_) {
-      const Line& shown = text_.LineAt(static_cast<std::size_t>(line));
-      const QString& text = Shown(shown);
-      const int x = PartWidth(text.left(ColumnOf(shown, p.byte)), InTable(text));
+    const LineLayout& layout = Layout(p.line);
+    const int unit = layout.plain.UnitOf(p.byte);
+    const RowPlace wanted{p.line, layout.RowOf(unit)};
+    const int rows = VisibleRows();
+    if (wanted < top) top = MovedBy(wanted, -(rows / 3));
+    if (RowsBetween(top, wanted, rows) >= rows) top = MovedBy(wanted, -(rows * 2 / 3));
+    if (revealColumn_ && !look_.settings.wrap) {
+      const int x = layout.XOf(0, unit);
       const int left = horizontal->value();
-      if (x < left) horizontal->setValue(std::max(0, x - viewport()->width() / 3));
-      if (x > left + viewport()->width() - 2 * kMargin) {
-        horizontal->setValue(x - viewport()->width() + 2 * kMargin + viewport()->width() / 3);
-      }
+      const int width = viewport()->width();
+      if (x < left) horizontal->setValue(std::max(0, x - width / 3));
+      if (x > left + width - 2 * kMargin) horizontal->setValue(x - width + 2 * kMargin + width / 3);
     }
   }
-  vertical->setValue(top);
-  topLine_ = text_.FirstLineNumber() + vertical->value();
+  SetTop(top);
   relayingOut_ = false;
 }
 
-void TOutputPane::scrollContentsBy(int, int) {
-  topLine_ = text_.FirstLineNumber() + verticalScrollBar()->value();
-  if (!relayingOut_) RefreshView();
+int TOutputPane::Widest() const {
+  if (widest_ >= 0) {
+    // Only the lines not measured yet can be wider.
+    for (std::size_t k = text_.LineCount(); k-- > 0;) {
+      const OutputText::Line& line = text_.LineAt(k);
+      if (line.width >= 0) break;
+      line.width = MakeLayout(line, look_).width;
+      widest_ = std::max(widest_, line.width);
+    }
+    return widest_;
+  }
+  widest_ = 0;
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) {
+    const OutputText::Line& line = text_.LineAt(k);
+    if (line.width < 0) line.width = MakeLayout(line, look_).width;
+    widest_ = std::max(widest_, line.width);
+  }
+  return widest_;
 }
 
-int TOutputPane::ColumnOf(const Line& line, std::size_t byte) const {
-  const QString& shown = Shown(line);
-  if (!line.multiByte) return static_cast<int>(std::min<std::size_t>(byte, shown.size()));
-  return static_cast<int>(QString::fromUtf8(line.bytes.data(), static_cast<qsizetype>(
-                                                                   std::min(byte, line.bytes.size())))
-                              .size());
+void TOutputPane::RefreshView() {
+  const int left = horizontalScrollBar()->value();
+  const RowPlace top = MovedBy(Top(), 0);
+  const int rows = VisibleRows() + 1;
+  const std::int64_t first = text_.FirstLineNumber();
+  // Trimming can move where a selection starts.
+  const bool selectionMoved = first != shownFirst_ && anchor_ != caret_;
+  bool whole = changedFrom_ < shownTop_.line || left != shownLeft_ || selectionMoved ||
+               shownTop_.line < first || top < shownTop_;
+  int moved = 0;
+  if (!whole) {
+    moved = RowsBetween(shownTop_, top, rows);
+    whole = moved >= rows;
+  }
+  if (whole) {
+    viewport()->update();
+  } else {
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    const int lineHeight = fonts_.LineHeight();
+    // The margin above the first row keeps its place.
+    if (moved != 0) viewport()->scroll(0, -moved * lineHeight, QRect(0, kMargin, width, height - kMargin));
+    if (changedFrom_ != kNoneChanged) {
+      const int row = changedFrom_ <= top.line ? 0 : RowsBetween(top, {changedFrom_, 0}, rows);
+      if (row < rows) viewport()->update(QRect(0, kMargin + row * lineHeight, width, height));
+    }
+  }
+  shownTop_ = top;
+  shownLeft_ = left;
+  shownFirst_ = first;
+  changedFrom_ = kNoneChanged;
 }
 
-std::size_t TOutputPane::ByteOf(const Line& line, int column) const {
-  const QString& shown = Shown(line);
-  column = std::clamp(column, 0, static_cast<int>(shown.size()));
-  if (!line.multiByte) return static_cast<std::size_t>(column);
-  return static_cast<std::size_t>(shown.left(column).toUtf8().size());
+void TOutputPane::scrollContentsBy(int, int dy) {
+  if (relayingOut_) return;
+  if (dy != 0) {
+    // The scroll bar counts lines; at its end the view shows the newest rows.
+    QScrollBar* vertical = verticalScrollBar();
+    const RowPlace place{text_.FirstLineNumber() + vertical->value(), 0};
+    if (vertical->value() >= vertical->maximum()) {
+      SetTop(EndPlace());
+    } else {
+      SetTop(place);
+    }
+  }
+  RefreshView();
+}
+
+std::optional<TOutputPane::RowPlace> TOutputPane::RowAt(int y) const {
+  const int row = y < kMargin ? -1 : (y - kMargin) / fonts_.LineHeight();
+  return MovedBy(Top(), row);
 }
 
 TextPosition TOutputPane::HitTest(QPoint point) const {
-  const int row = (point.y() - kMargin) < 0 ? -1 : (point.y() - kMargin) / lineHeight_;
-  std::int64_t number = topLine_ + row;
-  number = std::clamp<std::int64_t>(number, text_.FirstLineNumber(),
-                                    text_.FirstLineNumber() + text_.LineCount() - 1);
-  const Line& line = *text_.LineByNumber(number);
-  const QString& shown = Shown(line);
-  const bool table = InTable(shown);
+  const RowPlace place = *RowAt(point.y());
+  const LineLayout& layout = Layout(place.line);
   const int x = point.x() - kMargin + horizontalScrollBar()->value();
-  // The first column whose middle lies right of x, measured as it is drawn.
-  int low = 0, high = static_cast<int>(shown.size());
-  while (low < high) {
-    const int mid = (low + high) / 2;
-    const int middle = (PartWidth(shown.left(mid), table) + PartWidth(shown.left(mid + 1), table)) / 2;
-    if (middle < x) low = mid + 1; else high = mid;
-  }
-  if (low > 0 && low < shown.size() && shown[low].isLowSurrogate()) ++low;
-  return {number, ByteOf(line, low)};
+  const int unit = layout.UnitAt(place.row, x);
+  return {place.line, layout.plain.rawOf[static_cast<std::size_t>(unit)]};
 }
 
-int TOutputPane::PartWidth(const QString& part, bool table) const {
-  if (!table) return QFontMetrics(font()).horizontalAdvance(ShownForDrawing(part));
-  int width = 0;
-  for (QChar c : part) width += advance_[c.unicode()];
-  return width;
+const LayoutLink* TOutputPane::LinkUnder(QPoint point) const {
+  const int y = point.y() - kMargin;
+  if (y < 0 || y >= VisibleRows() * fonts_.LineHeight() + fonts_.LineHeight()) return nullptr;
+  const RowPlace place = *RowAt(point.y());
+  if (RowsBetween(Top(), place, VisibleRows() + 1) != y / fonts_.LineHeight()) return nullptr;
+  const LineLayout& layout = Layout(place.line);
+  const Row& row = layout.rows[static_cast<std::size_t>(place.row)];
+  const int x = point.x() - kMargin + horizontalScrollBar()->value();
+  if (x < row.x || x >= layout.XOf(place.row, row.end)) return nullptr;
+  const int unit = layout.UnitAt(place.row, x);
+  // UnitAt gives the nearer edge; the character under x is the one before
+  // when x lies in its right half.
+  const int under = unit > row.begin && layout.XOf(place.row, unit) > x ? unit - 1 : unit;
+  return layout.LinkAt(under);
 }
 
-bool TOutputPane::InTable(const QString& shown) const {
-  if (!rawFont_.isValid()) return false;
-  return std::all_of(shown.begin(), shown.end(),
-                     [this](QChar c) { return c.unicode() < 256 && glyph_[c.unicode()] != 0; });
-}
-
-void TOutputPane::DrawFromTable(QPainter& painter, const QString& shown, QPointF at) const {
-  QList<quint32> glyphs;
-  QList<QPointF> positions;
-  glyphs.reserve(shown.size());
-  positions.reserve(shown.size());
-  int x = 0;
-  for (QChar c : shown) {
-    glyphs.push_back(glyph_[c.unicode()]);
-    positions.push_back(QPointF(x, 0));
-    x += advance_[c.unicode()];
-  }
-  QGlyphRun run;
-  run.setRawFont(rawFont_);
-  run.setGlyphIndexes(glyphs);
-  run.setPositions(positions);
-  painter.drawGlyphRun(at, run);
-}
-
-// A line of characters the table holds is drawn glyph by glyph at the widths
-// the pane measures with (no shaping: the usual line is drawn far faster);
-// any other line as the font shapes it.
-void TOutputPane::DrawLine(QPainter& painter, const Line& line, std::int64_t number,
-                           int y) const {
-  const QString& text = Shown(line);
-  const bool table = InTable(text);
-  const auto width = [&](const QString& part) { return PartWidth(part, table); };
-  const auto draw = [&](int atX, const QString& part) {
-    if (table) {
-      DrawFromTable(painter, part, QPointF(atX, y + ascent_));
-    } else {
-      painter.drawText(QPoint(atX, y + ascent_), ShownForDrawing(part));
-    }
-  };
-  const int x = kMargin - horizontalScrollBar()->value();
+std::pair<int, int> TOutputPane::SelectedUnits(std::int64_t number, const LineLayout& layout) const {
   const TextPosition from = text_.Clamp(std::min(anchor_, caret_));
   const TextPosition to = text_.Clamp(std::max(anchor_, caret_));
-  painter.setPen(palette().color(QPalette::Text));
-  if (from == to || number < from.line || number > to.line) {
-    draw(x, text);
-    return;
+  if (from == to || number < from.line || number > to.line) return {0, 0};
+  const int begin = number == from.line ? layout.plain.UnitOf(from.byte) : 0;
+  const int end = number == to.line ? layout.plain.UnitOf(to.byte)
+                                    : static_cast<int>(layout.plain.text.size());
+  return {begin, end};
+}
+
+void TOutputPane::DrawPiece(QPainter& painter, const LineLayout& layout, const Piece& piece, int x,
+                            int y, const QColor* colour) const {
+  const PieceStyle& style = layout.styles[static_cast<std::size_t>(piece.style)];
+  const FontFace& face = *style.face;
+  painter.setPen(colour ? *colour : style.foreground);
+  const int left = x + piece.x;
+  const int baseline = y + fonts_.Ascent();
+  const QString& text = layout.plain.text;
+  if (piece.standIn) {
+    painter.setFont(face.font);
+    painter.drawText(QPoint(left, baseline), *StandIn(text, piece.begin));
+  } else if (piece.table) {
+    DrawFromTable(painter, face, QStringView(text).mid(piece.begin, piece.end - piece.begin),
+                  QPointF(left, baseline));
+  } else {
+    painter.setFont(face.font);
+    painter.drawText(QPoint(left, baseline), ShownForDrawing(text.mid(piece.begin, piece.end - piece.begin)));
   }
-  const int start = number == from.line ? ColumnOf(line, from.byte) : 0;
-  const int end = number == to.line ? ColumnOf(line, to.byte) : static_cast<int>(text.size());
-  const QString selected = text.mid(start, end - start);
-  const int x0 = x + width(text.left(start));
-  const int x1 = x0 + width(selected) + (number < to.line ? advance_[' '] : 0);  // and the line break
-  draw(x, text.left(start));
-  painter.fillRect(QRect(x0, y, x1 - x0, lineHeight_), palette().color(QPalette::Highlight));
-  painter.setPen(palette().color(QPalette::HighlightedText));
-  draw(x0, selected);
-  painter.setPen(palette().color(QPalette::Text));
-  draw(x0 + width(selected), text.mid(end));
+  if (style.underline) {
+    const int at = baseline + std::max(1, face.metrics.underlinePos());
+    painter.drawLine(left, at, left + piece.width - 1, at);
+  }
+  if (style.strikethrough) {
+    const int at = baseline - face.metrics.strikeOutPos();
+    painter.drawLine(left, at, left + piece.width - 1, at);
+  }
+}
+
+void TOutputPane::DrawRow(QPainter& painter, std::int64_t number, int rowIndex, int y) const {
+  const LineLayout& layout = Layout(number);
+  const Row& row = layout.rows[static_cast<std::size_t>(rowIndex)];
+  const int x = kMargin - horizontalScrollBar()->value();
+  const int height = fonts_.LineHeight();
+  const auto span = [&](int begin, int end) {
+    const int from = std::max(begin, row.begin), to = std::min(end, row.end);
+    return QRect(x + layout.XOf(rowIndex, from), y, layout.XOf(rowIndex, to) - layout.XOf(rowIndex, from),
+                 height);
+  };
+  for (int k = row.firstPiece; k < row.endPiece; ++k) {
+    const Piece& piece = layout.pieces[static_cast<std::size_t>(k)];
+    const PieceStyle& style = layout.styles[static_cast<std::size_t>(piece.style)];
+    if (style.background) painter.fillRect(QRect(x + piece.x, y, piece.width, height), *style.background);
+  }
+  if (!search_.isEmpty()) {
+    const QString& text = layout.plain.text;
+    for (qsizetype at = text.indexOf(search_, 0, searchCase_); at >= 0 && at < row.end;
+         at = text.indexOf(search_, at + 1, searchCase_)) {
+      const int end = static_cast<int>(at + search_.size());
+      if (end <= row.begin) continue;
+      const bool current = match_ && match_->line == number && match_->begin == at;
+      painter.fillRect(span(static_cast<int>(at), end), current ? QColor(0xFF, 0x96, 0x32) : QColor(0xFF, 0xE0, 0x40));
+    }
+  }
+  if (rowIndex == 0 && !layout.stamp.isEmpty()) {
+    const FontFace& regular = fonts_.Regular();
+    painter.setPen(look_.stamp);
+    DrawFromTable(painter, regular, layout.stamp, QPointF(x, y + fonts_.Ascent()));
+  }
+  for (int k = row.firstPiece; k < row.endPiece; ++k) {
+    DrawPiece(painter, layout, layout.pieces[static_cast<std::size_t>(k)], x, y, nullptr);
+  }
+  const auto [selectedFrom, selectedTo] = SelectedUnits(number, layout);
+  const TextPosition to = text_.Clamp(std::max(anchor_, caret_));
+  const bool lineBreak = number < to.line && rowIndex + 1 == static_cast<int>(layout.rows.size()) &&
+                         selectedTo >= row.end;
+  if (selectedFrom == selectedTo && !lineBreak) return;
+  if (selectedTo <= row.begin && !(lineBreak && selectedFrom <= row.end)) return;
+  if (selectedFrom > row.end) return;
+  QRect area = span(selectedFrom, selectedTo);
+  if (lineBreak) area.setRight(area.right() + fonts_.Regular().advance[' ']);  // and the line break
+  if (area.width() <= 0) return;
+  painter.save();
+  painter.setClipRect(area);
+  painter.fillRect(area, palette().color(QPalette::Highlight));
+  const QColor selectedText = palette().color(QPalette::HighlightedText);
+  for (int k = row.firstPiece; k < row.endPiece; ++k) {
+    DrawPiece(painter, layout, layout.pieces[static_cast<std::size_t>(k)], x, y, &selectedText);
+  }
+  painter.restore();
 }
 
 void TOutputPane::paintEvent(QPaintEvent* event) {
@@ -361,23 +505,27 @@ void TOutputPane::paintEvent(QPaintEvent* event) {
   // is drawn from where the view stands.
   if (dirty_) ScheduleFlush();
   QPainter painter(viewport());
-  painter.setFont(font());
-  const std::int64_t last = text_.FirstLineNumber() + text_.LineCount();
-  const std::int64_t top = std::max(topLine_, text_.FirstLineNumber());
+  painter.setLayoutDirection(Qt::LeftToRight);
+  const int lineHeight = fonts_.LineHeight();
   const QRect area = event->rect();
-  const int rows = std::min(viewport()->height() / lineHeight_ + 1,
-                            (area.bottom() - kMargin) / lineHeight_ + 1);
-  for (int row = std::max(0, (area.top() - kMargin) / lineHeight_);
-       row < rows && top + row < last; ++row) {
-    const std::int64_t number = top + row;
-    DrawLine(painter, *text_.LineByNumber(number), number, kMargin + row * lineHeight_);
+  const int rows = std::min(viewport()->height() / lineHeight + 1, (area.bottom() - kMargin) / lineHeight + 1);
+  const int firstRow = std::max(0, (area.top() - kMargin) / lineHeight);
+  RowPlace place = MovedBy(Top(), 0);
+  const std::int64_t end = text_.EndLineNumber();
+  for (int row = 0; row < rows && place.line < end; ++row) {
+    if (row >= firstRow) DrawRow(painter, place.line, place.row, kMargin + row * lineHeight);
+    if (place.row + 1 < RowsOf(place.line)) {
+      ++place.row;
+    } else {
+      place = {place.line + 1, 0};
+    }
   }
 }
 
 void TOutputPane::resizeEvent(QResizeEvent* event) {
   const bool follow = FollowsTheEnd();
   QAbstractScrollArea::resizeEvent(event);
-  if (follow) RevealLine(text_.End());
+  if (follow) followEnd_ = true;
   dirty_ = true;
   Relayout();
   Changed(kAllChanged);
@@ -386,16 +534,20 @@ void TOutputPane::resizeEvent(QResizeEvent* event) {
 
 void TOutputPane::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() != QEvent::FontChange) return;
-  MeasureCharacters();
-  for (std::size_t k = 0; k < text_.LineCount(); ++k) text_.LineAt(k).width = -1;
+  if (event->type() == QEvent::FontChange) {
+    fonts_.SetFont(font());
+  } else if (event->type() != QEvent::PaletteChange) {
+    return;
+  }
+  UpdateLook();
+  ForgetLayouts();
   Changed(kAllChanged);
   ScheduleFlush();
 }
 
 QString TOutputPane::PlainText() const {
   QStringList lines;
-  for (std::size_t k = 0; k < text_.LineCount(); ++k) lines << Shown(text_.LineAt(k));
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) lines << ReadPlain(text_.LineAt(k).bytes).text;
   return lines.join(u'\n');
 }
 
@@ -404,10 +556,10 @@ QString TOutputPane::SelectedText() const {
   const TextPosition to = text_.Clamp(std::max(anchor_, caret_));
   QStringList parts;
   for (std::int64_t n = from.line; n <= to.line && from != to; ++n) {
-    const Line& line = *text_.LineByNumber(n);
-    const int start = n == from.line ? ColumnOf(line, from.byte) : 0;
-    const int end = n == to.line ? ColumnOf(line, to.byte) : static_cast<int>(Shown(line).size());
-    parts << Shown(line).mid(start, end - start);
+    const PlainLine plain = ReadPlain(text_.LineByNumber(n)->bytes);
+    const int begin = n == from.line ? plain.UnitOf(from.byte) : 0;
+    const int end = n == to.line ? plain.UnitOf(to.byte) : static_cast<int>(plain.text.size());
+    parts << plain.text.mid(begin, end - begin);
   }
   return parts.join(u'\n');
 }
@@ -423,47 +575,133 @@ void TOutputPane::Copy() const {
   if (!selected.isEmpty()) QApplication::clipboard()->setText(selected);
 }
 
+void TOutputPane::SetSearch(const QString& text, Qt::CaseSensitivity sensitivity) {
+  search_ = text;
+  searchCase_ = sensitivity;
+  match_.reset();
+  viewport()->update();
+}
+
+bool TOutputPane::Find(bool backwards) {
+  if (search_.isEmpty()) return false;
+  if (dirty_) Relayout();
+  const std::int64_t first = text_.FirstLineNumber();
+  const std::int64_t count = static_cast<std::int64_t>(text_.LineCount());
+  std::int64_t line;
+  qsizetype from;
+  if (match_ && text_.LineByNumber(match_->line)) {
+    line = match_->line;
+    from = backwards ? match_->begin - 1 : match_->begin + 1;
+  } else if (backwards) {
+    line = std::min(text_.EndLineNumber() - 1, MovedBy(Top(), VisibleRows() - 1).line);
+    from = -2;  // from the line's end
+  } else {
+    line = topLine_;
+    from = 0;
+  }
+  for (std::int64_t step = 0; step <= count; ++step) {
+    const OutputText::Line* stored = text_.LineByNumber(line);
+    const auto known = layouts_.find(line);
+    const QString text = known != layouts_.end() ? known->second.plain.text : ReadPlain(stored->bytes).text;
+    qsizetype at = -1;
+    if (backwards) {
+      if (from == -2) from = text.size();
+      if (from >= 0) at = text.lastIndexOf(search_, from, searchCase_);
+    } else {
+      at = text.indexOf(search_, from, searchCase_);
+    }
+    if (at >= 0) {
+      match_ = Match{line, static_cast<int>(at), static_cast<int>(at + search_.size())};
+      reveal_ = TextPosition{line, ReadPlain(stored->bytes).rawOf[static_cast<std::size_t>(at)]};
+      revealColumn_ = true;
+      followEnd_ = false;
+      dirty_ = true;
+      Relayout();
+      Changed(kAllChanged);
+      RefreshView();
+      return true;
+    }
+    line = backwards ? (line == first ? first + count - 1 : line - 1)
+                     : (line == first + count - 1 ? first : line + 1);
+    from = backwards ? -2 : 0;
+  }
+  match_.reset();
+  viewport()->update();
+  return false;
+}
+
 void TOutputPane::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) return Copy();
   if (event->matches(QKeySequence::SelectAll)) return SelectAll();
-  QScrollBar* vertical = verticalScrollBar();
   QScrollBar* horizontal = horizontalScrollBar();
   switch (event->key()) {
-    case Qt::Key_Up: vertical->triggerAction(QScrollBar::SliderSingleStepSub); break;
-    case Qt::Key_Down: vertical->triggerAction(QScrollBar::SliderSingleStepAdd); break;
-    case Qt::Key_PageUp: vertical->triggerAction(QScrollBar::SliderPageStepSub); break;
-    case Qt::Key_PageDown: vertical->triggerAction(QScrollBar::SliderPageStepAdd); break;
+    case Qt::Key_Up: ScrollByRows(-1); break;
+    case Qt::Key_Down: ScrollByRows(1); break;
+    case Qt::Key_PageUp: ScrollByRows(-std::max(1, VisibleRows() - 1)); break;
+    case Qt::Key_PageDown: ScrollByRows(std::max(1, VisibleRows() - 1)); break;
     case Qt::Key_Left: horizontal->triggerAction(QScrollBar::SliderSingleStepSub); break;
     case Qt::Key_Right: horizontal->triggerAction(QScrollBar::SliderSingleStepAdd); break;
-    case Qt::Key_Home: vertical->triggerAction(QScrollBar::SliderToMinimum); break;
-    case Qt::Key_End: vertical->triggerAction(QScrollBar::SliderToMaximum); break;
+    case Qt::Key_Home: verticalScrollBar()->triggerAction(QScrollBar::SliderToMinimum); break;
+    case Qt::Key_End: verticalScrollBar()->triggerAction(QScrollBar::SliderToMaximum); break;
     default: break;  // typed characters are discarded
   }
   event->accept();
 }
 
+void TOutputPane::wheelEvent(QWheelEvent* event) {
+  const int steps = event->angleDelta().y() / 120;
+  if (steps == 0 || (event->modifiers() & Qt::ShiftModifier)) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  ScrollByRows(-steps * kRowsPerWheelStep);
+  event->accept();
+}
+
 void TOutputPane::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
-  caret_ = HitTest(event->position().toPoint());
+  const QPoint point = event->position().toPoint();
+  pressedLink_.reset();
+  if (const LayoutLink* link = LinkUnder(point)) {
+    const RowPlace place = *RowAt(point.y());
+    pressedLink_ = {place.line, static_cast<int>(link - Layout(place.line).links.data())};
+  }
+  caret_ = HitTest(point);
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = caret_;
   selecting_ = true;
   viewport()->update();
 }
 
 void TOutputPane::mouseMoveEvent(QMouseEvent* event) {
-  if (!selecting_) return;
   const QPoint point = event->position().toPoint();
-  if (point.y() < 0) verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepSub);
-  if (point.y() > viewport()->height()) {
-    verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepAdd);
+  if (!selecting_) {
+    viewport()->setCursor(LinkUnder(point) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    return;
   }
+  if (point.y() < 0) ScrollByRows(-1);
+  if (point.y() > viewport()->height()) ScrollByRows(1);
   caret_ = HitTest(point);
   viewport()->update();
 }
 
+// One click on a link, without dragging a selection, opens it.
 void TOutputPane::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
+  const QPoint point = event->position().toPoint();
+  if (pressedLink_ && anchor_ == caret_) {
+    const LayoutLink* link = LinkUnder(point);
+    const RowPlace place = *RowAt(point.y());
+    const auto [line, index] = *pressedLink_;
+    pressedLink_.reset();
+    if (link && place.line == line && link - Layout(line).links.data() == index) {
+      const QString target = link->target;
+      const LinkKind kind = link->kind;
+      emit LinkActivated(target, kind);
+      return;
+    }
+  }
+  pressedLink_.reset();
   QClipboard* clipboard = QApplication::clipboard();
   if (clipboard->supportsSelection() && anchor_ != caret_) {
     clipboard->setText(SelectedText(), QClipboard::Selection);
@@ -473,14 +711,14 @@ void TOutputPane::mouseReleaseEvent(QMouseEvent* event) {
 void TOutputPane::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const TextPosition hit = HitTest(event->position().toPoint());
-  const Line& line = *text_.LineByNumber(hit.line);
-  const std::string& bytes = line.bytes;
+  const std::string& bytes = text_.LineByNumber(hit.line)->bytes;
   std::size_t from = std::min(hit.byte, bytes.size()), to = from;
   while (from > 0 && bytes[from - 1] != ' ') --from;
   while (to < bytes.size() && bytes[to] != ' ') ++to;
   anchor_ = {hit.line, from};
   caret_ = {hit.line, to};
   selecting_ = false;
+  pressedLink_.reset();
   viewport()->update();
 }
 
@@ -489,6 +727,11 @@ void TOutputPane::contextMenuEvent(QContextMenuEvent* event) {
   QAction* copy = menu.addAction(tr("&Copy"), this, &TOutputPane::Copy);
   copy->setEnabled(anchor_ != caret_);
   menu.addAction(tr("Select &All"), this, &TOutputPane::SelectAll);
+  if (const LayoutLink* link = LinkUnder(viewport()->mapFrom(this, event->pos()))) {
+    const QString target = link->target;
+    menu.addAction(tr("Copy &Link Address"), this,
+                   [target] { QApplication::clipboard()->setText(target); });
+  }
   menu.exec(event->globalPos());
 }
 

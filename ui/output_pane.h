@@ -1,20 +1,28 @@
 // Control 202 of a conversation window: the read-only output pane. It keeps
-// only its last 32,767 characters, never wraps, shows both scroll bars, and
-// lets the user select, scroll and copy. Appends are batched: the view is
-// brought up to date once after a run of appends (one timer tick's lines),
-// not once per line.
+// its last lines (or, with no line limit, its last 32,767 characters) and
+// draws each line behind its timestamp with its formatting codes applied,
+// links underlined, the sender's nick in its colour and lines that call for
+// the user marked; long lines wrap at word boundaries with a hanging indent
+// (or, without wrapping, stay one line with a sideways scroll bar). The
+// user selects, scrolls, copies (the text without codes), searches and
+// clicks links. Appends are batched: the view is brought up to date once
+// after a run of appends (one timer tick's lines), not once per line.
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QRawFont>
 #include <QString>
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
+#include "ui/display/display_settings.h"
+#include "ui/display/links.h"
+#include "ui/line_layout.h"
 #include "ui/output_text.h"
+#include "ui/pane_fonts.h"
 
 namespace zelko {
 
@@ -24,22 +32,47 @@ class TOutputPane : public QAbstractScrollArea {
  public:
   explicit TOutputPane(QWidget* parent);
 
-  // Trims whole lines from the top while the pane would exceed 32,767
-  // characters, then adds at most the first 255 bytes at the end. Adds no
-  // line break of its own.
+  // Trims whole lines from the top while the pane would exceed its limit,
+  // then adds at most the first 255 bytes at the end. Adds no line break of
+  // its own.
   void AppendOutput(std::string_view text);
   // Replaces the selection (or inserts at the caret) with at most 255 bytes.
   void InsertText(std::string_view text);
   void ClearOutput();
 
+  void SetDisplaySettings(const DisplaySettings& settings);
+  const DisplaySettings& Settings() const { return look_.settings; }
+  // The time a line that starts now is stamped with (seconds since the
+  // epoch); the clock by default.
+  void SetTimeSource(std::function<std::int64_t()> now) { now_ = std::move(now); }
+  // Called for every line an append ends, before it is drawn; it may mark
+  // the line.
+  void SetLineEnded(std::function<void(OutputText::Line&)> ended) { lineEnded_ = std::move(ended); }
+
   const OutputText& Text() const { return text_; }
-  QString PlainText() const;  // decoded, lines joined by '\n'
+  QString PlainText() const;  // without codes, lines joined by '\n'
   QString SelectedText() const;
   void SelectAll();
   void Copy() const;
   // Brings scroll bars and view up to date now (otherwise done when the event
   // loop gets to it, or before painting).
   void Flush();
+
+  // Search: every match of `text` in view is marked; Find moves to the next
+  // match below (or above) the current one, round the ends, and shows it.
+  void SetSearch(const QString& text, Qt::CaseSensitivity sensitivity);
+  bool Find(bool backwards);
+  bool HasCurrentMatch() const { return match_.has_value(); }
+
+  // The first line in view and the row of it, for tests.
+  std::int64_t TopLine() const { return topLine_; }
+  int RowsOf(std::int64_t line) const;
+  int VisibleRows() const;
+
+ signals:
+  // A link clicked: a web or mail address to open, an IRC link or a channel
+  // to join.
+  void LinkActivated(const QString& target, LinkKind kind);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,51 +82,80 @@ class TOutputPane : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  using Line = OutputText::Line;
+  // A place in the rows: a line and one of its rows.
+  struct RowPlace {
+    std::int64_t line = 0;
+    int row = 0;
+    auto operator<=>(const RowPlace&) const = default;
+  };
+  struct Match {
+    std::int64_t line = 0;
+    int begin = 0, end = 0;  // units of the line's plain text
+  };
+
+  const LineLayout& Layout(std::int64_t line) const;
+  void ForgetLayouts();
+  void KeepLayoutsNear(std::int64_t from, std::int64_t to);
+  void UpdateLook();
   void ScheduleFlush();
   bool FollowsTheEnd() const;
-  void Reveal(TextPosition position);
-  void RevealLine(TextPosition position);
+  RowPlace EndPlace() const;
+  RowPlace Top() const { return {topLine_, topRow_}; }
+  void SetTop(RowPlace place);
+  // Moves a place by rows (negative: up), within the text.
+  RowPlace MovedBy(RowPlace place, int rows) const;
+  // Rows from a to b (b not above a), counted up to `limit`.
+  int RowsBetween(RowPlace a, RowPlace b, int limit) const;
+  void ScrollByRows(int rows);
+  void ShowRow(RowPlace place);
   void Relayout();
+  int Widest() const;
   // Brings the viewport up to what the text and the scroll bars say: when
   // only lines at the bottom changed and the view moved by less than a page,
   // the pixels already drawn move and only the changed rows are painted.
   void RefreshView();
   void Changed(std::int64_t fromLine) { changedFrom_ = std::min(changedFrom_, fromLine); }
-  const QString& Shown(const Line& line) const;
-  int LineWidth(const Line& line) const;
-  // True when the glyph table holds every character of `shown`; then
-  // DrawFromTable draws it.
-  bool InTable(const QString& shown) const;
-  // The width of part of a line as the line is drawn (`table`: from the table).
-  int PartWidth(const QString& part, bool table) const;
-  void DrawFromTable(QPainter& painter, const QString& shown, QPointF at) const;
-  int ColumnOf(const Line& line, std::size_t byte) const;
-  std::size_t ByteOf(const Line& line, int column) const;
+  void EndedLines(std::size_t count);
   TextPosition HitTest(QPoint point) const;
-  int VisibleLines() const;
-  void DrawLine(class QPainter& painter, const Line& line, std::int64_t number, int y) const;
-  struct CharacterTable;
-  static CharacterTable Measure(const QFont& font);
-  void MeasureCharacters();
+  std::optional<RowPlace> RowAt(int y) const;
+  const LayoutLink* LinkUnder(QPoint point) const;
+  void DrawRow(QPainter& painter, std::int64_t number, int row, int y) const;
+  void DrawPiece(QPainter& painter, const LineLayout& layout, const Piece& piece, int x, int y,
+                 const QColor* colour) const;
+  // Units [begin, end) of a line that the selection covers (none: empty).
+  std::pair<int, int> SelectedUnits(std::int64_t number, const LineLayout& layout) const;
 
   OutputText text_;
+  PaneFonts fonts_;
+  LayoutLook look_;
+  mutable std::unordered_map<std::int64_t, LineLayout> layouts_;
+  std::function<std::int64_t()> now_;
+  std::function<void(OutputText::Line&)> lineEnded_;
   TextPosition anchor_, caret_;
   std::optional<TextPosition> reveal_;  // to be scrolled into view at the next relayout
-  bool revealColumn_ = false;           // its column too, not only its line
+  bool revealColumn_ = false;           // its column too (unwrapped), not only its line
+  bool atEnd_ = true;                   // the view shows the newest rows
+  bool followEnd_ = true;               // and is to show them at the next relayout
   bool draggedToEnd_ = false;           // the vertical thumb was last moved to the end
   std::int64_t topLine_ = 0;            // absolute number of the first visible line
-  // What the viewport's pixels show (or will once painted): its first line,
+  int topRow_ = 0;                      // and its first visible row
+  mutable int widest_ = -1;             // the widest unwrapped line, -1 until measured
+  QString search_;
+  Qt::CaseSensitivity searchCase_ = Qt::CaseInsensitive;
+  std::optional<Match> match_;
+  std::optional<std::pair<std::int64_t, int>> pressedLink_;  // line, link index
+  // What the viewport's pixels show (or will once painted): its first row,
   // the horizontal offset and the text's first line, and the first line
   // changed since (kAllChanged: anything may have).
   static constexpr std::int64_t kAllChanged = INT64_MIN;
   static constexpr std::int64_t kNoneChanged = INT64_MAX;
-  std::int64_t shownTop_ = 0;
+  RowPlace shownTop_;
   int shownLeft_ = 0;
   std::int64_t shownFirst_ = 0;
   std::int64_t changedFrom_ = kAllChanged;
@@ -101,17 +163,10 @@ class TOutputPane : public QAbstractScrollArea {
   bool selecting_ = false;
   bool flushQueued_ = false;
   bool dirty_ = false;
-  std::array<int, 256> advance_{};      // pixel widths of the first 256 characters
-  // Their glyphs in the pane's font (0: not there), so that the usual line is
-  // drawn without shaping it again.
-  std::array<quint32, 256> glyph_{};
-  QRawFont rawFont_;
-  int lineHeight_ = 1;
-  int ascent_ = 0;
 };
 
-// What the pane draws for a stored character: control characters become
-// visible symbols (a tab a space), one for one.
+// What the pane draws for stored text: control characters become visible
+// symbols (a tab a space), one for one.
 QString ShownForDrawing(const QString& text);
 
 }  // namespace zelko

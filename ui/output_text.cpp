@@ -10,17 +10,34 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 }
 
-void OutputText::TrimFor(std::size_t incoming) {
-  while (incoming + length_ > kMaxPaneText && length_ > 0) {
-    if (lines_.size() > 1) {
-      length_ -= lines_.front().bytes.size() + kLineBreak.size();
-      lines_.pop_front();
-    } else {
-      lines_.front() = Line{};
-      length_ = 0;
-    }
-    ++first_;
+void OutputText::SetLineLimit(std::size_t lines) {
+  lineLimit_ = lines;
+  if (lineLimit_ > 0) {
+    TrimToLineLimit();
+  } else {
+    TrimFor(0);
   }
+  ++version_;
+}
+
+void OutputText::DropFirstLine() {
+  if (lines_.size() > 1) {
+    length_ -= lines_.front().bytes.size() + kLineBreak.size();
+    lines_.pop_front();
+  } else {
+    lines_.front() = Line{};
+    length_ = 0;
+  }
+  ++first_;
+}
+
+void OutputText::TrimFor(std::size_t incoming) {
+  if (lineLimit_ > 0) return;
+  while (incoming + length_ > kMaxPaneText && length_ > 0) DropFirstLine();
+}
+
+void OutputText::TrimToLineLimit() {
+  while (lineLimit_ > 0 && lines_.size() > lineLimit_ + 1) DropFirstLine();
 }
 
 std::size_t OutputText::SplitLines(std::size_t index, std::size_t searchFrom) {
@@ -28,6 +45,7 @@ std::size_t OutputText::SplitLines(std::size_t index, std::size_t searchFrom) {
   while (at != std::string::npos) {
     Line rest;
     rest.bytes = lines_[index].bytes.substr(at + kLineBreak.size());
+    rest.time = lines_[index].time;
     lines_[index].bytes.resize(at);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(rest));
     ++index;
@@ -36,22 +54,29 @@ std::size_t OutputText::SplitLines(std::size_t index, std::size_t searchFrom) {
   return index;
 }
 
-void OutputText::Append(std::string_view text) {
+std::size_t OutputText::Append(std::string_view text, std::int64_t time) {
   TrimFor(text.size());
   text = CutAtCharacter(text, kMaxAppendedText);
   ++version_;
+  if (text.empty()) return 0;
+  if (lines_.back().bytes.empty()) lines_.back().time = time;
+  std::size_t ended = 0;
   if (text == kLineBreak) {  // the common case: a line ends
     lines_.emplace_back();
     length_ += kLineBreak.size();
-    return;
+    ended = 1;
+  } else {
+    Line& last = lines_.back();
+    const std::size_t before = last.bytes.size();
+    const std::size_t lines = lines_.size();
+    last.bytes.append(text);
+    last.width = -1;
+    length_ += text.size();
+    SplitLines(lines_.size() - 1, before > 0 ? before - 1 : 0);
+    ended = lines_.size() - lines;
   }
-  Line& last = lines_.back();
-  const std::size_t before = last.bytes.size();
-  last.bytes.append(text);
-  last.decoded = false;
-  last.width = -1;
-  length_ += text.size();
-  SplitLines(lines_.size() - 1, before > 0 ? before - 1 : 0);
+  TrimToLineLimit();
+  return ended;
 }
 
 TextPosition OutputText::Replace(TextPosition a, TextPosition b, std::string_view text) {
@@ -70,7 +95,6 @@ TextPosition OutputText::Replace(TextPosition a, TextPosition b, std::string_vie
   target.bytes.append(text);
   const std::size_t caretInLine = target.bytes.size();
   target.bytes.append(suffix);
-  target.decoded = false;
   target.width = -1;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(ia) + 1,
                lines_.begin() + static_cast<std::ptrdiff_t>(ib) + 1);
@@ -98,9 +122,12 @@ void OutputText::Clear() {
 }
 
 const OutputText::Line* OutputText::LineByNumber(std::int64_t number) const {
-  if (number < first_ || number >= first_ + static_cast<std::int64_t>(lines_.size())) {
-    return nullptr;
-  }
+  if (number < first_ || number >= EndLineNumber()) return nullptr;
+  return &lines_[static_cast<std::size_t>(number - first_)];
+}
+
+OutputText::Line* OutputText::LineByNumber(std::int64_t number) {
+  if (number < first_ || number >= EndLineNumber()) return nullptr;
   return &lines_[static_cast<std::size_t>(number - first_)];
 }
 

@@ -1,9 +1,10 @@
-// The text held by an output pane: lines of bytes, ended only by CR LF, at
-// most 32,767 characters in all (a line break counts two). Kept apart from
-// the widget so that trimming and editing are plain data operations.
+// The text held by an output pane: lines of bytes, ended only by CR LF, each
+// with the time it began. It keeps either its last so many lines or, with no
+// line limit, its last 32,767 characters (a line break counts two). Kept
+// apart from the widget so that trimming and editing are plain data
+// operations.
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,17 +28,21 @@ class OutputText {
  public:
   struct Line {
     std::string bytes;          // without its CR LF
-    mutable QString shown;      // decoded, filled by whoever shows the line
-    mutable int width = -1;     // pixels, -1 until measured
-    mutable bool decoded = false;
-    mutable bool multiByte = false;  // some character of `shown` took several bytes
+    std::int64_t time = 0;      // seconds since the epoch when its first text came
+    mutable int width = -1;     // pixels unwrapped, -1 until measured
+    bool highlight = false;     // marked for the user (set by the pane's owner)
   };
 
   OutputText() { lines_.emplace_back(); }
 
-  // Trims whole lines from the top until the text fits beside `incoming`
-  // bytes; then appends at most its first 255 bytes at the end.
-  void Append(std::string_view text);
+  // Lines kept besides the unfinished last one; 0: the 32,767-character rule.
+  void SetLineLimit(std::size_t lines);
+  std::size_t LineLimit() const { return lineLimit_; }
+
+  // Trims whole lines from the top until the text fits beside `text`; then
+  // appends at most its first 255 bytes at the end. A line that gets its
+  // first text takes `time`. Returns how many lines the text ended.
+  std::size_t Append(std::string_view text, std::int64_t time = 0);
   // Replaces the text between two positions (a <= b) with `text`, cut to
   // 255 bytes. Returns the position after the inserted text.
   TextPosition Replace(TextPosition a, TextPosition b, std::string_view text);
@@ -47,8 +52,11 @@ class OutputText {
   std::size_t Length() const { return length_; }
   std::size_t LineCount() const { return lines_.size(); }
   std::int64_t FirstLineNumber() const { return first_; }
+  std::int64_t EndLineNumber() const { return first_ + static_cast<std::int64_t>(lines_.size()); }
   const Line& LineAt(std::size_t index) const { return lines_[index]; }
+  Line& LineAt(std::size_t index) { return lines_[index]; }
   const Line* LineByNumber(std::int64_t number) const;
+  Line* LineByNumber(std::int64_t number);
   TextPosition End() const;
   // The position moved inside the text (onto the first line when trimmed).
   TextPosition Clamp(TextPosition p) const;
@@ -59,11 +67,14 @@ class OutputText {
 
  private:
   void TrimFor(std::size_t incoming);
+  void TrimToLineLimit();
+  void DropFirstLine();
   // Splits the line at `index` wherever it holds CR LF.
   std::size_t SplitLines(std::size_t index, std::size_t searchFrom);
 
   std::deque<Line> lines_;  // never empty: the last line is the unfinished one
   std::size_t length_ = 0;
+  std::size_t lineLimit_ = 0;
   std::int64_t first_ = 0;
   std::uint64_t version_ = 0;
 };

@@ -1,5 +1,6 @@
-// The output pane: trimming to its last 32,767 characters, line breaks only
-// at CR LF, the 255-byte cut, what it shows, and select, copy and scroll.
+// The output pane as first described (no timestamps, no wrapping, trimming
+// to its last 32,767 characters): line breaks only at CR LF, the 255-byte
+// cut, what it shows, and select, copy and scroll.
 #include "ui/output_pane.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@ namespace {
 class OutputPaneTest : public ::testing::Test {
  protected:
   OutputPaneTest() {
+    DisplaySettings described;
+    described.timestamps = TimestampForm::Off;
+    described.wrap = false;
+    described.scrollbackLines = 0;
+    pane.SetDisplaySettings(described);
     pane.resize(300, 120);
     pane.show();
   }
@@ -161,8 +167,12 @@ TEST_F(OutputPaneTest, ArrivingLinesKeepTheSidewaysScrollAndALetGoThumbFollows) 
 
 // The view moves the pixels it has and paints only the rows that changed:
 // what is on the screen must still be what a full paint draws.
-TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
-  auto screen = [this] {
+void ExpectTheScreenIsAFullPaint(TOutputPane& pane) {
+  const auto line = [&pane](const std::string& text) {
+    pane.AppendOutput(text);
+    pane.AppendOutput("\r\n");
+  };
+  auto screen = [&pane] {
     for (int k = 0; k < 5; ++k) QApplication::processEvents();  // relayout, then paint
     const auto* image = dynamic_cast<const QImage*>(pane.backingStore()->paintDevice());
     if (!image) return QImage();
@@ -179,11 +189,11 @@ TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
   // Growing, filling, then trimming while the view follows the end; lines
   // ended within one append and unfinished lines that grow over two ticks.
   for (int tick = 0; tick < 60; ++tick) {
-    for (int k = 0; k < tick % 4; ++k) Line("line " + std::to_string(n++) + std::string(k * 40, 'x'));
+    for (int k = 0; k < tick % 4; ++k) line("line " + std::to_string(n++) + std::string(k * 40, 'x'));
     pane.AppendOutput("part " + std::to_string(n));
     if (tick % 3 == 0) pane.AppendOutput(" more\r\nnext " + std::to_string(n++));
     if (tick % 2 == 0) pane.AppendOutput("\r\n");
-    for (int k = 0; k < 30 && tick == 40; ++k) Line(std::string(300, 'y'));
+    for (int k = 0; k < 30 && tick == 40; ++k) line(std::string(300, 'y'));
     ASSERT_TRUE(matches()) << "after tick " << tick;
   }
   // Scrolling by hand, with a selection across lines.
@@ -191,8 +201,21 @@ TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
   ASSERT_TRUE(matches());
   pane.SelectAll();
   pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->value() + 2);
-  Line("after the selection");
+  line("after the selection");
   ASSERT_TRUE(matches());
+}
+
+TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) { ExpectTheScreenIsAFullPaint(pane); }
+
+// The same with wrapping, timestamps and a line limit.
+TEST(OutputPaneWrapped, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
+  TOutputPane pane(nullptr);
+  DisplaySettings settings;
+  settings.scrollbackLines = 50;
+  pane.SetDisplaySettings(settings);
+  pane.resize(300, 120);
+  pane.show();
+  ExpectTheScreenIsAFullPaint(pane);
 }
 
 }  // namespace
