@@ -1,14 +1,27 @@
-// Control 201 of a conversation window: the one-line input line. It takes at
-// most 99 characters; Enter hands its text on (when there is any) and empties
-// it.
+// Control 201 of a conversation window: the one-line input line. It takes
+// text as long as a person types or pastes; Enter hands it on (when there
+// is any) and empties it. Up and Down walk the lines entered here, keeping
+// the line being typed; Tab completes the word before the cursor and never
+// moves the focus; Ctrl+B, Ctrl+K, Ctrl+U, Ctrl+I and Ctrl+O insert the
+// formatting codes, shown as visible marks; a paste of several lines is
+// handed on as lines.
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "ui/display/input_history.h"
+#include "ui/display/tab_completion.h"
 
 namespace zelko {
 
-inline constexpr int kMaxInputCharacters = 99;
+inline constexpr int kMaxInputCharacters = 10000;
+
+// A formatting code as the input line shows it (its control picture) and back.
+QString CodesAsMarks(const QString& text);
+QString MarksAsCodes(const QString& text);
 
 class TInputLine : public QLineEdit {
   Q_OBJECT
@@ -16,15 +29,39 @@ class TInputLine : public QLineEdit {
  public:
   explicit TInputLine(QWidget* parent);
 
+  // Where Tab finds its candidates (asked at each Tab).
+  void SetCompletionSources(std::function<CompletionSources()> sources) {
+    sources_ = std::move(sources);
+  }
+  // Inserts text at the cursor as a paste does: several lines are handed on.
+  void Paste(const QString& text);
+  // What a paste answered "as one line" inserts: line breaks become spaces.
+  void InsertAsOneLine(const QString& text);
+  InputHistory& History() { return history_; }
+
  signals:
-  // The text as UTF-8, never empty.
+  // The text as UTF-8, codes in place of their marks, never empty.
   void LineEntered(const std::string& line);
+  // A paste of several lines, with what the line held around the cursor,
+  // each as LineEntered would give it; `pasted` is what was pasted. The
+  // input line keeps its text until the receiver empties it.
+  void LinesPasted(const std::vector<std::string>& lines, const QString& pasted);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void KeepWithinLimit();
+  void Complete();
+  void Recall(bool older);
+  void Enter();
+
+  InputHistory history_;
+  TabCompleter completer_;
+  std::function<CompletionSources()> sources_;
 };
 
 }  // namespace zelko

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <chrono>
+#include <map>
 
 #include "ui/text_codec.h"
 
@@ -30,6 +31,14 @@ std::int64_t SecondsNow() {
 std::uint32_t RgbOf(const QColor& colour) { return colour.rgb() & 0xFFFFFFu; }
 
 bool IsDark(const QColor& colour) { return colour.lightnessF() < 0.5; }
+
+// Worked out once per background for all the panes.
+const NickPalette& SharedNickPalette(std::uint32_t background) {
+  static std::map<std::uint32_t, NickPalette> palettes;
+  auto known = palettes.find(background);
+  if (known == palettes.end()) known = palettes.emplace(background, NickPaletteFor(background)).first;
+  return known->second;
+}
 
 void DrawFromTable(QPainter& painter, const FontFace& face, QStringView shown, QPointF at) {
   QList<quint32> glyphs;
@@ -99,7 +108,7 @@ void TOutputPane::UpdateLook() {
   look_.stamp = dark ? QColor(0x9A, 0x9A, 0x9A) : QColor(0x70, 0x70, 0x70);
   look_.standIn = dark ? QColor(0x80, 0xA0, 0xFF) : QColor(0x50, 0x50, 0xB0);
   if (look_.link == look_.text) look_.link = dark ? QColor(0x80, 0xB0, 0xFF) : QColor(0x00, 0x40, 0xC0);
-  look_.nickPalette = NickPaletteFor(RgbOf(look_.base));
+  look_.nickPalette = SharedNickPalette(RgbOf(look_.base));
   look_.wrapWidth = std::max(1, viewport()->width() - 2 * kMargin);
 }
 
@@ -121,7 +130,7 @@ void TOutputPane::ForgetLayouts() {
 
 // Layouts far from the view go, so that a pane keeps a few screens' worth.
 void TOutputPane::KeepLayoutsNear(std::int64_t from, std::int64_t to) {
-  const auto keep = static_cast<std::size_t>(4 * VisibleRows() + 64);
+  const auto keep = static_cast<std::size_t>(2 * VisibleRows() + 16);
   if (layouts_.size() <= keep) return;
   const std::int64_t margin = VisibleRows();
   std::erase_if(layouts_, [&](const auto& entry) {
@@ -188,12 +197,19 @@ void TOutputPane::ScheduleFlush() {
   QMetaObject::invokeMethod(this, &TOutputPane::Flush, Qt::QueuedConnection);
 }
 
+// A pane no one can see (a window behind others) leaves its view as it
+// is until it is painted: lines arriving in many windows at once are laid
+// out only where they are seen.
 void TOutputPane::Flush() {
   flushQueued_ = false;
-  if (!dirty_) return;
+  if (!dirty_ || !OnScreen()) return;
   Relayout();
   RefreshView();
   KeepLayoutsNear(topLine_, topLine_ + VisibleRows());
+}
+
+bool TOutputPane::OnScreen() const {
+  return isVisible() && !viewport()->visibleRegion().isEmpty();
 }
 
 TOutputPane::RowPlace TOutputPane::EndPlace() const {
@@ -510,7 +526,8 @@ void TOutputPane::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
   const int rows = std::min(viewport()->height() / lineHeight + 1, (area.bottom() - kMargin) / lineHeight + 1);
   const int firstRow = std::max(0, (area.top() - kMargin) / lineHeight);
-  RowPlace place = MovedBy(Top(), 0);
+  // Until the relayout, a view that follows the end shows the newest rows.
+  RowPlace place = dirty_ && FollowsTheEnd() ? EndPlace() : MovedBy(Top(), 0);
   const std::int64_t end = text_.EndLineNumber();
   for (int row = 0; row < rows && place.line < end; ++row) {
     if (row >= firstRow) DrawRow(painter, place.line, place.row, kMargin + row * lineHeight);

@@ -104,6 +104,7 @@ class TOutputPane : public QAbstractScrollArea {
   void KeepLayoutsNear(std::int64_t from, std::int64_t to);
   void UpdateLook();
   void ScheduleFlush();
+  bool OnScreen() const;
   bool FollowsTheEnd() const;
   RowPlace EndPlace() const;
   RowPlace Top() const { return {topLine_, topRow_}; }

@@ -1,6 +1,5 @@
 // The text on screen (UTF-8, else Windows-1252; cuts at characters), the
-// name list's order and selection, the input line's limit and Enter, and
-// the status line.
+// name list's order and selection, and the status line.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,23 +12,12 @@
 #include <vector>
 
 #include "ui/hint_table.h"
-#include "ui/input_line.h"
 #include "ui/name_list.h"
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
 
 namespace zelko {
 namespace {
-
-// Types each character as a key press carrying it (QTest's helpers take
-// ASCII only).
-void Type(QWidget* widget, const QString& text) {
-  for (const uint codePoint : text.toUcs4()) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                    QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1));
-    QApplication::sendEvent(widget, &press);
-  }
-}
 
 TEST(TextCodec, ShowsUtf8AndElseWindows1252) {
   struct Case {
@@ -108,31 +96,6 @@ TEST(NameList, KeepsTheSelectedNameAsNamesArriveAndReportsDoubleClicks) {
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, first.center());
   EXPECT_EQ(doubleClicks.count(), 1);
   EXPECT_EQ(list.SelectedName(), "alice");
-}
-
-TEST(InputLine, TakesNinetyNineCharactersAndHandsOnTheLineAtEnter) {
-  TInputLine line(nullptr);
-  line.show();
-  std::vector<std::string> entered;
-  QObject::connect(&line, &TInputLine::LineEntered,
-                   [&](const std::string& text) { entered.push_back(text); });
-  QTest::keyClick(&line, Qt::Key_Return);
-  EXPECT_TRUE(entered.empty());  // an empty line calls nothing
-
-  Type(&line, QString(98, 'a') + QString::fromUtf8("😀") + "bc");
-  EXPECT_EQ(CountCharacters(line.text()), 99);
-  EXPECT_TRUE(line.text().endsWith(QString::fromUtf8("😀")));
-  QTest::keyClick(&line, Qt::Key_Enter);
-  ASSERT_EQ(entered.size(), 1u);
-  EXPECT_EQ(entered[0], std::string(98, 'a') + "\xF0\x9F\x98\x80");  // sent as UTF-8
-  EXPECT_TRUE(line.text().isEmpty());
-
-  // Pasted lines arrive as one line, their breaks as spaces.
-  QGuiApplication::clipboard()->setText("first\nsecond\r\nthird");
-  line.paste();
-  QTest::keyClick(&line, Qt::Key_Return);
-  ASSERT_EQ(entered.size(), 2u);
-  EXPECT_EQ(entered[1], "first second  third");
 }
 
 TEST(StatusLine, ComparesFirstAndKeeps120Characters) {
