@@ -11,8 +11,9 @@ namespace zelko {
 namespace {
 
 constexpr std::array<std::string_view, 3> kSaslMechanisms = {"none", "plain", "external"};
+constexpr std::array<std::string_view, 3> kTimestampForms = {"off", "HH:MM", "HH:MM:SS"};
 
-constexpr std::array<OptionKey, 12> kOptionKeys = {{
+constexpr std::array kOptionKeys = std::to_array<OptionKey>({
     {.name = "server_password", .page = kConnectionPage, .label = "Server pass&word",
      .defaultText = "", .secret = true, .codec = TextOption<&Options::serverPassword>},
     {.name = "sasl_mechanism", .page = kConnectionPage, .label = "SASL &mechanism",
@@ -45,7 +46,23 @@ constexpr std::array<OptionKey, 12> kOptionKeys = {{
     {.name = "log_folder", .page = kLoggingPage,
      .label = "Log &folder (relative: beside the settings)", .defaultText = "logs",
      .codec = TextOption<&Options::logFolder>},
-}};
+    {.name = "show_colours", .page = kDisplayPage, .label = "Show &colours and formatting",
+     .defaultText = "yes", .codec = YesNoOption<&Options::showColours>},
+    {.name = "timestamps", .page = kDisplayPage, .label = "&Timestamps",
+     .defaultText = "HH:MM", .choices = kTimestampForms,
+     .codec = ChoiceOption<&Options::timestamps>},
+    {.name = "wrap", .page = kDisplayPage, .label = "&Wrap long lines",
+     .defaultText = "yes", .codec = YesNoOption<&Options::wrap>},
+    {.name = "nick_colours", .page = kDisplayPage, .label = "&Nicks in colours",
+     .defaultText = "yes", .codec = YesNoOption<&Options::nickColours>},
+    {.name = "highlight_words", .page = kDisplayPage, .label = "&Highlight words",
+     .defaultText = "", .codec = WordsOption<&Options::highlightWords>},
+    {.name = "notifications", .page = kDisplayPage, .label = "Desktop n&otifications",
+     .defaultText = "yes", .codec = YesNoOption<&Options::notifications>},
+    {.name = "scrollback_lines", .page = kDisplayPage,
+     .label = "&Scrollback lines (0: the last 32,767 characters)", .defaultText = "10000",
+     .min = 0, .max = 1000000, .codec = NumberOption<&Options::scrollbackLines>},
+});
 
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

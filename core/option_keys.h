@@ -59,6 +59,7 @@ struct OptionKey {
 
 inline constexpr std::string_view kConnectionPage = "Connection";
 inline constexpr std::string_view kLoggingPage = "Logging";
+inline constexpr std::string_view kDisplayPage = "Display";
 // The longest value a text setting takes, in bytes.
 inline constexpr std::size_t kMaxOptionText = 400;
 

@@ -12,6 +12,9 @@ namespace zelko {
 
 enum class SaslMechanism { None, Plain, External };
 
+// The time before each line in a conversation window.
+enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
+
 // "HOST SHA256-HEX": a certificate the user chose to trust for that host
 // although it failed verification.
 struct TrustedCertificate {
@@ -48,6 +51,16 @@ struct Options {
   bool logging = true;
   // Relative to the folder of the settings files.
   std::string logFolder;
+
+  // How conversation windows show text.
+  bool showColours = true;  // no: formatting codes stripped, the text plain
+  TimestampForm timestamps = TimestampForm::HoursMinutes;
+  bool wrap = true;         // no: one line, the sideways scroll bar
+  bool nickColours = true;
+  std::vector<std::string> highlightWords;
+  bool notifications = true;
+  // Lines each window keeps; 0: its last 32,767 characters.
+  std::int64_t scrollbackLines = 10000;
 
   bool operator==(const Options&) const = default;
 };

@@ -152,6 +152,10 @@ void TIrcFrame::NameListDoubleClicked(TIrcWindow& window) {
   HandleNameListDoubleClick(*context_, window);
 }
 
+std::optional<int> TIrcFrame::RunModal(QDialog& dialog, TIrcWindow& owner) {
+  return ticks_.RunModal(dialog, &owner);
+}
+
 void TIrcFrame::ShowStatusText(const QString& text) {
   if (statusLine_) statusLine_->SetText(text);
 }

@@ -94,6 +94,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void CommandChosen(CommandId command, TIrcWindow& window) override;
   void NameListDoubleClicked(TIrcWindow& window) override;
   void ShowStatusText(const QString& text) override;
+  std::optional<int> RunModal(QDialog& dialog, TIrcWindow& owner) override;
 
   // A menu choice, an accelerator or a toolbar button, with `target` the
   // active window (or the button's): the one delivery path of the commands.

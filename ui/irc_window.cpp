@@ -2,6 +2,9 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 
 #include "commands/client_context.h"
@@ -9,10 +12,12 @@
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "ui/input_line.h"
+#include "ui/find_bar.h"
 #include "ui/name_list.h"
 #include "ui/output_pane.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
+#include "ui/window_display.h"
 #include "ui/window_host.h"
 
 namespace zelko {
@@ -60,6 +65,14 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   client_->setFocusProxy(inputLine_);
   client_->installEventFilter(this);
 
+  findBar_ = new TFindBar(*outputPane_);
+  connect(findBar_, &TFindBar::Closed, inputLine_, [this] { inputLine_->setFocus(); });
+  auto* find = new QShortcut(QKeySequence::Find, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(find, &QShortcut::activated, findBar_, &TFindBar::Open);
+  display_ = new TWindowDisplay(*this, context_, [this](const QString& question) {
+    return AskAboutPaste(question);
+  });
+
   connect(inputLine_, &TInputLine::LineEntered, this, [this](const std::string& line) {
     Busy busy(*this);
     EnterTypedLine(context_, *this, line);
@@ -70,6 +83,18 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
           [this](CommandId command) { host_.CommandChosen(command, *this); });
   connect(toolBar_, &TToolBar::StatusText, this,
           [this](const QString& text) { host_.ShowStatusText(text); });
+}
+
+int TIrcWindow::AskAboutPaste(const QString& question) {
+  QMessageBox box(QMessageBox::Question, tr("Paste"), question, QMessageBox::NoButton, this);
+  QPushButton* send = box.addButton(tr("&Send"), QMessageBox::AcceptRole);
+  QPushButton* oneLine = box.addButton(tr("As &one line"), QMessageBox::ActionRole);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(send);
+  if (!host_.RunModal(box, *this)) return 2;
+  if (box.clickedButton() == send) return 0;
+  if (box.clickedButton() == oneLine) return 1;
+  return 2;
 }
 
 void TIrcWindow::SetUp() {

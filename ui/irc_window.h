@@ -22,6 +22,8 @@ class TInputLine;
 class TNameList;
 class TOutputPane;
 class TToolBar;
+class TFindBar;
+class TWindowDisplay;
 
 class TIrcWindow : public QMdiSubWindow, public ConversationView {
   Q_OBJECT
@@ -57,6 +59,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TOutputPane* OutputPane() const { return outputPane_; }
   TNameList* NameList() const { return nameList_; }
   TToolBar* ToolBar() const { return toolBar_; }
+  TFindBar* FindBar() const { return findBar_; }
+  TWindowDisplay* Display() const { return display_; }
   QWidget* Client() const { return client_; }
   // The window agreed to close; it goes as soon as nothing of it is running.
   bool IsClosed() const { return closed_; }
@@ -90,6 +94,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
 
  private:
   void CreateControls(const QString& toolBarLayout);
+  // "Send N lines to ...?": 0 send them, 1 as one line, 2 not at all.
+  int AskAboutPaste(const QString& question);
 
   WindowKind kind_;
   QWidget* client_ = nullptr;
@@ -97,6 +103,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TOutputPane* outputPane_ = nullptr;
   TNameList* nameList_ = nullptr;
   TToolBar* toolBar_ = nullptr;
+  TFindBar* findBar_ = nullptr;
+  TWindowDisplay* display_ = nullptr;
   int busy_ = 0;
   bool closed_ = false;
 };

@@ -1,11 +1,14 @@
 // What a conversation window asks of the frame that holds it: a command
 // chosen on its toolbar, a double click in its name list, a hint for the
-// status line. A window knows its frame by this alone.
+// status line, a question of its own asked modally. A window knows its frame by this alone.
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "core/command_id.h"
+
+class QDialog;
 
 namespace zelko {
 
@@ -16,6 +19,9 @@ class WindowHost {
   virtual void CommandChosen(CommandId command, TIrcWindow& window) = 0;
   virtual void NameListDoubleClicked(TIrcWindow& window) = 0;
   virtual void ShowStatusText(const QString& text) = 0;
+  // Runs a dialog of the window modally (see TTickLoop::RunModal); nothing
+  // when the window went meanwhile.
+  virtual std::optional<int> RunModal(QDialog& dialog, TIrcWindow& owner) = 0;
 
  protected:
   ~WindowHost() = default;

@@ -1,13 +1,16 @@
-// How the window layer shows and takes text; one set for the whole program.
+// How the window layer shows and takes text: the display settings of
+// ZELKO.CFG as a pane reads them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zelko {
+#include "core/options.h"
 
-enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
+namespace zelko {
 
 struct DisplaySettings {
   bool showColours = true;          // no: formatting codes stripped, text plain
@@ -19,5 +22,17 @@ struct DisplaySettings {
   // Lines kept per window; 0: the pane keeps its last 32,767 characters.
   std::size_t scrollbackLines = 10000;
 };
+
+inline DisplaySettings DisplaySettingsOf(const Options& options) {
+  DisplaySettings settings;
+  settings.showColours = options.showColours;
+  settings.timestamps = options.timestamps;
+  settings.wrap = options.wrap;
+  settings.nickColours = options.nickColours;
+  settings.highlightWords = options.highlightWords;
+  settings.notifications = options.notifications;
+  settings.scrollbackLines = static_cast<std::size_t>(std::max<std::int64_t>(0, options.scrollbackLines));
+  return settings;
+}
 
 }  // namespace zelko

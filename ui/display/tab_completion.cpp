@@ -10,8 +10,6 @@ namespace zelko {
 
 namespace {
 
-constexpr std::string_view kStatusMarks = "@+%~&!";
-
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -74,7 +72,10 @@ std::optional<Completed> TabCompleter::Complete(std::string_view line, std::size
 }
 
 std::string_view NickOfListEntry(std::string_view entry) {
-  const std::size_t first = entry.find_first_not_of(kStatusMarks);
+  const std::size_t last = entry.find_last_not_of(' ');
+  if (last == std::string_view::npos) return {};
+  entry = entry.substr(0, last + 1);
+  const std::size_t first = entry.find_first_not_of(" @+%~&!");
   return first == std::string_view::npos ? std::string_view() : entry.substr(first);
 }
 

@@ -54,7 +54,7 @@ std::vector<std::string> CompletionNicks(std::span<const std::string> nameList,
                                          std::span<const std::string> recentSpeakers,
                                          std::string_view ownNick);
 
-// A name-list entry without its status marks.
+// A name-list entry without its status marks and spaces.
 std::string_view NickOfListEntry(std::string_view entry);
 
 // Nicks who spoke in a channel, most recent first, at most `capacity`.

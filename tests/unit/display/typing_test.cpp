@@ -94,7 +94,7 @@ TEST(TabCompletion, SpeakersComeFirst) {
   speakers.Spoke("bob");
   speakers.Spoke("carol");  // most recent, once
   EXPECT_EQ(speakers.Nicks(), (std::vector<std::string>{"carol", "bob"}));
-  const std::vector<std::string> names = {"@carl", "+carol", "bob", "me", "@+zed", "carol"};
+  const std::vector<std::string> names = {"@carl", "+carol ", "bob", "me", "@+zed ", "carol", " "};
   EXPECT_EQ(CompletionNicks(names, speakers.Nicks(), "ME"),
             (std::vector<std::string>{"carol", "bob", "carl", "zed"}));
   TabCompleter completer;

@@ -1,0 +1,124 @@
+#include "ui/window_display.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+#include <chrono>
+
+#include "commands/client_context.h"
+#include "commands/command_table.h"
+#include "core/windows.h"
+#include "ui/display/display_settings.h"
+#include "ui/display/formatting.h"
+#include "ui/display/highlight.h"
+#include "ui/display/paste.h"
+#include "ui/display/speaker.h"
+#include "ui/input_line.h"
+#include "ui/irc_window.h"
+#include "ui/output_pane.h"
+#include "ui/text_codec.h"
+
+namespace zelko {
+
+namespace {
+
+// Commands a typed line hands to the server as they are, offered to Tab
+// beside the client's own.
+constexpr std::string_view kServerCommands[] = {
+    "ADMIN", "INFO", "ISON", "KICK", "LINKS", "LUSERS", "MODE", "MOTD", "NAMES", "NICK",
+    "OPER", "PART", "PASS", "PING", "PRIVMSG", "STATS", "TIME", "USERHOST", "VERSION",
+    "WHO", "WHOIS", "WHOWAS"};
+
+// Only these go to the desktop: nothing else a server sends may start a
+// program.
+bool OpensOnTheDesktop(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
+}
+
+}  // namespace
+
+TWindowDisplay::TWindowDisplay(TIrcWindow& window, ClientContext& context,
+                               std::function<int(const QString&)> ask)
+    : QObject(&window), window_(window), context_(context), ask_(std::move(ask)) {
+  TOutputPane* pane = window.OutputPane();
+  pane->SetLineEnded([this](OutputText::Line& line) { LineEnded(line.bytes, line.highlight); });
+  connect(pane, &TOutputPane::LinkActivated, this, &TWindowDisplay::OpenLink);
+  TInputLine* input = window.InputLine();
+  input->SetCompletionSources([this] { return Sources(); });
+  connect(input, &TInputLine::LinesPasted, this, &TWindowDisplay::SendPastedLines);
+  ApplySettings();
+}
+
+void TWindowDisplay::ApplySettings() {
+  window_.OutputPane()->SetDisplaySettings(DisplaySettingsOf(context_.options));
+}
+
+void TWindowDisplay::LineEnded(std::string& bytes, bool& highlight) {
+  const std::string plain = StripFormatting(bytes);
+  const std::string& ownNick = context_.settings.ownNick;
+  const std::optional<Speaker> speaker = FindSpeaker(plain);
+  const bool others = speaker && IsOthersWords(plain, ownNick);
+  highlight = IsHighlight(plain, ownNick, context_.options.highlightWords);
+  if (others && window_.Kind() == WindowKind::Channel) speakers_.Spoke(speaker->Nick(plain));
+  const bool privately = others && window_.Kind() == WindowKind::Query &&
+                         speaker->form != SpeakerForm::Notice;
+  const LineCall call = highlight || privately ? LineCall::Attention : LineCall::NewLine;
+  const QString sender = speaker ? DecodeForDisplay(speaker->Nick(plain)) : QString();
+  const QString text = speaker ? DecodeForDisplay(std::string_view(plain).substr(speaker->textBegin))
+                               : DecodeForDisplay(plain);
+  emit LineArrived(call, sender, text);
+}
+
+CompletionSources TWindowDisplay::Sources() const {
+  CompletionSources sources;
+  std::vector<std::string> names;
+  for (int k = 0; k < window_.NameCount(); ++k) names.push_back(window_.NameAt(k));
+  sources.nicks = CompletionNicks(names, speakers_.Nicks(), context_.settings.ownNick);
+  for (int k = 1; k <= context_.windows.ConversationCount(); ++k) {
+    const std::string& name = context_.windows.Entry(k).name;
+    if (!name.empty() && name.front() == '#') sources.channels.push_back(name);
+  }
+  for (const CommandEntry& command : CommandTable()) sources.commands.emplace_back(command.name);
+  for (std::string_view command : kServerCommands) sources.commands.emplace_back(command);
+  for (const AliasEntry& alias : context_.aliases.Entries()) sources.commands.push_back(alias.name);
+  return sources;
+}
+
+// Web and mail addresses open in the desktop's programs; IRC links and
+// channel names join here, as "/join" typed in this window would.
+void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
+  if (kind == LinkKind::Web || kind == LinkKind::Mail) {
+    const QUrl url(target, QUrl::StrictMode);
+    if (OpensOnTheDesktop(url)) QDesktopServices::openUrl(url);
+    return;
+  }
+  const std::optional<std::string> channel = ChannelToJoin(EncodeTyped(target), kind);
+  if (!channel) return;
+  TIrcWindow::Busy busy(window_);
+  window_.HandleTypedLine("/join " + *channel);
+}
+
+// Several lines pasted: beyond a few, the person says whether they go as
+// they are, as one line (line breaks as spaces) or not at all. Lines go one
+// after another as typed lines; the connection paces what leaves.
+void TWindowDisplay::SendPastedLines(const std::vector<std::string>& lines, const QString& pasted) {
+  TInputLine* input = window_.InputLine();
+  if (lines.size() > kPasteLinesWithoutAsking) {
+    const std::string entry = GetName(context_, window_);
+    const QString name = entry.empty() ? tr("the server window") : DecodeForDisplay(entry);
+    const int answer = ask_(tr("Send %1 lines to %2?").arg(lines.size()).arg(name));
+    if (answer == 1) return input->InsertAsOneLine(pasted);
+    if (answer != 0) return;
+  }
+  input->clear();
+  QPointer<TIrcWindow> window(&window_);
+  TIrcWindow::Busy busy(window_);
+  for (const std::string& line : lines) {
+    if (!window || window->IsClosed()) break;
+    input->History().Add(CodesAsMarks(QString::fromStdString(line)).toStdString());
+    window->HandleTypedLine(line);
+  }
+}
+
+}  // namespace zelko

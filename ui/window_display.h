@@ -1,0 +1,56 @@
+// What a conversation window adds to its pane and input line: each line the
+// pane ends is read for who spoke and whether it calls for the user (the
+// user's nick or a highlight word, or a private message in a query window),
+// and marked; a clicked link opens in the desktop's browser, or joins its
+// channel here; Tab finds nicks (those who spoke last first), channels and
+// commands; a paste of several lines asks before it sends them all.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/view.h"
+#include "ui/display/links.h"
+#include "ui/display/tab_completion.h"
+
+namespace zelko {
+
+struct ClientContext;
+class TIrcWindow;
+
+// How much a line arriving in a window asks of the user.
+enum class LineCall { None, NewLine, Attention };
+
+class TWindowDisplay : public QObject {
+  Q_OBJECT
+
+ public:
+  // `ask` answers "Send N lines to WINDOW?": 0 send, 1 as one line, 2 cancel.
+  TWindowDisplay(TIrcWindow& window, ClientContext& context, std::function<int(const QString&)> ask);
+
+  // The display settings of the context, applied to the pane.
+  void ApplySettings();
+  CompletionSources Sources() const;
+  const RecentSpeakers& Speakers() const { return speakers_; }
+  // What a click on a link does; public for the frame's irc:// hand-over too.
+  void OpenLink(const QString& target, LinkKind kind);
+
+ signals:
+  // A line ended in the pane: someone spoke (`sender`, `text` without codes)
+  // or the client wrote something.
+  void LineArrived(LineCall call, const QString& sender, const QString& text);
+
+ private:
+  void LineEnded(std::string& bytes, bool& highlight);
+  void SendPastedLines(const std::vector<std::string>& lines, const QString& pasted);
+
+  TIrcWindow& window_;
+  ClientContext& context_;
+  std::function<int(const QString&)> ask_;
+  RecentSpeakers speakers_;
+};
+
+}  // namespace zelko
