@@ -116,8 +116,6 @@ class LayoutMaker {
       foreground = FromRgb(nickColour_);
     } else if (inLink) {
       foreground = look_.link;
-    } else if (highlight) {
-      foreground = look_.highlight;
     }
     std::optional<QColor> background;
     if (text.background) background = FromRgb(*text.background);
@@ -208,7 +206,7 @@ class LayoutMaker {
     int indent = stampWidth + 2 * regular.advance[' '];
     if (textBegin_ > 0) {
       const int speakerIndent = stampWidth + Width(0, textBegin_);
-      if (speakerIndent <= available * 2 / 5) indent = speakerIndent;
+      if (speakerIndent <= available / 5 * 2) indent = speakerIndent;
     }
     indent = std::min(indent, available / 2);
     Row row{0, 0, 0, 0, stampWidth};

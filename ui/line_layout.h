@@ -55,7 +55,8 @@ class StampCache {
 struct LayoutLook {
   const PaneFonts* fonts = nullptr;
   DisplaySettings settings;
-  QColor text, base, link, highlight, stamp, standIn;
+  QColor text, base, link, stamp, standIn;
+  QColor highlight;  // the band behind a line marked for the user
   NickPalette nickPalette{};
   int wrapWidth = 0;  // pixels a row may take (ignored without wrapping)
   StampCache stamps;

@@ -104,7 +104,7 @@ void TOutputPane::UpdateLook() {
   look_.base = colours.color(QPalette::Base);
   look_.link = colours.color(QPalette::Link);
   const bool dark = IsDark(look_.base);
-  look_.highlight = dark ? QColor(0xFF, 0x70, 0x70) : QColor(0xC0, 0x00, 0x00);
+  look_.highlight = dark ? QColor(0x5C, 0x24, 0x24) : QColor(0xFF, 0xD8, 0xD8);
   look_.stamp = dark ? QColor(0x9A, 0x9A, 0x9A) : QColor(0x70, 0x70, 0x70);
   look_.standIn = dark ? QColor(0x80, 0xA0, 0xFF) : QColor(0x50, 0x50, 0xB0);
   if (look_.link == look_.text) look_.link = dark ? QColor(0x80, 0xB0, 0xFF) : QColor(0x00, 0x40, 0xC0);
@@ -472,6 +472,7 @@ void TOutputPane::DrawRow(QPainter& painter, std::int64_t number, int rowIndex, 
     return QRect(x + layout.XOf(rowIndex, from), y, layout.XOf(rowIndex, to) - layout.XOf(rowIndex, from),
                  height);
   };
+  if (layout.highlight) painter.fillRect(QRect(0, y, viewport()->width(), height), look_.highlight);
   for (int k = row.firstPiece; k < row.endPiece; ++k) {
     const Piece& piece = layout.pieces[static_cast<std::size_t>(k)];
     const PieceStyle& style = layout.styles[static_cast<std::size_t>(piece.style)];

@@ -1,10 +1,12 @@
 #include "ui/tool_bar.h"
 
 #include <QFile>
+#include <QHelpEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 #include <algorithm>
 
 #include "ui/hint_table.h"
@@ -143,6 +145,24 @@ void TToolBar::PostCommand(CommandId command) {
 void TToolBar::RepaintNow(const QRect& clientRect) { repaint(clientRect.translated(ClientOrigin())); }
 
 void TToolBar::RepaintLater(const QRect& clientRect) { update(clientRect.translated(ClientOrigin())); }
+
+// Resting over a button shows its hint as a tool tip, as the status line does.
+bool TToolBar::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QPoint p = help->pos() - ClientOrigin();
+  for (const auto& item : items_) {
+    const auto* button = dynamic_cast<const TToolButton*>(item.get());
+    if (!button || !button->HitTest(p)) continue;
+    const std::string_view hint = HintFor(button->Command());
+    QToolTip::showText(help->globalPos(), QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())),
+                       this, button->Rect().translated(ClientOrigin()));
+    return true;
+  }
+  QToolTip::hideText();
+  event->ignore();
+  return true;
+}
 
 void TToolBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -1,7 +1,8 @@
 // The real program as a person runs it: zelko on an X display (Xvfb, the xcb
 // platform) against a private ngircd on loopback. Keys go in through xdotool;
-// a second connection plays the other person. A screenshot of the session is
-// kept in the build directory.
+// a second connection plays the other person, who sends formatted text, a
+// link and the user's nick. A screenshot of the session is kept in the build
+// directory.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -100,8 +101,27 @@ TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   ASSERT_TRUE(message.has_value()) << "bob did not see the message";
   EXPECT_EQ(message->rfind(":desk!", 0), 0u) << *message;
   ASSERT_TRUE(bob.Send("PRIVMSG #test :hi desk, welcome"));
+  // Formatted text, a link and the user's nick: drawn, not typed back.
+  ASSERT_TRUE(bob.Send("PRIVMSG #test :\x02" "bold\x02, \x03" "04red\x03 and \x1fline\x1f;"
+                       " see https://example.com/notes_(draft). desk?"));
+  ASSERT_TRUE(bob.Send("PRIVMSG #test :\x01" "ACTION waves\x01"));
 
-  std::this_thread::sleep_for(700ms);  // the window shows bob's line
+  // Tab completes the nick of who spoke, at the start of the line with ": ".
+  display.Tool("xdotool type --delay 15 'bo'");
+  display.Tool("xdotool key Tab");
+  display.Tool("xdotool type --delay 15 'thanks'");
+  display.Tool("xdotool key Return");
+  ASSERT_TRUE(bob.WaitFor("PRIVMSG #test :bob: thanks").has_value()) << "Tab did not complete";
+  // Up recalls what was typed; the line goes again as it was.
+  display.Tool("xdotool key Up Up Return");
+  ASSERT_TRUE(bob.WaitFor("PRIVMSG #test :hello from the desktop").has_value())
+      << "Up did not recall the line";
+  // The focus stayed in the input line through the Tab.
+  display.Tool("xdotool type --delay 15 'still here'");
+  display.Tool("xdotool key Return");
+  ASSERT_TRUE(bob.WaitFor("PRIVMSG #test :still here").has_value());
+
+  std::this_thread::sleep_for(700ms);  // the window shows bob's lines
   const std::string shot = std::string(ZELKO_E2E_OUTPUT) + "/e2e-desktop.png";
   display.Tool("import -window root " + shot);
   EXPECT_GT(std::filesystem::file_size(shot), 10000u) << shot;

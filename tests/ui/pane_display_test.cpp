@@ -160,11 +160,12 @@ TEST_F(PaneDisplayTest, MarkedLinesAndNickColours) {
   Line("<bob> hello me");
   Line("<bob> hello me");
   const QImage shot = Shot();
-  const QColor mark(0xC0, 0x00, 0x00);
-  const auto marked = [&](QColor c) { return Near(c, mark); };
-  EXPECT_GT(Count(shot, Rows(0), marked), 20);
+  const QColor mark(0xFF, 0xD8, 0xD8);
+  const auto marked = [&](QColor c) { return c == mark; };
+  EXPECT_GT(Count(shot, Rows(0), marked), Rows(0).width() * Rows(0).height() / 2);
   EXPECT_EQ(Count(shot, Rows(1), marked), 0);
-  EXPECT_GT(Ink(shot, Rows(0)).second, Ink(shot, Rows(1)).second) << "marked lines are bold";
+  const auto ink = [](QColor c) { return c.lightness() < 100; };
+  EXPECT_GT(Count(shot, Rows(0), ink), Count(shot, Rows(1), ink) * 11 / 10) << "marked lines are bold";
 
   settings.nickColours = true;
   Apply();

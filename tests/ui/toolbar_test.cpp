@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -396,6 +398,32 @@ TEST(ToolBarPictures, EveryPictureIs20By20In16Colours) {
   ASSERT_EQ(graying.size(), QSize(8, 8));
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(graying.pixel(x, y) | 0xFF000000, (x + y) % 2 ? kDarkGray : kWhite);
+}
+
+}  // namespace
+}  // namespace zelko
+
+namespace zelko {
+namespace {
+
+// Resting over any button shows its hint as a tool tip; a gap shows none.
+TEST_F(ToolBarTest, EveryButtonHasItsHintAsToolTip) {
+  Make("ChannelBar");
+  int buttons = 0;
+  for (const auto& item : bar->Items()) {
+    const auto* button = dynamic_cast<const TToolButton*>(item.get());
+    if (!button) continue;
+    ++buttons;
+    const QPoint at = button->Rect().center() + bar->ClientOrigin();
+    QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), Hint(button->Command())) << CommandName(button->Command());
+  }
+  EXPECT_GT(buttons, 10);
+  const QPoint gap(bar->width() - 3, 15);
+  QHelpEvent help(QEvent::ToolTip, gap, bar->mapToGlobal(gap));
+  QApplication::sendEvent(bar, &help);
+  EXPECT_FALSE(help.isAccepted());
 }
 
 }  // namespace
