@@ -7,6 +7,7 @@
 
 #include "commands/client_context.h"
 #include "commands/command_table.h"
+#include "commands/typed_line.h"
 #include "core/windows.h"
 #include "ui/display/display_settings.h"
 #include "ui/display/formatting.h"
@@ -96,7 +97,7 @@ void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
   const std::optional<std::string> channel = ChannelToJoin(EncodeTyped(target), kind);
   if (!channel) return;
   TIrcWindow::Busy busy(window_);
-  window_.HandleTypedLine("/join " + *channel);
+  HandleTypedLine(context_, window_, "/join " + *channel);
 }
 
 // Several lines pasted: beyond a few, the person says whether they go as
@@ -117,7 +118,7 @@ void TWindowDisplay::SendPastedLines(const std::vector<std::string>& lines, cons
   for (const std::string& line : lines) {
     if (!window || window->IsClosed()) break;
     input->History().Add(CodesAsMarks(QString::fromStdString(line)).toStdString());
-    window->HandleTypedLine(line);
+    HandleTypedLine(context_, *window, line);
   }
 }
 

@@ -1,6 +1,7 @@
 // What a conversation window asks of the frame that holds it: a command
 // chosen on its toolbar, a double click in its name list, a hint for the
-// status line, a question of its own asked modally. A window knows its frame by this alone.
+// status line, a question of its own asked modally. A window knows its
+// frame by this alone.
 #pragma once
 
 #include <QString>

@@ -145,6 +145,7 @@ class RecordingHost : public WindowHost {
   void CommandChosen(CommandId command, TIrcWindow&) override { commands.push_back(command); }
   void NameListDoubleClicked(TIrcWindow&) override { ++doubleClicks; }
   void ShowStatusText(const QString& text) override { texts.push_back(text); }
+  std::optional<int> RunModal(QDialog&, TIrcWindow&) override { return std::nullopt; }
   std::vector<CommandId> commands;
   int doubleClicks = 0;
   std::vector<QString> texts;
