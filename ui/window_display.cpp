@@ -94,7 +94,7 @@ void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
     if (OpensOnTheDesktop(url)) QDesktopServices::openUrl(url);
     return;
   }
-  const std::optional<std::string> channel = ChannelToJoin(EncodeTyped(target), kind);
+  const std::optional<std::string> channel = JoinableChannel(EncodeTyped(target), kind);
   if (!channel) return;
   TIrcWindow::Busy busy(window_);
   HandleTypedLine(context_, window_, "/join " + *channel);

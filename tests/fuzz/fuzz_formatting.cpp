@@ -38,7 +38,7 @@ void CheckLinks(std::string_view line) {
     Check(link.begin >= last && link.begin < link.end && link.end <= line.size());
     const std::string_view text = line.substr(link.begin, link.end - link.begin);
     for (char c : text) Check(static_cast<unsigned char>(c) > 0x20 && c != 0x7F);
-    if (const std::optional<std::string> channel = ChannelToJoin(LinkTarget(text, link.kind), link.kind)) {
+    if (const std::optional<std::string> channel = JoinableChannel(LinkTarget(text, link.kind), link.kind)) {
       for (char c : *channel) Check(static_cast<unsigned char>(c) > 0x20 && c != ',' && c != 0x7F);
     }
     last = link.end;

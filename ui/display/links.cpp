@@ -223,7 +223,7 @@ std::string LinkTarget(std::string_view linkText, LinkKind kind) {
   return std::string(linkText);
 }
 
-std::optional<std::string> ChannelToJoin(std::string_view target, LinkKind kind) {
+std::optional<std::string> JoinableChannel(std::string_view target, LinkKind kind) {
   if (kind == LinkKind::Irc) return ChannelOfIrcLink(target);
   if (kind == LinkKind::Channel && IsJoinableChannel(target)) return std::string(target);
   return std::nullopt;

@@ -33,6 +33,6 @@ std::string LinkTarget(std::string_view linkText, LinkKind kind);
 // "irc://host:6667/chan,needkey"), or a channel link's own name, when it is
 // a name that a JOIN may carry as it is: one channel, no space, comma,
 // control byte or BEL, at most 50 bytes. Nothing for anything else.
-std::optional<std::string> ChannelToJoin(std::string_view target, LinkKind kind);
+std::optional<std::string> JoinableChannel(std::string_view target, LinkKind kind);
 
 }  // namespace zelko

@@ -106,7 +106,7 @@ TEST(Links, TargetsAndChannelsToJoin) {
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(c.target);
-    EXPECT_EQ(ChannelToJoin(c.target, c.kind), c.channel);
+    EXPECT_EQ(JoinableChannel(c.target, c.kind), c.channel);
   }
 }
 
