@@ -85,7 +85,7 @@ bool IsDccNick(std::string_view nick) {
 }
 
 std::string OfferAddress(CoreContext& context, std::string& error) {
-  const std::string& own = context.dcc.settings.ownAddress;
+  const std::string& own = context.options.dccOwnAddress;
   const std::string local = own.empty() ? context.connection.LocalAddress() : own;
   if (local.empty()) {
     error = "not connected to a server";
@@ -103,12 +103,12 @@ bool ListenForPeer(CoreContext& context, DccEntry& entry, std::string& error) {
   // The server connection's own end is an address this machine has and the
   // peers reach; without one, the address the user gave.
   std::string local = context.connection.LocalAddress();
-  if (local.empty()) local = context.dcc.settings.ownAddress;
+  if (local.empty()) local = context.options.dccOwnAddress;
   if (local.empty()) {
     error = "not connected to a server";
     return false;
   }
-  if (!entry.link.Listen(local, context.dcc.settings.ports, context.clock.Now(), error)) {
+  if (!entry.link.Listen(local, context.options.dccPorts, context.clock.Now(), error)) {
     return false;
   }
   return true;
@@ -187,8 +187,8 @@ void SayInChatWindow(CoreContext& context, std::string_view nick, std::string_vi
 }
 
 std::string DownloadFolder(const CoreContext& context) {
-  const std::string& folder = context.dcc.settings.downloadFolder;
-  if (folder.empty()) return context.DataFile(kDefaultDownloadFolder);
+  const std::string& folder = context.options.downloadFolder;
+  if (folder.empty()) return context.DataFile("downloads");
   if (folder.front() == '/') return folder;
   return context.DataFile(folder);
 }

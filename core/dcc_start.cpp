@@ -95,7 +95,7 @@ std::string OfferChat(CoreContext& context, std::string_view nick) {
   if (address.empty()) return Refused("DCC Chat", error);
   DccEntry& entry = AddDcc(context, DccKind::Chat, nick);
   std::string request;
-  if (context.dcc.settings.passive) {
+  if (context.options.dccPassive) {
     entry.passive = true;
     entry.token = NewDccToken(context);
     request = BuildDccChat(address, 0, entry.token);
@@ -140,7 +140,7 @@ std::string StartDccSend(CoreContext& context, std::string_view nick, std::strin
   entry.path = std::string(path);
   entry.size = reader->Size();
   entry.reader = std::move(reader);
-  entry.passive = context.dcc.settings.passive;
+  entry.passive = context.options.dccPassive;
   const std::size_t numbers = address.size() + 30;
   entry.fileName = FitOfferName(nick, BaseName(path), numbers);
   if (entry.passive) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/dcc_entry.h"
-#include "core/dcc_settings.h"
 #include "platform/file_stream.h"
 
 namespace zelko {
@@ -22,7 +21,6 @@ inline constexpr std::size_t kMaxDccEnded = 50;
 struct DccState {
   DccState() : files(std::make_unique<PosixFileStore>()) {}
 
-  DccSettings settings;
   std::unique_ptr<FileStore> files;
   std::vector<std::unique_ptr<DccEntry>> entries;  // in the order they began
   int nextId = 1;

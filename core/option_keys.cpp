@@ -1,5 +1,7 @@
 #include "core/option_keys.h"
 
+#include <arpa/inet.h>
+
 #include <array>
 #include <charconv>
 
@@ -12,6 +14,27 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kSaslMechanisms = {"none", "plain", "external"};
 constexpr std::array<std::string_view, 3> kTimestampForms = {"off", "HH:MM", "HH:MM:SS"};
+
+bool ReadOwnAddress(const OptionKey&, std::string_view text, Options& o) {
+  if (!IsNumericAddressOrEmpty(text)) return false;
+  o.dccOwnAddress = std::string(text);
+  return true;
+}
+
+bool ReadPorts(const OptionKey&, std::string_view text, Options& o) {
+  const std::optional<PortRange> range = ParsePortRange(text);
+  if (!range) return false;
+  o.dccPorts = *range;
+  return true;
+}
+
+std::vector<std::string> PortsValues(const OptionKey&, const Options& o) {
+  return {FormatPortRange(o.dccPorts)};
+}
+
+constexpr OptionCodec kOwnAddressCodec{OptionKind::Text, false, &ReadOwnAddress,
+                                       &option_codec::TextValues<&Options::dccOwnAddress>};
+constexpr OptionCodec kPortsCodec{OptionKind::Text, false, &ReadPorts, &PortsValues};
 
 constexpr std::array kOptionKeys = std::to_array<OptionKey>({
     {.name = "server_password", .page = kConnectionPage, .label = "Server pass&word",
@@ -62,6 +85,16 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
     {.name = "scrollback_lines", .page = kDisplayPage,
      .label = "&Scrollback lines (0: the last 32,767 characters)", .defaultText = "10000",
      .min = 0, .max = 1000000, .codec = NumberOption<&Options::scrollbackLines>},
+    {.name = "download_folder", .page = kDccPage, .label = "&Download folder",
+     .defaultText = "downloads", .codec = TextOption<&Options::downloadFolder>},
+    {.name = "dcc_passive", .page = kDccPage, .label = "&Passive offers (behind NAT)",
+     .defaultText = "no", .codec = YesNoOption<&Options::dccPassive>},
+    {.name = "dcc_own_address", .page = kDccPage, .label = "&Address in offers",
+     .defaultText = "", .form = "an IPv4 or IPv6 address in digits, or nothing",
+     .codec = kOwnAddressCodec},
+    {.name = "dcc_ports", .page = kDccPage, .label = "P&orts to listen on",
+     .defaultText = "1024-65535", .form = "FIRST-LAST, ports from 1024 to 65535",
+     .codec = kPortsCodec},
 });
 
 bool IsHexDigit(char c) {
@@ -113,6 +146,7 @@ Options DefaultOptions() {
 }
 
 std::string ExpectedForm(const OptionKey& key) {
+  if (!key.form.empty()) return std::string(key.form);
   switch (key.codec.kind) {
     case OptionKind::Text:
       return "text without control characters, at most " + std::to_string(kMaxOptionText) +
@@ -186,6 +220,29 @@ std::optional<StsPolicy> ParseRecord(std::string_view text, const StsPolicy*) {
 
 std::string FormatRecord(const StsPolicy& record) {
   return record.host + " " + std::to_string(record.port) + " " + std::to_string(record.expiry);
+}
+
+std::optional<PortRange> ParsePortRange(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  const std::optional<std::int64_t> first = ParseWholeNumber(text.substr(0, dash));
+  const std::optional<std::int64_t> last =
+      dash == std::string_view::npos ? first : ParseWholeNumber(text.substr(dash + 1));
+  // Below 1024 are the system's services: a peer never listens there.
+  if (!first || !last || *first < 1024 || *last > 65535 || *first > *last) return std::nullopt;
+  return PortRange{static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(*last)};
+}
+
+std::string FormatPortRange(const PortRange& range) {
+  return std::to_string(range.first) + "-" + std::to_string(range.last);
+}
+
+bool IsNumericAddressOrEmpty(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.size() >= INET6_ADDRSTRLEN) return false;
+  const std::string copy(text);
+  unsigned char buffer[sizeof(in6_addr)];
+  return inet_pton(AF_INET, copy.c_str(), buffer) == 1 ||
+         inet_pton(AF_INET6, copy.c_str(), buffer) == 1;
 }
 
 namespace option_codec {

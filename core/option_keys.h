@@ -53,13 +53,14 @@ struct OptionKey {
   std::span<const std::string_view> choices = {};  // Choice: the words, in the enum's order
   std::int64_t min = 0;          // Number
   std::int64_t max = 0;
-  std::string_view form = {};    // Records: what one value looks like, for reports
+  std::string_view form = {};    // what one value looks like, for reports (Records, special texts)
   OptionCodec codec;
 };
 
 inline constexpr std::string_view kConnectionPage = "Connection";
 inline constexpr std::string_view kLoggingPage = "Logging";
 inline constexpr std::string_view kDisplayPage = "Display";
+inline constexpr std::string_view kDccPage = "DCC";
 // The longest value a text setting takes, in bytes.
 inline constexpr std::size_t kMaxOptionText = 400;
 
@@ -81,6 +82,12 @@ std::optional<TrustedCertificate> ParseRecord(std::string_view text, const Trust
 std::string FormatRecord(const TrustedCertificate& record);
 std::optional<StsPolicy> ParseRecord(std::string_view text, const StsPolicy*);
 std::string FormatRecord(const StsPolicy& record);
+
+// "FIRST-LAST", both from 1024 to 65535 (a single port: "PORT").
+std::optional<PortRange> ParsePortRange(std::string_view text);
+std::string FormatPortRange(const PortRange& range);
+// A numeric IPv4 or IPv6 address, or empty.
+bool IsNumericAddressOrEmpty(std::string_view text);
 
 namespace option_codec {
 

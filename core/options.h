@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/port_range.h"
+
 namespace zelko {
 
 enum class SaslMechanism { None, Plain, External };
@@ -51,6 +53,14 @@ struct Options {
   bool logging = true;
   // Relative to the folder of the settings files.
   std::string logFolder;
+  // DCC: where received files go (relative to the settings' folder), whether
+  // offers are passive (the peer listens: for users behind NAT), the numeric
+  // address put in offers (empty: the server connection's own end) and the
+  // ports listened on.
+  std::string downloadFolder;
+  bool dccPassive = false;
+  std::string dccOwnAddress;
+  PortRange dccPorts;
 
   // How conversation windows show text.
   bool showColours = true;  // no: formatting codes stripped, the text plain

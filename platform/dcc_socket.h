@@ -6,14 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/port_range.h"
 #include "platform/transport.h"
 
 namespace zelko {
-
-struct PortRange {
-  std::uint16_t first = 1024;
-  std::uint16_t last = 65535;
-};
 
 class TcpListener {
  public:

@@ -196,7 +196,7 @@ TEST_F(DccIrssiTest, ResumesBothWays) {
 TEST_F(DccIrssiTest, PassiveSendsBothWays) {
   ReceiveFromIrssi("passive-in.bin", Content(300000, 4), "get", "-passive ");
   EXPECT_TRUE(client->Shows("", "(passive)"));
-  client->context.dcc.settings.passive = true;
+  client->context.options.dccPassive = true;
   SendToIrssi("passive-out.bin", Content(300000, 5));
   EXPECT_NE(client->Sent().back().find(" 0 300000 "), std::string::npos);
 }

@@ -22,7 +22,7 @@ struct Side {
     client.context.settings.loginName = nick;
     client.Start();
     client.Receive(":irc.test 001 " + nick + " :Welcome");
-    client.context.dcc.settings.ownAddress = "127.0.0.1";
+    client.context.options.dccOwnAddress = "127.0.0.1";
     auto store = std::make_unique<MemoryFileStore>();
     files = store.get();
     client.context.dcc.files = std::move(store);
@@ -100,7 +100,7 @@ TEST(DccSession, ChatBothWaysActiveAndPassive) {
   for (bool passive : {false, true}) {
     SCOPED_TRACE(passive ? "passive" : "active");
     Side alice("alice"), bob("bob");
-    alice.client.context.dcc.settings.passive = passive;
+    alice.client.context.options.dccPassive = passive;
     alice.Type("", "/dcc chat bob");
     ASSERT_NE(alice.client.desktop.Window("+bob"), nullptr);
     EXPECT_EQ(alice.client.desktop.Window("+bob")->Title(), "+bob");
@@ -133,8 +133,8 @@ TEST(DccSession, SendsFilesOfEverySizeActiveAndPassive) {
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1024 * 1024 + 1}}) {
       SCOPED_TRACE(std::to_string(size) + (passive ? " passive" : " active"));
       Side alice("alice"), bob("bob");
-      alice.client.context.dcc.settings.passive = passive;
-      bob.client.context.dcc.settings.passive = passive;
+      alice.client.context.options.dccPassive = passive;
+      bob.client.context.options.dccPassive = passive;
       const std::string content = Bytes(size);
       alice.files->files["/home/alice/my file.bin"] = content;
       alice.Type("", "/dcc send bob /home/alice/my file.bin");
@@ -155,7 +155,7 @@ TEST(DccSession, ResumesAndNeverOverwrites) {
   for (bool passive : {false, true}) {
     SCOPED_TRACE(passive ? "passive" : "active");
     Side alice("alice"), bob("bob");
-    alice.client.context.dcc.settings.passive = passive;
+    alice.client.context.options.dccPassive = passive;
     const std::string content = Bytes(300000);
     alice.files->files["/tmp/f.bin"] = content;
     bob.files->files[bob.Download("f.bin")] = content.substr(0, 1000);
