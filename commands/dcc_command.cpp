@@ -1,6 +1,7 @@
 #include "commands/dcc_command.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "commands/client_context.h"
@@ -25,16 +26,23 @@ DccWords NickAndRest(std::string_view text) {
 
 std::string Chat(ClientContext& context, DccWords w) { return StartDccChat(context, w.nick); }
 
+// Without a file named, the file dialog asks for one.
 std::string Send(ClientContext& context, DccWords w) {
+  if (w.rest.empty() && !w.nick.empty()) {
+    const std::optional<std::string> file =
+        context.desktop.ChooseFile("DCC Send to " + std::string(w.nick));
+    if (!file) return "[CLIENT] DCC Send to " + std::string(w.nick) + ": no file chosen";
+    return StartDccSend(context, w.nick, *file);
+  }
   return StartDccSend(context, w.nick, w.rest);
 }
 
 std::string Get(ClientContext& context, DccWords w) {
-  return StartDccGet(context, w.nick, w.rest, false);
+  return StartDccGet(context, w.nick, w.rest, DccGetMode::AskIfExists);
 }
 
 std::string Resume(ClientContext& context, DccWords w) {
-  return StartDccGet(context, w.nick, w.rest, true);
+  return StartDccGet(context, w.nick, w.rest, DccGetMode::Resume);
 }
 
 // close chat|send|get NICK
@@ -61,8 +69,9 @@ std::string Help(ClientContext& context, DccWords) {
   const std::vector<std::string> lines = {
       "[CLIENT] /dcc chat NICK: offer NICK a chat, or accept NICK's offer",
       "[CLIENT] /dcc send NICK FILE: offer NICK a file",
-      "[CLIENT] /dcc get NICK [FILE]: accept the file NICK offers (an existing file is kept: "
-      "a new name is used)",
+      "[CLIENT] /dcc send NICK: the same, the file chosen in a dialog",
+      "[CLIENT] /dcc get NICK [FILE]: accept the file NICK offers (a file of that name is "
+      "never overwritten: you may resume it or save under a new name)",
       "[CLIENT] /dcc resume NICK [FILE]: accept it and go on from the part already received",
       "[CLIENT] /dcc close chat|send|get NICK: end a chat, an offer or a transfer",
       "[CLIENT] /dcc list: what is offered, running and done",

@@ -9,6 +9,7 @@
 #include "commands/connection_commands.h"
 #include "commands/execute_command.h"
 #include "commands/typed_line.h"
+#include "core/dcc.h"
 #include "core/frame_actions.h"
 #include "core/session.h"
 #include "core/windows.h"
@@ -21,8 +22,9 @@ namespace {
 
 constexpr std::size_t kMaxSelectedName = 50;
 
-// How a prompt's field is filled from the window's name list.
-enum class Initial { None, Empty, SelectedWord, SelectedNick };
+// How a prompt's field is filled: from the window's name list, or with the
+// window's partner.
+enum class Initial { None, Empty, SelectedWord, SelectedNick, Partner };
 
 // A command of a conversation window: an optional prompt and the line built
 // from a pattern, where %n stands for the window's name and %a for the answer.
@@ -35,6 +37,8 @@ struct WindowCommand {
 
 constexpr WindowCommand kServerCommands[] = {
     {CommandId::JoinChannel, "JOINDLG", Initial::SelectedWord, "/join %a"},
+    {CommandId::DccSend, "DCCSENDDLG", Initial::Empty, "/dcc send %a"},
+    {CommandId::DccChat, "DCCCHATDLG", Initial::Empty, "/dcc chat %a"},
 };
 
 constexpr WindowCommand kChannelCommands[] = {
@@ -52,12 +56,16 @@ constexpr WindowCommand kChannelCommands[] = {
     {CommandId::UnlockTopic, "", Initial::None, "/mode %n -t"},
     {CommandId::RemovePrivate, "", Initial::None, "/mode %n -p"},
     {CommandId::RemoveInviteOnly, "", Initial::None, "/mode %n -i"},
+    {CommandId::DccSend, "DCCSENDDLG", Initial::SelectedNick, "/dcc send %a"},
+    {CommandId::DccChat, "DCCCHATDLG", Initial::SelectedNick, "/dcc chat %a"},
 };
 
 constexpr WindowCommand kQueryCommands[] = {
     {CommandId::ExamineUser, "", Initial::None, "/WHOIS %n"},
     {CommandId::IgnoreUser, "", Initial::None, "/IGNORE %n"},
     {CommandId::UnignoreUser, "", Initial::None, "/UNIGNORE %n"},
+    {CommandId::DccSend, "DCCSENDDLG", Initial::Partner, "/dcc send %a"},
+    {CommandId::DccChat, "DCCCHATDLG", Initial::Partner, "/dcc chat %a"},
 };
 
 // The pattern with its marks replaced; what is put in is not scanned again.
@@ -89,10 +97,18 @@ std::string SelectedNick(const ConversationView& window) {
   return std::string(ListedNick(Cut(window.SelectedName(), kMaxSelectedName)));
 }
 
-std::string InitialText(const ConversationView& window, Initial initial) {
+// The nick a query or DCC Chat window is with.
+std::string Partner(const ClientContext& context, const ConversationView& window) {
+  const std::string name = GetName(context, window);
+  return StartsWith(name, std::string_view(&kDccChatMark, 1)) ? name.substr(1) : name;
+}
+
+std::string InitialText(const ClientContext& context, const ConversationView& window,
+                        Initial initial) {
   switch (initial) {
     case Initial::SelectedWord: return SelectedWord(window);
     case Initial::SelectedNick: return SelectedNick(window);
+    case Initial::Partner: return Partner(context, window);
     case Initial::None:
     case Initial::Empty: break;
   }
@@ -131,7 +147,7 @@ void RunWindowCommand(ClientContext& context, ConversationView& window, const Wi
   std::string answer;
   if (!command.prompt.empty()) {
     const std::optional<std::string> given =
-        AskPrompt(context, command.prompt, InitialText(window, command.initial), &window);
+        AskPrompt(context, command.prompt, InitialText(context, window, command.initial), &window);
     if (!given) return;
     answer = *given;
   }
@@ -177,8 +193,12 @@ void ExecuteWithAnswer(ClientContext& context, std::string_view prompt, std::str
   }
 }
 
-void DccUnavailable(ClientContext& context) {
-  context.desktop.MessageBox(kDccUnavailableText, "Error", nullptr);
+// Frame, DCC send and chat: the nick asked for, then as if typed in the server window.
+void DccThroughServerWindow(ClientContext& context, std::string_view prompt,
+                            std::string_view command) {
+  const std::optional<std::string> nick = AskPrompt(context, prompt, "", nullptr);
+  ConversationView* server = context.windows.ServerWindow();
+  if (nick && server) HandleTypedLine(context, *server, Concat({command, " ", *nick}));
 }
 
 // Close all: every channel and query window, the last entry first, as if the
@@ -201,8 +221,8 @@ constexpr FrameCommand kFrameCommands[] = {
     {CommandId::Connect, [](ClientContext& c) { ConnectCommand(c); }},
     {CommandId::Disconnect, DisconnectCommand},
     {CommandId::QueryToUser, QueryToUser},
-    {CommandId::DccSend, DccUnavailable},
-    {CommandId::DccChat, DccUnavailable},
+    {CommandId::DccSend, [](ClientContext& c) { DccThroughServerWindow(c, "DCCSENDDLG", "/dcc send"); }},
+    {CommandId::DccChat, [](ClientContext& c) { DccThroughServerWindow(c, "DCCCHATDLG", "/dcc chat"); }},
     {CommandId::CtcpQuery,
      [](ClientContext& c) {
        if (const auto answer = AskPrompt(c, "CTCPDLG", "", nullptr)) CtcpThroughServerWindow(c, *answer);

@@ -12,7 +12,6 @@ namespace zelko {
 struct ClientContext;
 class ConversationView;
 
-inline constexpr std::string_view kDccUnavailableText = "DCC is not available in this version";
 
 // Runs the command in `window` when the window's kind has a handler for it
 // (the server window's, which channel and query windows inherit unless their

@@ -21,11 +21,14 @@ void HandleDccRequest(CoreContext& context, std::string_view nick, std::string_v
 std::string StartDccChat(CoreContext& context, std::string_view nick);
 // `/dcc send NICK FILE`: offers the file.
 std::string StartDccSend(CoreContext& context, std::string_view nick, std::string_view path);
-// `/dcc get NICK [FILE]`: accepts NICK's waiting offer (of that file, when
-// named). An existing file of that name is resumed when `resume`, else the
-// file is saved under a new name; it is never overwritten.
+// What an accepted file does when a file of its name exists (it is never
+// overwritten): go on from the part there, take a new name ("name (1).ext"),
+// or let the user choose with a box when the part could be resumed.
+enum class DccGetMode { AskIfExists, Resume, NewName };
+// `/dcc get NICK [FILE]`, `/dcc resume NICK [FILE]`: accepts NICK's waiting
+// offer (of that file, when named).
 std::string StartDccGet(CoreContext& context, std::string_view nick, std::string_view fileName,
-                        bool resume);
+                        DccGetMode mode);
 // `/dcc close chat|send|get NICK`.
 std::string CloseDcc(CoreContext& context, DccKind kind, std::string_view nick);
 // Ends a transfer that the user cancels in the transfers window.

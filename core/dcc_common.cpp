@@ -146,6 +146,8 @@ void SetPhase(CoreContext& context, DccEntry& entry, DccPhase phase) {
   entry.phase = phase;
   entry.since = context.clock.Now();
   if (phase == DccPhase::Running) entry.runningSince = entry.since;
+  // A transfer the user has started shows in the transfers window.
+  ShowDccRow(context, entry, phase != DccPhase::Running);
 }
 
 void FailDcc(CoreContext& context, DccEntry& entry, std::string_view why) {
@@ -163,6 +165,7 @@ void EndDcc(CoreContext& context, DccEntry& entry, DccPhase phase, std::string_v
   entry.receiver.reset();
   entry.reader.reset();
   entry.writer.reset();
+  ShowDccRow(context, entry, false);
   if (!why.empty()) SayAboutDcc(context, entry, DccTitle(entry) + ": " + std::string(why));
 }
 

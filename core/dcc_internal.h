@@ -43,6 +43,17 @@ void FailDcc(CoreContext& context, DccEntry& entry, std::string_view why);
 // Ends it as Done or Failed; its sockets and files close.
 void EndDcc(CoreContext& context, DccEntry& entry, DccPhase phase, std::string_view why);
 
+// Accepts the peer's offer (a file as DccGetMode::AskIfExists); the line to show.
+std::string AcceptDccOffer(CoreContext& context, DccEntry& entry);
+// Asks the user about a new offer with the question box, unless one is open:
+// then the offer waits as its line in the server window.
+void AskAboutDccOffer(CoreContext& context, int id);
+
+// The entry's row in the transfers window (made and shown when `open`).
+void ShowDccRow(CoreContext& context, const DccEntry& entry, bool open);
+// The rows of running transfers, a few times a second.
+void RefreshDccRows(CoreContext& context);
+
 // The chat window of the nick; opened when `open` and missing.
 ConversationView* DccChatWindow(CoreContext& context, std::string_view nick, bool open);
 void SayInChatWindow(CoreContext& context, std::string_view nick, std::string_view text);

@@ -58,18 +58,22 @@ DccEntry* AddOffer(CoreContext& context, DccKind kind, std::string_view nick, co
 // DCC CHAT chat ADDRESS PORT [TOKEN]
 void ReceiveChat(CoreContext& context, std::string_view nick, const DccRequest& r) {
   if (AnswersPassiveOffer(context, DccKind::Chat, nick, r)) return;
-  if (!AddOffer(context, DccKind::Chat, nick, r)) return;
+  DccEntry* entry = AddOffer(context, DccKind::Chat, nick, r);
+  if (!entry) return;
   SayDcc(context, "DCC Chat offered by " + std::string(nick) + " (" + Where(r) + ")" +
                       std::string(kDash) + "/dcc chat " + std::string(nick) + " to accept");
+  AskAboutDccOffer(context, entry->id);
 }
 
 // DCC SEND NAME ADDRESS PORT SIZE [TOKEN]
 void ReceiveSend(CoreContext& context, std::string_view nick, const DccRequest& r) {
   if (AnswersPassiveOffer(context, DccKind::Send, nick, r)) return;
-  if (!AddOffer(context, DccKind::Get, nick, r)) return;
+  DccEntry* entry = AddOffer(context, DccKind::Get, nick, r);
+  if (!entry) return;
   SayDcc(context, "DCC Send of " + r.fileName + " (" + FormatSize(r.size) + ") offered by " +
                       std::string(nick) + " (" + Where(r) + ")" + std::string(kDash) +
                       "/dcc get " + std::string(nick) + " to accept");
+  AskAboutDccOffer(context, entry->id);
 }
 
 // The entry a RESUME or ACCEPT is about: by its port, or by the passive token.

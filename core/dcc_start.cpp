@@ -49,7 +49,22 @@ bool CreateGetFile(CoreContext& context, DccEntry& entry, const std::string& fol
   return false;
 }
 
-std::string AcceptGet(CoreContext& context, DccEntry& entry, bool resume) {
+// Asks whether the part of the file already there is resumed; nothing when
+// the offer went while the box was open.
+std::optional<DccGetMode> AskResumeOrNewName(CoreContext& context, int id, const std::string& path,
+                                             std::uint64_t existing, std::uint64_t size) {
+  context.dcc.asking = true;
+  const bool resume = context.desktop.Ask(
+      path + " exists with " + FormatSize(existing) + " of " + FormatSize(size) +
+          ". Resume it, or save the file under a new name?",
+      "DCC Get", "&Resume", "&New name");
+  context.dcc.asking = false;
+  const DccEntry* entry = FindDcc(context, id);
+  if (!entry || entry->phase != DccPhase::Offered) return std::nullopt;
+  return resume ? DccGetMode::Resume : DccGetMode::NewName;
+}
+
+std::string AcceptGet(CoreContext& context, DccEntry& entry, DccGetMode mode) {
   const std::string folder = DownloadFolder(context);
   std::string error;
   if (!context.dcc.files->MakeFolder(folder, error)) {
@@ -59,7 +74,15 @@ std::string AcceptGet(CoreContext& context, DccEntry& entry, bool resume) {
   const std::string safe = SafeDownloadName(entry.fileName);
   const std::string path = folder + "/" + safe;
   const std::optional<std::uint64_t> existing = context.dcc.files->RegularFileSize(path);
-  if (resume && existing && *existing > 0 && *existing < entry.size) {
+  const bool resumable = existing && *existing > 0 && *existing < entry.size;
+  if (resumable && mode == DccGetMode::AskIfExists && !context.dcc.asking) {
+    const int id = entry.id;
+    const std::optional<DccGetMode> chosen =
+        AskResumeOrNewName(context, id, path, *existing, entry.size);
+    if (!chosen) return "[CLIENT] The offer is gone";
+    return AcceptGet(context, *FindDcc(context, id), *chosen);
+  }
+  if (resumable && mode == DccGetMode::Resume) {
     entry.path = path;
     entry.start = *existing;
     SendDccRequest(context, entry.nick,
@@ -117,6 +140,11 @@ std::string OfferChat(CoreContext& context, std::string_view nick) {
 
 }  // namespace
 
+std::string AcceptDccOffer(CoreContext& context, DccEntry& entry) {
+  return entry.kind == DccKind::Chat ? AcceptChat(context, entry)
+                                     : AcceptGet(context, entry, DccGetMode::AskIfExists);
+}
+
 std::string StartDccChat(CoreContext& context, std::string_view nick) {
   if (!IsDccNick(nick)) return "[CLIENT] DCC Chat: no such nick to chat with";
   if (DccEntry* offered = FindOpenDcc(context, DccKind::Chat, nick)) {
@@ -159,13 +187,22 @@ std::string StartDccSend(CoreContext& context, std::string_view nick, std::strin
 }
 
 std::string StartDccGet(CoreContext& context, std::string_view nick, std::string_view fileName,
-                        bool resume) {
+                        DccGetMode mode) {
   DccEntry* entry = FindOpenDcc(context, DccKind::Get, nick, fileName);
+  if (!entry && !fileName.empty()) {
+    // The name as shown after it was made safe finds the offer too.
+    for (auto& e : context.dcc.entries) {
+      if (e->kind == DccKind::Get && e->phase == DccPhase::Offered &&
+          EqualsIgnoreCase(e->nick, nick) && SafeDownloadName(e->fileName) == fileName) {
+        entry = e.get();
+      }
+    }
+  }
   if (!entry || entry->phase != DccPhase::Offered) {
     return "[CLIENT] DCC Get: " + std::string(nick) + " offers no file" +
            (fileName.empty() ? "" : " named " + std::string(fileName));
   }
-  return AcceptGet(context, *entry, resume);
+  return AcceptGet(context, *entry, mode);
 }
 
 std::string CloseDcc(CoreContext& context, DccKind kind, std::string_view nick) {

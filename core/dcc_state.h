@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dcc_entry.h"
+#include "platform/clock.h"
 #include "platform/file_stream.h"
 
 namespace zelko {
@@ -26,6 +27,7 @@ struct DccState {
   int nextId = 1;
   std::uint32_t nextToken = 1;
   bool asking = false;  // a question box about an offer is open
+  Clock::TimePoint lastRows{};  // the transfers window's rows were refreshed
 };
 
 }  // namespace zelko

@@ -154,6 +154,7 @@ void DccTick(CoreContext& context) {
       default: break;
     }
   }
+  RefreshDccRows(context);
 }
 
 }  // namespace zelko

@@ -53,6 +53,30 @@ class ConversationView {
   OutputTap* outputTap = nullptr;
 };
 
+// One row of the DCC transfers window, as the logic words it.
+struct DccTransferRow {
+  int id = 0;
+  std::string file;
+  std::string nick;
+  std::string direction;  // "send" or "receive"
+  std::string size;
+  std::string done;
+  std::string rate;
+  std::string timeLeft;
+  std::string state;      // "offered", "waiting", "running", "done", or how it ended
+  int percent = 0;
+  bool cancellable = false;
+};
+
+// The DCC transfers window: a row for every transfer, each with a progress
+// bar and a Cancel button, which asks the logic (CancelDccTransfer).
+class DccTransfersView {
+ public:
+  virtual ~DccTransfersView() = default;
+  // Adds the row, or replaces the row of the same id.
+  virtual void ShowTransfer(const DccTransferRow& row) = 0;
+};
+
 // The main frame.
 class Desktop {
  public:
@@ -76,6 +100,26 @@ class Desktop {
                                             ConversationView* owner) = 0;
   // Ends the program at once with that exit code (a fatal start-up failure).
   virtual void EndProgram(int exitCode) = 0;
+
+  // A modal question with two buttons; `decline` is the default (Enter,
+  // Escape and closing the box choose it). True when `accept` was chosen. A
+  // layer that cannot ask declines.
+  virtual bool Ask(std::string_view text, std::string_view caption, std::string_view accept,
+                   std::string_view decline) {
+    (void)text, (void)caption, (void)accept, (void)decline;
+    return false;
+  }
+  // The file dialog: a file to send; nothing on Cancel.
+  virtual std::optional<std::string> ChooseFile(std::string_view caption) {
+    (void)caption;
+    return std::nullopt;
+  }
+  // The DCC transfers window: the open one, or nullptr; with `open`, made
+  // and shown when missing. The logic asks afresh each time, never keeping it.
+  virtual DccTransfersView* TransfersWindow(bool open) {
+    (void)open;
+    return nullptr;
+  }
 };
 
 }  // namespace zelko

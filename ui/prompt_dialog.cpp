@@ -13,7 +13,7 @@
 namespace zelko {
 namespace {
 
-constexpr std::array<PromptResource, 13> kPromptResources = {{
+constexpr std::array<PromptResource, 15> kPromptResources = {{
     {"JOINDLG", "Join channel", "Enter channel to join"},
     // The query prompt asks for a user; its caption says so.
     {"QUERYDLG", "Query user", "Enter user nick to start query with"},
@@ -27,6 +27,8 @@ constexpr std::array<PromptResource, 13> kPromptResources = {{
     {"EXAMINEDLG", "Examine user", "Enter user nick to examine"},
     {"IGNOREDLG", "Ignore user", "Enter user nick to ignore"},
     {"UNIGNOREDLG", "Unignore user", "Enter user nick to unignore"},
+    {"DCCSENDDLG", "DCC Send", "Enter user nick to send a file to"},
+    {"DCCCHATDLG", "DCC Chat", "Enter user nick to chat with"},
     {"CTCPDLG", "CTCP query user",
      "Enter user nick to perfrom the CTCP query to and then CTCP command", true},
 }};

@@ -108,14 +108,15 @@ class DccIrssiTest : public ::testing::Test {
         << Failure();
   }
 
-  // irssi offers the file; we take it with `command` ("get", "resume").
-  void ReceiveFromIrssi(const std::string& name, const std::string& content,
-                        const std::string& command = "get", const std::string& how = "") {
+  // irssi offers the file; we accept it in the question box (and, when
+  // `resume`, go on from the part we have in the second).
+  void ReceiveFromIrssi(const std::string& name, const std::string& content, bool resume = false,
+                        const std::string& how = "") {
     const std::string path = peer->Outbox() + "/" + name;
     WriteFile(path, content);
+    client->desktop.askAnswers = {true, resume};
     peer->Type("/dcc send " + how + nick + " " + path);
     ASSERT_TRUE(Until([&] { return client->Shows("", "DCC Send of " + name); })) << Failure();
-    client->Type("", "/dcc " + command + " peer " + name);
     ASSERT_TRUE(Until([&] { return client->Shows("", "DCC Get of " + name + " from peer done"); }))
         << Failure();
     EXPECT_EQ(Sha256(OurDownload(name)), Sha256(path));
@@ -156,10 +157,10 @@ TEST_F(DccIrssiTest, ChatWeOffer) {
 }
 
 TEST_F(DccIrssiTest, ChatIrssiOffers) {
+  client->desktop.askAnswers = {true};
   peer->Type("/dcc chat " + nick);
   ASSERT_TRUE(Until([&] { return client->Shows("", "DCC Chat offered by peer (127.0.0.1:"); }))
       << Failure();
-  client->Type("", "/dcc chat peer");
   ASSERT_TRUE(Until([&] { return client->Shows("+peer", "connected"); })) << Failure();
   peer->Type("/msg =" + nick + " first line");
   ASSERT_TRUE(Until([&] { return client->Shows("+peer", "*peer* first line"); })) << Failure();
@@ -189,12 +190,12 @@ TEST_F(DccIrssiTest, ResumesBothWays) {
   EXPECT_TRUE(client->Shows("", "DCC Send of resume-a.bin to peer: resumed at 683.6 KiB"));
   std::filesystem::create_directories(client->Directory() + "/downloads");
   WriteFile(OurDownload("resume-b.bin"), content.substr(0, 700000));
-  ReceiveFromIrssi("resume-b.bin", content, "resume");
+  ReceiveFromIrssi("resume-b.bin", content, true);
   EXPECT_TRUE(client->Shows("", "asked to resume at 683.6 KiB"));
 }
 
 TEST_F(DccIrssiTest, PassiveSendsBothWays) {
-  ReceiveFromIrssi("passive-in.bin", Content(300000, 4), "get", "-passive ");
+  ReceiveFromIrssi("passive-in.bin", Content(300000, 4), false, "-passive ");
   EXPECT_TRUE(client->Shows("", "(passive)"));
   client->context.options.dccPassive = true;
   SendToIrssi("passive-out.bin", Content(300000, 5));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/core_context.h"
+#include "core/dcc.h"
 #include "core/script_text.h"
 #include "core/windows.h"
 #include "protocol/text.h"
@@ -166,6 +167,50 @@ std::optional<std::string> RecordingDesktop::Prompt(std::string_view resource,
   if (answer) *answer = Cut(*answer, kMaxEditField);
   return answer;
 }
+
+bool RecordingDesktop::Ask(std::string_view text, std::string_view caption,
+                           std::string_view accept, std::string_view decline) {
+  bool accepted = false;
+  if (!askAnswers.empty()) {
+    accepted = askAnswers.front();
+    askAnswers.pop_front();
+  }
+  Record(Event("ask", EscapeText(caption) + ":", text) + " -> " +
+         EscapeText(accepted ? accept : decline));
+  if (whileBoxOpen) whileBoxOpen();
+  return accepted;
+}
+
+std::optional<std::string> RecordingDesktop::ChooseFile(std::string_view caption) {
+  std::optional<std::string> answer;
+  if (!fileAnswers.empty()) {
+    answer = std::move(fileAnswers.front());
+    fileAnswers.pop_front();
+  }
+  Record(Event("file", EscapeText(caption) + ":", answer ? *answer : "cancel"));
+  return answer;
+}
+
+DccTransfersView* RecordingDesktop::TransfersWindow(bool open) {
+  if (!transfers && open) {
+    transfers = std::make_unique<RecordingTransfers>(*this);
+    Record("open transfers");
+  }
+  return transfers.get();
+}
+
+// Only a change of a row's state is an event: the figures move many times a second.
+void RecordingTransfers::ShowTransfer(const DccTransferRow& row) {
+  const auto known = rows.find(row.id);
+  if (known == rows.end() || known->second.state != row.state) {
+    desktop_.Record("transfer " + std::to_string(row.id) + " " + EscapeText(row.direction) + " " +
+                    EscapeText(row.file) + " " + EscapeText(row.nick) + ": " +
+                    EscapeText(row.state));
+  }
+  rows[row.id] = row;
+}
+
+void RecordingTransfers::Cancel(int id) { CancelDccTransfer(desktop_.Context(), id); }
 
 void RecordingDesktop::EndProgram(int code) {
   exitCode = code;

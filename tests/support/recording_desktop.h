@@ -84,6 +84,19 @@ class RecordingView final : public ConversationView {
   bool dead_ = false;
 };
 
+// The DCC transfers window: the rows as the logic last gave them.
+class RecordingTransfers final : public DccTransfersView {
+ public:
+  explicit RecordingTransfers(RecordingDesktop& desktop) : desktop_(desktop) {}
+  void ShowTransfer(const DccTransferRow& row) override;
+  // The user presses a row's Cancel button.
+  void Cancel(int id);
+  std::map<int, DccTransferRow> rows;
+
+ private:
+  RecordingDesktop& desktop_;
+};
+
 class RecordingDesktop final : public Desktop, public FrameActions {
  public:
   RecordingDesktop();
@@ -101,6 +114,10 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
                                     ConversationView* owner) override;
   void EndProgram(int exitCode) override;
+  bool Ask(std::string_view text, std::string_view caption, std::string_view accept,
+           std::string_view decline) override;
+  std::optional<std::string> ChooseFile(std::string_view caption) override;
+  DccTransfersView* TransfersWindow(bool open) override;
 
   void ShowServerOptions(ConversationView* owner) override;
   void ShowPersonalData(ConversationView* owner) override;
@@ -135,6 +152,13 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   bool exitChosen = false;
   // Answers the prompts take, first first; nothing left or nullopt: Cancel.
   std::deque<std::optional<std::string>> promptAnswers;
+  // Answers the question boxes take, first first (true: the accepting
+  // button); nothing left: the default, declining.
+  std::deque<bool> askAnswers;
+  // Files the file dialog gives, first first; nothing left or nullopt: Cancel.
+  std::deque<std::optional<std::string>> fileAnswers;
+  // The transfers window, once opened (closing it: reset).
+  std::unique_ptr<RecordingTransfers> transfers;
   // The window layer refuses to create windows (no memory, say).
   bool refuseWindows = false;
   // Runs while a message box is open, as the real box's own event loop runs

@@ -71,6 +71,8 @@ class Replay {
   void Execute(std::string_view line);
   void Type(std::string_view rest);
   void CloseWindow(std::string_view rest);
+  void ChooseFile(std::string_view rest);
+  void CancelTransfer(std::string_view rest);
   void ChooseCommand(std::string_view rest);
   void ServerSends(std::string_view rest, bool raw);
   ConversationView* FindWindow(std::string_view word);
@@ -191,6 +193,12 @@ void Replay::Execute(std::string_view line) {
     ChooseCommand(line.substr(2));
   } else if (line == "tick" || line.starts_with("tick ")) {
     Tick(line.size() > 5 ? line.substr(5) : std::string_view());
+  } else if (line == "answer accept" || line == "answer decline") {
+    client_.desktop.askAnswers.push_back(line == "answer accept");
+  } else if (line == "file" || line.starts_with("file ")) {
+    ChooseFile(line.size() > 5 ? line.substr(5) : std::string_view());
+  } else if (line.starts_with("cancel ")) {
+    CancelTransfer(line.substr(7));
   } else if (line == "refuse") {
     client_.connector.Failures().push_back(ConnectError::CannotConnect);
   } else if (line == "eof") {
@@ -211,6 +219,31 @@ void Replay::Type(std::string_view rest) {
   if (!window || !text) return;
   const std::string typed = Cut(*text, kMaxEditField);
   if (!typed.empty()) client_.Type(*window, typed);
+}
+
+// The next file dialog gives the file; without one it is cancelled.
+void Replay::ChooseFile(std::string_view rest) {
+  if (rest.empty()) {
+    client_.desktop.fileAnswers.push_back(std::nullopt);
+    return;
+  }
+  if (const std::optional<std::string> path = Unescape(rest)) {
+    client_.desktop.fileAnswers.push_back(*path);
+  }
+}
+
+// The user presses Cancel on the transfer's row.
+void Replay::CancelTransfer(std::string_view rest) {
+  const std::string id(rest);
+  if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos) {
+    Error("malformed transfer id");
+    return;
+  }
+  if (!client_.desktop.transfers) {
+    Error("no transfers window");
+    return;
+  }
+  client_.desktop.transfers->Cancel(std::stoi(id));
 }
 
 void Replay::CloseWindow(std::string_view rest) {

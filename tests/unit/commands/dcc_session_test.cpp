@@ -8,6 +8,7 @@
 
 #include "core/dcc.h"
 #include "core/dcc_text.h"
+#include "core/script_text.h"
 #include "platform/dcc_socket.h"
 #include "protocol/ctcp.h"
 #include "tests/support/memory_files.h"
@@ -40,6 +41,13 @@ struct Side {
     if (!view) return false;
     for (const std::string& line : view->Lines()) {
       if (line.find(needle) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The desktop recorded this event.
+  bool Asked(std::string_view event) {
+    for (const std::string& e : client.desktop.Events()) {
+      if (e == EscapeText(event)) return true;
     }
     return false;
   }
@@ -106,10 +114,11 @@ TEST(DccSession, ChatBothWaysActiveAndPassive) {
     EXPECT_EQ(alice.client.desktop.Window("+bob")->Title(), "+bob");
     EXPECT_NE(alice.client.sent.at(0).find(passive ? " 0 " : "DCC CHAT chat 2130706433 "),
               std::string::npos);
+    bob.client.desktop.askAnswers = {true};
     Relay(alice, bob);
     EXPECT_TRUE(bob.Shows("", "DCC Chat offered by alice ("));
     EXPECT_TRUE(bob.Shows("", "/dcc chat alice to accept"));
-    bob.Type("", "/dcc chat alice");
+    EXPECT_TRUE(bob.Asked("ask DCC Chat: alice offers a DCC Chat. Accept? -> &Accept"));
     ASSERT_TRUE(Until(alice, bob, [&] {
       return alice.Shows("+bob", "connected") && bob.Shows("+alice", "connected");
     })) << alice.Dump("+bob") << bob.Dump("+alice") << alice.Dump("") << bob.Dump("");
@@ -139,9 +148,11 @@ TEST(DccSession, SendsFilesOfEverySizeActiveAndPassive) {
       alice.files->files["/home/alice/my file.bin"] = content;
       alice.Type("", "/dcc send bob /home/alice/my file.bin");
       EXPECT_NE(alice.client.sent.at(0).find("DCC SEND \"my file.bin\" 2130706433 "), std::string::npos);
+      bob.client.desktop.askAnswers = {true};
       Relay(alice, bob);
       EXPECT_TRUE(bob.Shows("", "DCC Send of my file.bin (" + FormatSize(size) + ") offered by alice"));
-      bob.Type("", "/dcc get alice");
+      EXPECT_TRUE(bob.Asked("ask DCC Send: alice offers my file.bin (" + FormatSize(size) +
+                            "). Accept? -> &Accept"));
       ASSERT_TRUE(Until(alice, bob, [&] {
         return alice.Shows("", "DCC Send of my file.bin to bob done") &&
                bob.Shows("", "DCC Get of my file.bin from alice done");
@@ -160,16 +171,19 @@ TEST(DccSession, ResumesAndNeverOverwrites) {
     alice.files->files["/tmp/f.bin"] = content;
     bob.files->files[bob.Download("f.bin")] = content.substr(0, 1000);
     alice.Type("", "/dcc send bob /tmp/f.bin");
+    bob.client.desktop.askAnswers = {true, true};  // accept, then resume
     Relay(alice, bob);
-    bob.Type("", "/dcc resume alice f.bin");
+    EXPECT_TRUE(bob.Asked("ask DCC Get: " + bob.Download("f.bin") +
+                          " exists with 1000 bytes of 293.0 KiB. Resume it, or save the file "
+                          "under a new name? -> &Resume"));
     EXPECT_TRUE(bob.Shows("", "asked to resume at 1000 bytes"));
     ASSERT_TRUE(Until(alice, bob, [&] { return bob.Shows("", "done"); }));
     EXPECT_TRUE(alice.Shows("", "resumed at 1000 bytes"));
     EXPECT_EQ(bob.files->files[bob.Download("f.bin")], content);
     // Offered again, an existing file is kept and a new name used.
     alice.Type("", "/dcc send bob /tmp/f.bin");
+    bob.client.desktop.askAnswers = {true};
     Relay(alice, bob);
-    bob.Type("", "/dcc get alice");
     EXPECT_TRUE(bob.Shows("", "saving as " + bob.Download("f (1).bin")));
     ASSERT_TRUE(Until(alice, bob, [&] { return bob.Shows("", "saved as " + bob.Download("f (1).bin")); }));
     EXPECT_EQ(bob.files->files[bob.Download("f (1).bin")], content);
@@ -182,8 +196,8 @@ TEST(DccSession, AFullDiskStopsAndKeepsThePart) {
   alice.files->files["/tmp/big"] = Bytes(100000);
   bob.files->diskSize = 40000;
   alice.Type("", "/dcc send bob /tmp/big");
+  bob.client.desktop.askAnswers = {true};
   Relay(alice, bob);
-  bob.Type("", "/dcc get alice");
   ASSERT_TRUE(Until(alice, bob, [&] { return bob.Shows("", "the disk is full"); }));
   SCOPED_TRACE(bob.Dump("") + alice.Dump(""));
   EXPECT_TRUE(bob.Shows("", "stopped at 39.1 KiB of 97.7 KiB; the part is kept in " +
@@ -216,9 +230,9 @@ TEST(DccSession, RefusesHostileOffers) {
   std::string error;
   auto listener = TcpListener::Open("127.0.0.1", ports, error);
   ASSERT_TRUE(listener) << error;
+  bob.client.desktop.askAnswers = {true};
   bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
                      Ctcp("DCC SEND ../../.bashrc 2130706433 " + std::to_string(listener->Port()) + " 3"));
-  bob.Type("", "/dcc get mallory");
   EXPECT_TRUE(bob.Shows("", "saving as " + bob.Download("bashrc")));
 }
 
@@ -227,9 +241,9 @@ TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
   std::string error;
   auto listener = TcpListener::Open("127.0.0.1", PortRange{40000, 40999}, error);
   ASSERT_TRUE(listener) << error;
+  bob.client.desktop.askAnswers = {true};
   bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
                      Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " 10"));
-  bob.Type("", "/dcc get mallory");
   std::unique_ptr<Transport> peer;
   std::string address;
   for (int i = 0; i < 1000 && !peer; ++i) {
@@ -278,22 +292,39 @@ TEST(DccSession, AListenerTakesOnePeerAndGivesUpAfter120Seconds) {
   EXPECT_TRUE(alice.Shows("", "DCC Send: cannot read /nowhere"));
 }
 
-TEST(DccSession, FiftyOffersAtOnceEachWaitAsALine) {
+// One question box at a time: offers that arrive while it is open wait as
+// lines, and are taken with the typed commands.
+TEST(DccSession, FiftyOffersAtOnceGetOneBoxAndWaitAsLines) {
   Side bob("bob");
-  std::string burst;
-  for (int i = 0; i < 50; ++i) {
-    bob.client.connector.ServerSends(":m" + std::to_string(i) + "!u@h PRIVMSG bob :" +
-                                     Ctcp("DCC SEND f" + std::to_string(i) + " 2130706433 4" +
-                                          std::to_string(1000 + i) + " 100"));
-  }
-  bob.client.TickUntilHandled();
+  const auto offer = [](int i) {
+    return ":m" + std::to_string(i) + "!u@h PRIVMSG bob :" +
+           Ctcp("DCC SEND f" + std::to_string(i) + " 2130706433 4" + std::to_string(1000 + i) +
+                " 100");
+  };
+  // The other 49 arrive while the box about the first is open.
+  bob.client.desktop.whileBoxOpen = [&] {
+    bob.client.desktop.whileBoxOpen = nullptr;
+    for (int i = 1; i < 50; ++i) bob.client.connector.ServerSends(offer(i));
+    bob.client.TickUntilHandled();
+  };
+  bob.client.Receive(offer(0));
+  int asked = 0;
+  for (const std::string& event : bob.client.desktop.Events()) asked += event.starts_with("ask ") ? 1 : 0;
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(bob.Shows("", "DCC Get of f0 from m0: declined"));
   for (int i = 0; i < 50; ++i) {
     EXPECT_TRUE(bob.Shows("", "DCC Send of f" + std::to_string(i) + " (100 bytes) offered by m" +
                                   std::to_string(i) + " (127.0.0.1:4" + std::to_string(1000 + i) + ")"));
   }
   EXPECT_EQ(ListDcc(bob.client.context).size(), 50u);
-  // Nothing was accepted: no connection was made, no file written.
-  EXPECT_TRUE(bob.files->files.empty());
+  EXPECT_TRUE(bob.files->files.empty()) << "nothing accepted by itself";
+  // A waiting one is taken by name; nobody listens there, which is said.
+  bob.Type("", "/dcc get m7 f7");
+  EXPECT_TRUE(bob.Shows("", "DCC Get of f7 from m7 accepted: saving as " + bob.Download("f7")));
+  for (int i = 0; i < 1000 && !bob.Shows("", "DCC Get of f7 from m7: could not connect"); ++i) {
+    bob.client.Tick();
+  }
+  EXPECT_TRUE(bob.Shows("", "DCC Get of f7 from m7: could not connect: Connection refused"));
 }
 
 TEST(DccSession, OffersFromIgnoredNicksAreDropped) {

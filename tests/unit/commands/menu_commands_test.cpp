@@ -13,7 +13,9 @@
 
 #include "commands/client_context.h"
 #include "core/command_id.h"
+#include "core/dcc.h"
 #include "tests/support/recording_desktop.h"
+#include "tests/support/temp_dir.h"
 #include "tests/unit/commands/command_fixture.h"
 
 namespace zelko {
@@ -40,6 +42,9 @@ class PromptHookDesktop final : public Desktop {
     return inner_.Prompt(resource, initialText, owner);
   }
   void EndProgram(int code) override { inner_.EndProgram(code); }
+  std::optional<std::string> ChooseFile(std::string_view caption) override {
+    return inner_.ChooseFile(caption);
+  }
 
   std::function<void()> duringPrompt;
 
@@ -238,12 +243,53 @@ TEST_F(MenuCommands, FrameSaysWhenNoWindowCanBeOpened) {
   EXPECT_EQ(context.windows.ConversationCount(), 1) << "no entry is left behind";
 }
 
-TEST_F(MenuCommands, DccIsRefusedWithABox) {
+// DCC Chat and DCC Send ask for the nick (the selected nick or the partner
+// first), then offer as the typed /dcc command does; a send without a file
+// asks for one with the file dialog.
+TEST_F(MenuCommands, DccAsksForTheNickThenOffers) {
+  context.options.dccOwnAddress = "127.0.0.1";
+  RecordingView* channel = ChannelA();
+  RecordingView* query = QueryBob();
+  const std::string chatOffer = "PRIVMSG bob :\x01" "DCC CHAT chat 2130706433 ";
+  const struct {
+    ConversationView* window;  // nullptr: the frame
+    std::string prompt;
+  } cases[] = {
+      {server, "prompt DCCCHATDLG"},
+      {channel, "prompt DCCCHATDLG bob"},
+      {query, "prompt DCCCHATDLG bob"},
+      {nullptr, "prompt DCCCHATDLG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    recording.ClearEvents();
+    recorder.Clear();
+    Answer("bob");
+    EXPECT_TRUE(DeliverCommand(context, c.window, CommandId::DccChat));
+    EXPECT_EQ(Asked(), Texts{c.prompt});
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_EQ(recorder.Texts()[0].rfind(chatOffer, 0), 0u) << recorder.Texts()[0];
+    CloseDcc(context, DccKind::Chat, "bob");
+  }
+  // Cancelled, nothing happens.
+  recorder.Clear();
+  EXPECT_TRUE(DeliverCommand(context, query, CommandId::DccChat));
+  EXPECT_TRUE(recorder.Texts().empty());
+
+  TempDir dir;
+  WriteBytes(dir.File("notes.txt"), "12345");
   recording.ClearEvents();
-  EXPECT_TRUE(HandleFrameCommand(context, CommandId::DccSend));
-  EXPECT_TRUE(HandleFrameCommand(context, CommandId::DccChat));
-  EXPECT_EQ(Asked(), (Texts{"box Error: DCC is not available in this version",
-                            "box Error: DCC is not available in this version"}));
+  Answer("bob");
+  EXPECT_TRUE(DeliverCommand(context, query, CommandId::DccSend));
+  EXPECT_EQ(recording.Events().at(0), "prompt DCCSENDDLG bob");
+  EXPECT_EQ(recording.Events().at(1), "file DCC Send to bob: cancel");
+  EXPECT_TRUE(recorder.Texts().empty());
+  recording.fileAnswers.push_back(dir.File("notes.txt"));
+  Answer("bob");
+  EXPECT_TRUE(DeliverCommand(context, nullptr, CommandId::DccSend));
+  ASSERT_EQ(recorder.Texts().size(), 1u);
+  EXPECT_EQ(recorder.Texts()[0].rfind("PRIVMSG bob :\x01" "DCC SEND notes.txt 2130706433 ", 0), 0u);
+  EXPECT_NE(recorder.Texts()[0].find(" 5\x01"), std::string::npos);
 }
 
 // Which window kind handles which command; the rest goes to the frame.
@@ -251,13 +297,13 @@ TEST_F(MenuCommands, HandlersByWindowKind) {
   using enum CommandId;
   RecordingView* channel = ChannelA();
   RecordingView* query = QueryBob();
-  const std::vector<CommandId> serverIds{JoinChannel, ListChannels};
+  const std::vector<CommandId> serverIds{JoinChannel, ListChannels, DccSend, DccChat};
   const std::vector<CommandId> channelIds{
       JoinChannel, ChangeTopic, Op,        Deop,        MakeInviteOnly, MakePrivate,
       Ban,         Unban,       Kick,      Invite,      LeaveChannel,   LockTopic,
-      UnlockTopic, RemovePrivate, RemoveInviteOnly, ListChannels};
-  const std::vector<CommandId> queryIds{JoinChannel, CtcpQuery,    ExamineUser,
-                                        IgnoreUser,  UnignoreUser, ListChannels};
+      UnlockTopic, RemovePrivate, RemoveInviteOnly, ListChannels, DccSend, DccChat};
+  const std::vector<CommandId> queryIds{JoinChannel,  CtcpQuery,    ExamineUser, IgnoreUser,
+                                        UnignoreUser, ListChannels, DccSend,     DccChat};
   const std::vector<CommandId> frameIds{
       Connect,    Disconnect, ServerOptions, About,       PersonalData, QueryToUser,
       DccSend,    DccChat,    CtcpQuery,     ExamineUser, IgnoreUser,   UnignoreUser,
