@@ -43,6 +43,12 @@ TIrcWindow* TConversationWindows::Active() const {
 }
 
 QIcon TConversationWindows::IconFor(WindowKind kind, std::string_view pendingText) {
+  // A DCC Chat window always shows the DCC icon, whatever query window came
+  // first: it is a different thing from a conversation through the server.
+  if (!pendingText.empty() && pendingText.front() == '+') {
+    if (dccIcon_.isNull()) dccIcon_ = QIcon(":/icons/DCCicon");
+    return dccIcon_;
+  }
   const auto known = kindIcons_.find(kind);
   if (known != kindIcons_.end()) return known->second;
   const char first = pendingText.empty() ? '\0' : pendingText.front();

@@ -47,6 +47,7 @@ class TConversationWindows {
   QMdiArea& area_;
   std::vector<QPointer<TIrcWindow>> windows_;
   std::map<WindowKind, QIcon> kindIcons_;
+  QIcon dccIcon_;
 };
 
 }  // namespace zelko

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "commands/menu_commands.h"
 #include "commands/save_at_exit.h"
 #include "core/config_file.h"
+#include "core/dcc.h"
 #include "core/link_session.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
@@ -27,12 +29,14 @@
 #include "core/windows.h"
 #include "platform/signals.h"
 #include "ui/about_dialog.h"
+#include "ui/dcc_transfers_window.h"
 #include "ui/frame_menu.h"
 #include "ui/input_line.h"
 #include "ui/irc_window.h"
 #include "ui/menu_hint_tracker.h"
 #include "ui/program_pictures.h"
 #include "ui/prompt_dialog.h"
+#include "ui/question_box.h"
 #include "ui/settings_dialogs.h"
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
@@ -405,6 +409,36 @@ std::optional<std::string> TIrcFrame::Prompt(std::string_view resource,
   const std::unique_ptr<TPromptDialog> done(dialog.data());
   if (result != QDialog::Accepted) return std::nullopt;
   return done->Answer();
+}
+
+bool TIrcFrame::Ask(std::string_view text, std::string_view caption, std::string_view accept,
+                    std::string_view decline) {
+  return AskQuestion(ticks_, this, text, caption, accept, decline);
+}
+
+std::optional<std::string> TIrcFrame::ChooseFile(std::string_view caption) {
+  QFileDialog dialog(this, DecodeForDisplay(caption));
+  dialog.setObjectName("FileDialog");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);  // a dialog the modal runner can run
+  if (ticks_.RunModal(dialog, nullptr) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().front().toStdString();
+}
+
+DccTransfersView* TIrcFrame::TransfersWindow(bool open) {
+  if (!transfers_ && open) {
+    auto* view = new TDccTransfersWindow([this](int id) { CancelDccTransfer(*context_, id); });
+    QMdiSubWindow* active = area_->activeSubWindow();
+    transfers_ = area_->addSubWindow(view);
+    transfers_->setAttribute(Qt::WA_DeleteOnClose);
+    transfers_->setWindowIcon(QIcon(":/icons/DCCicon"));
+    transfers_->show();
+    // It opens behind the window the person works in.
+    if (active) area_->setActiveSubWindow(active);
+  }
+  return transfers_ ? static_cast<TDccTransfersWindow*>(transfers_->widget()) : nullptr;
 }
 
 // --- The seam's windows ----------------------------------------------------

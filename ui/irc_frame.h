@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "ui/window_host.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace zelko {
@@ -79,6 +81,10 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
                                     ConversationView* owner) override;
   void EndProgram(int exitCode) override;
+  bool Ask(std::string_view text, std::string_view caption, std::string_view accept,
+           std::string_view decline) override;
+  std::optional<std::string> ChooseFile(std::string_view caption) override;
+  DccTransfersView* TransfersWindow(bool open) override;
 
   // What only the frame can do for a command.
   void ShowServerOptions(ConversationView* owner) override;
@@ -141,6 +147,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TMenuHintTracker* hints_ = nullptr;       // owned by the menu bar
   TWindowListMenu* windowList_ = nullptr;   // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
+  QPointer<QMdiSubWindow> transfers_;        // the DCC transfers window, while open
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::optional<std::string> recordFile_;

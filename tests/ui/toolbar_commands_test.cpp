@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -126,16 +127,27 @@ TEST_F(ToolBarCommands, ServerBarAsksThroughTheFrame) {
   EXPECT_EQ(TakeWritten(), (Lines{"WHOIS bob", "JOIN #x", "LIST"}));
 }
 
-TEST_F(ToolBarCommands, DccButtonsSayTheyAreNotAvailable) {
+// The DCC buttons ask for the nick; a chat offer opens the "+nick" window
+// with the DCC icon, also after a query window has fixed the query icon.
+TEST_F(ToolBarCommands, DccButtonsAskForTheNickAndOffer) {
   StartConnected();
-  QString box;
-  OnModal([&box](QWidget* modal) {
-    if (auto* message = qobject_cast<QMessageBox*>(modal)) box = message->text();
-    modal->close();
-  });
-  ASSERT_TRUE(ClickButton(ServerWindow()->ToolBar(), CommandId::DccSend));
-  ASSERT_TRUE(WaitUntil([&] { return !box.isEmpty(); }));
-  EXPECT_EQ(box, "DCC is not available in this version");
+  context->options.dccOwnAddress = "127.0.0.1";
+  ServerSends({":bob!b@host PRIVMSG me :hi"});
+  TIrcWindow* query = Window("bob");
+  ASSERT_NE(query, nullptr);
+  Click(query, CommandId::DccChat, QString());  // OK on the partner it offers
+  EXPECT_EQ(prompted, "DCCCHATDLG bob");
+  const Lines written = TakeWritten();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].rfind("PRIVMSG bob :\x01" "DCC CHAT chat 2130706433 ", 0), 0u) << written[0];
+  TIrcWindow* chat = Window("+bob");
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->windowTitle(), "+bob");
+  const auto icon = [](const char* name) { return QIcon(QString(":/icons/") + name).pixmap(32).toImage(); };
+  EXPECT_EQ(chat->windowIcon().pixmap(32).toImage(), icon("DCCicon"));
+  EXPECT_EQ(query->windowIcon().pixmap(32).toImage(), icon("Privateicon"));
+  Click(ServerWindow(), CommandId::DccSend);  // cancelled: nothing
+  EXPECT_EQ(prompted, "DCCSENDDLG ");
   EXPECT_TRUE(TakeWritten().empty());
 }
 
