@@ -81,6 +81,15 @@ TransferStatus DccReceiver::Store(const char* bytes, std::size_t count) {
   return keep < count ? TransferStatus::Oversent : TransferStatus::Running;
 }
 
+// A failure of the file found meanwhile (writing in the background).
+TransferStatus DccReceiver::StoreFailure() {
+  const FileWriteStatus written = file_->Write({});
+  if (written == FileWriteStatus::Ok) return TransferStatus::Running;
+  received_ = file_->Size();
+  return written == FileWriteStatus::DiskFull ? TransferStatus::DiskFull
+                                              : TransferStatus::FileFailed;
+}
+
 void DccReceiver::Acknowledge() {
   if (received_ != lastAck_) {
     const auto ack = EncodeDccAck(received_);
@@ -95,7 +104,7 @@ void DccReceiver::Acknowledge() {
 TransferStatus DccReceiver::Pump(const Clock& clock, Clock::TimePoint deadline) {
   TransferStatus status = TransferStatus::Running;
   do {
-    if (received_ == size_) break;
+    if (received_ == size_ || file_->Pending() > kDccMaxPendingWrite) break;
     const ReadResult r = transport_->Read(buffer_.get(), kDccBlock);
     if (r.status == ReadStatus::WouldBlock) break;
     if (r.status != ReadStatus::Data) {
@@ -105,12 +114,15 @@ TransferStatus DccReceiver::Pump(const Clock& clock, Clock::TimePoint deadline) 
     status = Store(buffer_.get(), r.bytes);
   } while (status == TransferStatus::Running && clock.Now() < deadline);
   if (status == TransferStatus::Running || status == TransferStatus::Oversent) Acknowledge();
+  if (status == TransferStatus::Running) status = StoreFailure();
   if (status == TransferStatus::Running && received_ == size_) {
-    // Everything is here: done once the last acknowledgement has gone out.
-    // Bytes after the end are the sender sending more than it offered.
+    // Everything is here: done once the file has it all and the last
+    // acknowledgement has gone out. Bytes after the end are the sender
+    // sending more than it offered.
     const ReadResult r = transport_->Read(buffer_.get(), 1);
     if (r.status == ReadStatus::Data) return TransferStatus::Oversent;
-    return ackOut_.empty() ? TransferStatus::Done : TransferStatus::Running;
+    return ackOut_.empty() && file_->Pending() == 0 ? TransferStatus::Done
+                                                    : TransferStatus::Running;
   }
   return status;
 }

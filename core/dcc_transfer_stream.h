@@ -15,7 +15,10 @@
 
 namespace zelko {
 
-inline constexpr std::size_t kDccBlock = 256 * 1024;
+inline constexpr std::size_t kDccBlock = 64 * 1024;
+// Received bytes the file may still owe before the receiver stops reading
+// (the sender is then held back by the connection itself).
+inline constexpr std::size_t kDccMaxPendingWrite = 16 << 20;
 
 enum class TransferStatus {
   Running,     // more to do; call again
@@ -59,6 +62,7 @@ class DccReceiver {
 
  private:
   TransferStatus Store(const char* bytes, std::size_t count);
+  TransferStatus StoreFailure();
   void Acknowledge();
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<FileWriter> file_;

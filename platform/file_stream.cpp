@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/background_file_writer.h"
+
 namespace zelko {
 
 namespace {
@@ -78,7 +80,7 @@ std::unique_ptr<FileWriter> PosixFileStore::CreateNew(const std::string& path, s
     error = ErrorText();
     return nullptr;
   }
-  return std::make_unique<PosixWriter>(fd, 0);
+  return std::make_unique<BackgroundFileWriter>(std::make_unique<PosixWriter>(fd, 0));
 }
 
 std::unique_ptr<FileWriter> PosixFileStore::Append(const std::string& path, std::string& error) {
@@ -89,7 +91,7 @@ std::unique_ptr<FileWriter> PosixFileStore::Append(const std::string& path, std:
   }
   std::uint64_t size = 0;
   if (!IsRegular(fd, size, error)) return nullptr;
-  return std::make_unique<PosixWriter>(fd, size);
+  return std::make_unique<BackgroundFileWriter>(std::make_unique<PosixWriter>(fd, size));
 }
 
 std::unique_ptr<FileReader> PosixFileStore::OpenToRead(const std::string& path, std::string& error) {

@@ -18,7 +18,10 @@ class FileWriter {
   virtual ~FileWriter() = default;
   // All of `bytes`, or a failure (what was written before it stays).
   virtual FileWriteStatus Write(std::string_view bytes) = 0;
+  // What the file holds.
   virtual std::uint64_t Size() const = 0;
+  // Bytes taken by Write and not in the file yet (a writer in the background).
+  virtual std::size_t Pending() const { return 0; }
 };
 
 class FileReader {
@@ -50,6 +53,8 @@ class FileStore {
   virtual bool MakeFolder(const std::string& path, std::string& error) = 0;
 };
 
+// The system's files. Writers write in the background (BackgroundFileWriter),
+// so that a throttled disk never holds up a tick.
 class PosixFileStore final : public FileStore {
  public:
   std::unique_ptr<FileWriter> CreateNew(const std::string& path, std::string& error) override;

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "platform/error_text.h"
+#include "platform/socket_address.h"
 
 namespace zelko {
 
@@ -69,6 +70,9 @@ class TlsTransport final : public Transport {
       default: return {true, 0};
     }
   }
+
+  // DCC offers name it: a TLS connection to the server has one as well.
+  std::string LocalAddress() const override { return LocalAddressText(fd_); }
 
  private:
   int fd_;

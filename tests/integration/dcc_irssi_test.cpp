@@ -86,6 +86,10 @@ class DccIrssiTest : public ::testing::Test {
   bool IrssiShows(std::string_view text) {
     return Until([&] { return peer->Screen().find(text) != std::string::npos; });
   }
+  // Waits for irssi to show the text once more than `before` times.
+  bool IrssiShowsAgain(std::string_view text, std::size_t before) {
+    return Until([&] { return peer->Count(text) > before; });
+  }
   std::string Failure() {
     std::string text = "irssi:\n" + peer->Screen() + "\nclient:\n";
     for (const std::string& line : client->Server()->Lines()) text += "  " + line + "\n";
@@ -99,8 +103,10 @@ class DccIrssiTest : public ::testing::Test {
   void SendToIrssi(const std::string& name, const std::string& content, bool resume = false) {
     const std::string path = client->Directory() + "/out/" + name;
     WriteFile(path, content);
+    const std::string offered = "DCC SEND from " + nick;
+    const std::size_t before = peer->Count(offered);
     client->Type("", "/dcc send peer " + path);
-    ASSERT_TRUE(IrssiShows("DCC SEND from " + nick)) << Failure();
+    ASSERT_TRUE(IrssiShowsAgain(offered, before)) << Failure();
     peer->Type((resume ? "/dcc resume " : "/dcc get ") + nick + " " + name);
     ASSERT_TRUE(Until([&] { return client->Shows("", "DCC Send of " + name + " to peer done"); }))
         << Failure();

@@ -132,8 +132,17 @@ void IrssiPeer::Type(std::string_view line) {
 
 std::string IrssiPeer::Screen() const {
   std::string text;
-  Tmux({"capture-pane", "-p", "-t", "peer", "-S", "-200"}, &text);
+  Tmux({"capture-pane", "-p", "-J", "-t", "peer", "-S", "-2000"}, &text);
   return text;
+}
+
+std::size_t IrssiPeer::Count(std::string_view text) const {
+  const std::string screen = Screen();
+  std::size_t count = 0;
+  for (std::size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 std::string IrssiPeer::Log(std::string_view target) const {

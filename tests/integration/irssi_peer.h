@@ -35,6 +35,9 @@ class IrssiPeer {
   // What irssi's window shows now, and its log of a query or DCC Chat
   // ("=nick" for a DCC Chat).
   std::string Screen() const;
+  // How often the text is on irssi's screen and in its scroll-back: a wait
+  // for a new line waits for this to grow.
+  std::size_t Count(std::string_view text) const;
   std::string Log(std::string_view target) const;
   // Where irssi saves received files, and a place for files it sends.
   std::string Downloads() const { return directory_ + "/downloads"; }

@@ -118,6 +118,8 @@ TEST_F(TlsTransportTest, AVerifiedSessionCarriesLinesBothWays) {
   ASSERT_TRUE(byName.transport) << byName.failure.reason;
   EXPECT_EQ(Exchange(*byName.transport, "PRIVMSG #chan :hello"), "olleh: nahc# GSMVIRP\n");
   EXPECT_EQ(Exchange(*byName.transport, std::string(3000, 'x') + "y"), "y" + std::string(3000, 'x') + "\n");
+  // DCC offers name this end's address, over TLS as over plain TCP.
+  EXPECT_EQ(byName.transport->LocalAddress(), "127.0.0.1");
   byName.transport.reset();  // s_server serves one connection at a time
   Attempt byAddress = Connect("127.0.0.1", good_->Port());
   EXPECT_FALSE(byAddress.transport);

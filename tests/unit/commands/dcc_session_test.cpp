@@ -129,6 +129,14 @@ TEST(DccSession, ChatBothWaysActiveAndPassive) {
     }));
     EXPECT_TRUE(alice.Shows("+bob", "<*alice*>hello there"));
     EXPECT_TRUE(bob.Shows("+alice", "* bob waves"));
+    // The chat does not go through the server: losing it leaves the chat.
+    alice.client.connector.ServerCloses();
+    alice.client.Tick();
+    alice.client.Tick();
+    EXPECT_TRUE(alice.Shows("", "Connection to server lost"));
+    ASSERT_NE(alice.client.desktop.Window("+bob"), nullptr);
+    alice.Type("+bob", "still here");
+    ASSERT_TRUE(Until(alice, bob, [&] { return bob.Shows("+alice", "*alice* still here"); }));
     // Closing the window closes the chat; the other side is told.
     bob.client.desktop.Window("+alice")->Close();
     ASSERT_TRUE(Until(alice, bob, [&] { return alice.Shows("+bob", "closed by bob"); }));
@@ -203,7 +211,9 @@ TEST(DccSession, AFullDiskStopsAndKeepsThePart) {
   EXPECT_TRUE(bob.Shows("", "stopped at 39.1 KiB of 97.7 KiB; the part is kept in " +
                                 bob.Download("big") + " for Resume"));
   EXPECT_EQ(bob.files->files[bob.Download("big")], Bytes(40000));
-  ASSERT_TRUE(Until(alice, bob, [&] { return alice.Shows("", "bob closed the connection"); }));
+  // The sender hears of it as a close, or as a reset when bytes were unread.
+  ASSERT_TRUE(Until(alice, bob, [&] { return alice.Shows("", "DCC Send of big to bob: "); }));
+  EXPECT_FALSE(alice.Shows("", "done"));
 }
 
 // Offers a client must refuse, arriving from the server.
