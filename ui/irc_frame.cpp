@@ -345,6 +345,8 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
 bool TIrcFrame::RunTick() {
   if (!context_ || endCode_) return false;
   if (TakeStopSignal() != 0) {
+    // What has arrived is taken in first: the end starts from there.
+    ReceiveTick(*context_);
     endUnattended_ = true;
     RequestEnd();
   }

@@ -63,7 +63,7 @@ bool CoreClient::TickUntilWelcomed(std::chrono::milliseconds wait) {
 }
 
 void CoreClient::Type(std::string_view window, std::string_view line) {
-  if (RecordingView* view = Window(window)) HandleTypedLine(context, *view, line);
+  if (RecordingView* view = Window(window)) EnterTypedLine(context, *view, line);
 }
 
 }  // namespace zelko

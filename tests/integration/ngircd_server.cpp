@@ -51,7 +51,7 @@ std::uint16_t FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-NgircdServer::NgircdServer() {
+NgircdServer::NgircdServer(std::string network) : network_(std::move(network)) {
   if (::access(kBinary, X_OK) != 0) {
     problem_ = std::string(kBinary) + " is missing: install Debian's ngircd";
     return;
@@ -118,6 +118,7 @@ bool NgircdServer::WriteConfig() {
        << "  Ports = " << port_ << "\n"
        << "  MotdPhrase = \"Welcome to the test server\"\n"
        << "  PidFile = " << directory_ << "/ngircd.pid\n"
+       << (network_.empty() ? "" : "  Network = " + network_ + "\n")
        << "[Limits]\n"
        << "  MaxConnections = 0\n"
        << "  MaxConnectionsIP = 0\n"

@@ -18,8 +18,9 @@ class NgircdServer {
   static constexpr const char* kOperName = "boss";
   static constexpr const char* kOperPassword = "hunter2";
 
-  // Starts the server and waits until its port accepts connections.
-  NgircdServer();
+  // Starts the server and waits until its port accepts connections; with a
+  // `network` name, its 005 lines announce NETWORK=.
+  explicit NgircdServer(std::string network = "");
   ~NgircdServer();
   NgircdServer(const NgircdServer&) = delete;
   NgircdServer& operator=(const NgircdServer&) = delete;
@@ -43,6 +44,7 @@ class NgircdServer {
   bool WriteConfig();
   bool WaitUntilAccepting();
 
+  std::string network_;
   std::string directory_;
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;

@@ -60,6 +60,10 @@ class Child {
     }
     return std::nullopt;
   }
+  // Sends the child a signal (while it runs).
+  void Signal(int signal) {
+    if (pid_ > 0) ::kill(pid_, signal);
+  }
   void Stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
