@@ -41,15 +41,17 @@ inline std::string Welcome(const std::vector<std::string>& channels) {
 }
 
 // The program's objects as app/main.cpp makes them (the application object
-// is the caller's), over a settings file that points at `port`.
+// is the caller's), over a settings file that points at `port`; logging
+// only when asked for, so that figures compare with those before logs.
 class Program {
  public:
-  explicit Program(std::uint16_t port) {
+  explicit Program(std::uint16_t port, bool logging = false) {
     char pattern[] = "/tmp/zelko-bench-XXXXXX";
     directory_ = ::mkdtemp(pattern);
     const SessionSettings settings{"127.0.0.1", std::to_string(port), "bob", "bob", "Bench"};
     std::ofstream(directory_ / kSettingsFileName, std::ios::binary)
         << EncodeSettingsRecord(settings);
+    std::ofstream(directory_ / "ZELKO.CFG") << "logging = " << (logging ? "yes" : "no") << "\n";
     frame = std::make_unique<TIrcFrame>();
     context = std::make_unique<ClientContext>(*frame, connector, clock);
     context->dataDirectory = directory_.string();
@@ -68,6 +70,9 @@ class Program {
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
+
+  // Where the program keeps its files (its logs in logs/ there).
+  const std::filesystem::path& Directory() const { return directory_; }
 
   // Runs the application's event loop until `done` holds (looked at every
   // millisecond) or `limit` passes; false on the limit.

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/ui_bench_support.h"
@@ -22,8 +24,23 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 constexpr int kLines = 100'000;
 
+// The last message line of a log (before its session end line).
+std::string ReadLastLine(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string line, last, before;
+  while (std::getline(in, line)) {
+    before = last;
+    last = line;
+  }
+  return before;
+}
+
+// Argument 1: with the window's log written as the lines come (the log's
+// size is a counter); 0: without.
 void BM_ChannelBurstIntoWindow(benchmark::State& state) {
   static const std::string burst = bench::ChannelMessageBurst(kLines);
+  const bool logging = state.range(0) != 0;
+  double logBytes = 0;
   for (auto _ : state) {
     double seconds = 0;
     std::atomic<bool> drained = false;
@@ -40,7 +57,7 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
       drained = true;
       peer.WaitFor("QUIT ");  // open until the client has been looked at
     });
-    bench::Program program(server.Port());
+    bench::Program program(server.Port(), logging);
     if (!program.frame->SetUp()) {
       state.SkipWithError("the frame did not start");
       break;
@@ -58,13 +75,27 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(seconds);
+    if (logging) {
+      program.context->log.EndAll();  // written whole, outside the timed part
+      const std::filesystem::path log = program.Directory() / "logs/127.0.0.1/#bench.log";
+      std::error_code error;
+      logBytes = static_cast<double>(std::filesystem::file_size(log, error));
+      if (error || ReadLastLine(log).find(last) == std::string::npos) {
+        state.SkipWithError("the log does not hold the burst");
+        break;
+      }
+    }
   }
+  if (logging) state.counters["log_bytes"] = logBytes;
   state.counters["lines_per_second"] =
       benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_ChannelBurstIntoWindow)
+    ->ArgName("logging")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

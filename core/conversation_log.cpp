@@ -1,6 +1,8 @@
 #include "core/conversation_log.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/log_names.h"
@@ -22,8 +24,21 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 // A line as the window shows it, in UTF-8: a line that is not UTF-8 is read
 // as Windows-1252, as the window layer reads it.
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, text.data() + i, 8);
+    if (block & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) & 0x80) return false;
+  }
+  return true;
+}
+
 void AppendAsUtf8(std::string& out, std::string_view text) {
-  if (IsValidUtf8(text)) {
+  if (IsAscii(text) || IsValidUtf8(text)) {
     out.append(text);
     return;
   }
@@ -114,15 +129,15 @@ void ConversationLog::LineShown(ConversationView& window, std::string_view text)
   if (!enabled_) return;
   const auto [found, first] = logs_.try_emplace(&window);
   if (first) found->second.name = window.Kind() == WindowKind::Server ? std::string() : NameOf(window);
-  std::string stamped(Stamp());
-  AppendAsUtf8(stamped, text);
-  stamped += '\n';
+  line_.assign(Stamp());
+  AppendAsUtf8(line_, text);
+  line_ += '\n';
   if (network_.empty()) {
-    held_.push_back(HeldLine{&window, std::move(stamped)});
+    held_.push_back(HeldLine{&window, line_});
     if (held_.size() >= kMaxHeldLines) Settle();
     return;
   }
-  Write(found->second, stamped);
+  Write(found->second, line_);
 }
 
 std::string ConversationLog::NameOf(const ConversationView& window) const {
@@ -140,17 +155,31 @@ void ConversationLog::Open(WindowLog& log) {
   log.network = network_;
   log.path = LogFilePath(folder_, network_, log.name, caseMapping_);
   log.file = Writer().Open(log.path);
-  Writer().Append(log.file, std::string(Stamp()) + std::string(kSessionStartText) + "\n");
+  AppendTo(log.file, std::string(Stamp()) + std::string(kSessionStartText) + "\n");
 }
 
 void ConversationLog::Write(WindowLog& log, std::string_view stamped) {
   Open(log);
-  writer_->Append(log.file, stamped);
+  AppendTo(log.file, stamped);
+}
+
+void ConversationLog::AppendTo(int file, std::string_view text) {
+  if (file != batchFile_) HandOver();
+  batchFile_ = file;
+  batch_.append(text);
+  if (batch_.size() >= 64 * 1024) HandOver();
+}
+
+void ConversationLog::HandOver() {
+  if (batch_.empty() || !writer_) return;
+  writer_->Append(batchFile_, batch_);
+  batch_.clear();
 }
 
 void ConversationLog::End(WindowLog& log) {
   if (log.file == 0 || !writer_) return;
-  writer_->Append(log.file, std::string(Stamp()) + std::string(kSessionEndText) + "\n");
+  AppendTo(log.file, std::string(Stamp()) + std::string(kSessionEndText) + "\n");
+  HandOver();
   writer_->Close(log.file);
   log.file = 0;
 }
@@ -180,6 +209,7 @@ void ConversationLog::WindowGone(const ConversationView& window) {
 
 void ConversationLog::ReportFailures() {
   if (!writer_) return;
+  HandOver();
   for (const LogFailure& failure : writer_->TakeFailures()) {
     // Showing the line logs it too: the windows are found first.
     std::vector<ConversationView*> concerned;
@@ -196,6 +226,7 @@ void ConversationLog::ReportFailures() {
 }
 
 bool ConversationLog::Flush(std::chrono::milliseconds budget) {
+  HandOver();
   return !writer_ || writer_->Flush(budget);
 }
 
@@ -203,6 +234,7 @@ void ConversationLog::EndAll() {
   if (!held_.empty()) Settle();
   for (auto& [view, log] : logs_) End(log);
   logs_.clear();
+  HandOver();
   if (writer_) writer_->Flush(kEndBudget);
 }
 

@@ -61,8 +61,8 @@ class ConversationLog final : public OutputTap {
   void LineShown(ConversationView& window, std::string_view text) override;
   // The window has left the table: its session ends.
   void WindowGone(const ConversationView& window);
-  // Shows what the background writer could not write, in the windows
-  // concerned; called on every tick.
+  // Hands the lines of this tick to the writer, and shows what it could not
+  // write in the windows concerned; called on every tick.
   void ReportFailures();
   // Writes everything handed over; false when `budget` was not enough.
   bool Flush(std::chrono::milliseconds budget);
@@ -88,6 +88,11 @@ class ConversationLog final : public OutputTap {
 
   std::string_view Stamp();
   void Write(WindowLog& log, std::string_view stamped);
+  // Lines go to the writer in batches (one lock for many lines): the batch
+  // is handed over when another file's line comes, when it is large, and on
+  // every tick (ReportFailures).
+  void AppendTo(int file, std::string_view text);
+  void HandOver();
   void Open(WindowLog& log);
   void End(WindowLog& log);
   void ReleaseHeld();
@@ -104,6 +109,9 @@ class ConversationLog final : public OutputTap {
   CaseMapping caseMapping_ = CaseMapping::Rfc1459;
   std::unordered_map<const ConversationView*, WindowLog> logs_;
   std::vector<HeldLine> held_;
+  std::string batch_;
+  int batchFile_ = 0;
+  std::string line_;  // the line being made, kept for its room
   // The stamp text, good until the clock passes stampUntil_.
   std::string stamp_;
   Clock::TimePoint stampUntil_{};
