@@ -256,7 +256,8 @@ void TIrcFrame::Exit() { close(); }
 
 bool TIrcFrame::SetUp() {
   ClientContext& context = *context_;
-  if (!ReadSettingsFile(context)) {
+  const bool firstStart = !ReadSettingsFile(context);
+  if (firstStart) {
     if (startLink_) {  // the link's server is the likely choice
       context.settings.serverHost = startLink_->host;
       context.settings.portText = LinkPortText(*startLink_);
@@ -271,6 +272,7 @@ bool TIrcFrame::SetUp() {
     }
   }
   setUpDone_ = true;
+  if (firstStart) WriteSettingsNow();  // the answers outlive a crash from now on
   if (startLink_) UseLinkForThisRun(context, *startLink_);
   ReadConfigFile(context);
   ApplyLogSettings(context);

@@ -82,6 +82,8 @@ TEST_P(FirstStartTest, AsksForTheSettingsAndEndsOnAMissingOne) {
     EXPECT_TRUE(goesOn);
     EXPECT_EQ(frame->windowTitle(), QString("Zelko Client for Windows (") + c.nick + ")");
     EXPECT_EQ(connector.Attempts().size(), 1u);
+    // Saved at once: a crash later does not ask again.
+    EXPECT_TRUE(std::filesystem::exists(directory / "ZELKO.INI"));
     return;
   }
   EXPECT_FALSE(goesOn);
