@@ -124,7 +124,20 @@ std::optional<std::uint16_t> ReadLinkPort(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-// "#a,b,%23c" -> "#a", "#b", "#c"; empty items are skipped.
+bool EqualsNoCase(std::string_view text, std::string_view lower) {
+  return text.size() == lower.size() && StartsWithNoCase(text, lower);
+}
+
+// Words older links append to say what the target is or needs: nothing to
+// join ("isnick", which names a person, is refused by the caller).
+bool IsLinkFlag(std::string_view item) {
+  for (std::string_view flag : {"isserver", "needkey", "needpass"}) {
+    if (EqualsNoCase(item, flag)) return true;
+  }
+  return false;
+}
+
+// "#a,b,%23c" -> "#a", "#b", "#c"; empty items and the flags are skipped.
 bool ReadChannels(std::string_view path, std::vector<std::string>& channels,
                   std::string& problem) {
   std::size_t start = 0;
@@ -133,7 +146,11 @@ bool ReadChannels(std::string_view path, std::vector<std::string>& channels,
     const std::string_view item =
         path.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     start = comma == std::string_view::npos ? path.size() + 1 : comma + 1;
-    if (item.empty()) continue;
+    if (item.empty() || IsLinkFlag(item)) continue;
+    if (EqualsNoCase(item, "isnick")) {
+      problem = "Links to a person (\",isnick\") are not supported.";
+      return false;
+    }
     auto channel = DecodePercent(item);
     if (!channel || !IsChannelText(*channel)) {
       problem = "The link's channel name is not valid.";

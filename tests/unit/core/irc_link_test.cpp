@@ -22,6 +22,8 @@ TEST(IrcLinkTest, GoodLinksAreRead) {
       {"ircs://[::1]:6697/#x", {"::1", 6697, true, {"#x"}}},
       {"irc://[2001:db8::7]/", {"2001:db8::7", 6667, false, {}}},
       {"irc://host:65535", {"host", 65535, false, {}}},
+      {"irc://host/#a,needkey", {"host", 6667, false, {"#a"}}},
+      {"irc://host/a,NeedPass,isserver", {"host", 6667, false, {"#a"}}},
   };
   for (const GoodLink& c : cases) {
     SCOPED_TRACE(c.text);
@@ -63,6 +65,7 @@ TEST(IrcLinkTest, BadLinksAreRefusedWithAReason) {
       {"irc://host/%2", "channel name is not valid"},
       {"irc://host/%zz", "channel name is not valid"},
       {"irc://host/#a b", "channel name is not valid"},
+      {"irc://host/bob,isnick", "Links to a person"},
       {"irc://host/#" + std::string(50, 'c'), "too long"},
       {"irc://" + std::string(51, 'h') + "/", "too long"},
   };
