@@ -148,7 +148,7 @@ void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
   for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
     const WindowEntry& entry = context.windows.Entry(k);
     if (entry.window && IsChannelName(entry.name) && EqualsIgnoreCase(entry.name, channel)) {
-      entry.window->SetTitle(Cut(entry.name + " (" + result.secondText + ")"));
+      entry.window->SetTitle(entry.name + " (" + result.secondText + ")");
       return;
     }
   }
@@ -286,13 +286,6 @@ bool Ended(ReadStatus status) {
   return status == ReadStatus::Closed || status == ReadStatus::Failed;
 }
 
-// Chunk 1 as received, without the continuation mark.
-std::string_view FirstChunkText(const ReceiveBuffer& line) {
-  std::string_view text = line.Chunk(1);
-  if (!text.empty() && text.back() == kContinuationMark) text.remove_suffix(1);
-  return text;
-}
-
 // The command word of a received line (after its tags and prefix), found
 // without parsing the whole line: most lines concern nothing here.
 std::string_view CommandWord(std::string_view line) {
@@ -305,29 +298,19 @@ std::string_view CommandWord(std::string_view line) {
   return line.substr(0, line.find(' '));
 }
 
-// The whole line of a received buffer, its continuation marks taken out.
-std::string WholeLine(const ReceiveBuffer& line) {
-  std::string whole;
-  for (const std::string& chunk : line.chunks) {
-    whole += chunk;
-    if (!whole.empty() && whole.back() == kContinuationMark) whole.pop_back();
-  }
-  return whole;
-}
-
 // What the client learns from a line beside its interpretation: the
 // server's features (005), the end of registration (the logs' network is
 // then settled), channel keys (324, MODE).
 void ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
   const std::string_view command = CommandWord(line.Chunk(1));
   if (command == "005") {
-    const std::string whole = WholeLine(line);
+    const std::string whole = line.Line();
     ReadServerFeatures(ParseIrcLine(whole), context.features);
     context.log.FeaturesChanged(context.features);
   } else if (command == "376" || command == "422") {
     context.log.Settle();
   } else if (command == "324" || EqualsIgnoreCase(command, "MODE")) {
-    const std::string whole = WholeLine(line);
+    const std::string whole = line.Line();
     context.channelKeys.Received(ParseIrcLine(whole), context.features);
   }
 }
@@ -360,7 +343,7 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
   const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
   ReceiveBuffer line;
   while (context.clock.Now() < deadline && context.connection.NextLine(line)) {
-    if (!line.Chunk(1).empty()) ShowInServerWindow(context, FirstChunkText(line));
+    if (!line.Chunk(1).empty()) ShowInServerWindow(context, line.Line());
   }
   if (Ended(status) && !context.connection.HasLine()) {
     context.recorder.Ended();

@@ -5,7 +5,6 @@
 
 #include "core/dcc.h"
 #include "core/session.h"
-#include "protocol/server_line.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -155,19 +154,9 @@ std::string GetName(const CoreContext& context, const ConversationView& window) 
 
 void ShowLine(ConversationView* window, std::string_view text) {
   if (!window) return;
-  // The receive buffer's continuation mark ends a cut line's first chunk: it
-  // is the buffer's, not the sender's, and would show as a stray glyph.
-  const std::string_view shown = CutView(text);
-  std::string clean;
-  std::string_view line = shown;
-  if (shown.find(kContinuationMark) != std::string_view::npos) {
-    clean = shown;
-    std::erase(clean, kContinuationMark);
-    line = clean;
-  }
-  window->AppendOutput(line);
+  window->AppendOutput(text);
   window->AppendOutput("\r\n");
-  if (window->outputTap) window->outputTap->LineShown(*window, line);
+  if (window->outputTap) window->outputTap->LineShown(*window, text);
 }
 
 int CountWords(std::string_view text) {

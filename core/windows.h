@@ -50,8 +50,8 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window);
 // (no entry holds it yet), the name of the newest entry, which is its own.
 std::string GetName(const CoreContext& context, const ConversationView& window);
 
-// One output line: the text (at most 255 bytes), then its line break.
-// Nothing when there is no window.
+// One output line: the text, whole, then its line break. Nothing when there
+// is no window.
 void ShowLine(ConversationView* window, std::string_view text);
 
 // 1 plus the number of places where a non-space follows one or more spaces.

@@ -47,7 +47,8 @@ std::string ModeText(const IrcLine& irc) {
 void ServerNotice(Interpretation& it) {
   std::string_view text = it.p.param2;
   if (!text.empty() && text.front() == ':') text.remove_prefix(1);
-  it.D = StartsWith(text, "***") ? TrimSpaces(WordsFrom(text, 2)) : TrimSpaces(text);
+  it.D = StartsWith(text, "***") ? TrimSpaces(AllWordsFrom(text, 2), kWhole)
+                                  : TrimSpaces(text, kWhole);
   if (!it.D.empty() && it.D.front() == CtcpDelimiter) {
     CtcpServerNotice(it, it.D);
     return;
@@ -65,9 +66,9 @@ void NoticeToUser(Interpretation& it) {
     it.Stop("");
     return;
   }
-  it.D = Concat({"-", it.p.sender, "- ", it.p.param2});
+  it.D = Concat({"-", it.p.sender, "- ", it.p.param2}, kWhole);
   if (IsCtcpFramed(it.p.param2)) CtcpReplyToUser(it);
-  if (EqualsIgnoreCase(it.p.sender, "ZIRAZERAV")) it.D = Concat({"[HELP] ", it.p.param2});
+  if (EqualsIgnoreCase(it.p.sender, "ZIRAZERAV")) it.D = Concat({"[HELP] ", it.p.param2}, kWhole);
 }
 
 // :nick!user@host PRIVMSG me :text
@@ -81,7 +82,7 @@ void PrivateMessage(Interpretation& it) {
     CtcpToUser(it);
     return;
   }
-  it.D = Concat({"*", it.p.sender, "* ", it.p.param2});
+  it.D = Concat({"*", it.p.sender, "* ", it.p.param2}, kWhole);
   ToConversation(it, it.p.sender);
 }
 
@@ -120,7 +121,8 @@ void HandleKick(Interpretation& it) {
   const std::string_view channel = irc.Param(0);
   const std::string_view victim = irc.Param(1);
   it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") kicks ", victim,
-                 " off channel ", channel, " (", irc.Param(2), ")"});
+                 " off channel ", channel, " (", irc.Param(2), ")"},
+                kWhole);
   if (it.IsOwn(victim)) {
     it.result.code = RouteOwnLeave;
     it.SetTarget(channel);
@@ -150,7 +152,9 @@ void HandleMode(Interpretation& it) {
 }
 
 // :nick!user@host MSG :text
-void HandleMsg(Interpretation& it) { it.D = Concat({"<", it.p.sender, "> ", it.p.param2}); }
+void HandleMsg(Interpretation& it) {
+  it.D = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
+}
 
 // :nick!user@host NICK :newnick
 void HandleNick(Interpretation& it) {
@@ -170,7 +174,7 @@ void HandleNotice(Interpretation& it) {
   } else if (it.IsOwn(addressee)) {
     NoticeToUser(it);
   } else {
-    it.D = Concat({"-", it.p.sender, ":", addressee, "- ", it.p.param2});
+    it.D = Concat({"-", it.p.sender, ":", addressee, "- ", it.p.param2}, kWhole);
   }
 }
 
@@ -189,10 +193,7 @@ void HandlePart(Interpretation& it) {
 
 // PING :token  -> PONG :token, the token exactly as the server sent it
 void HandlePing(Interpretation& it) {
-  std::string_view token = it.p.irc.afterCommand;
-  if (!it.input.Chunk(2).empty() && !token.empty() && token.back() == kContinuationMark) {
-    token.remove_suffix(1);  // the mark is ours, not the server's
-  }
+  const std::string_view token = it.p.irc.afterCommand;
   it.env.sender.SendLine(token.empty() ? std::string("PONG") : Concat({"PONG ", token}),
                          SendKind::Pong);
   it.StopSilently();
@@ -206,14 +207,14 @@ void HandlePrivmsg(Interpretation& it) {
     return;
   }
   if (StartsWith(addressee, "#")) ToConversation(it, addressee);
-  it.D = Concat({"<", it.p.sender, "> ", it.p.param2});
+  it.D = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
   CtcpToOthers(it);
 }
 
 // :nick!user@host QUIT :reason
 void HandleQuit(Interpretation& it) {
-  const std::string_view reason = SplitFieldViews(it.p.line, "  :")[3];
-  it.D = Concat({"Signoff by ", it.p.sender, " (", reason, ")"});
+  const std::string_view reason = SplitFieldViews(it.p.line, "  :", kWhole)[3];
+  it.D = Concat({"Signoff by ", it.p.sender, " (", reason, ")"}, kWhole);
   it.result.code = RouteQuit;
   it.SetTarget(it.p.sender);
 }
@@ -222,21 +223,22 @@ void HandleQuit(Interpretation& it) {
 // The topic is trimmed of spaces like every other second parameter.
 void HandleTopic(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(0);
-  const std::string_view topic = TrimSpacesView(it.p.irc.Param(1));
-  it.D = Concat({"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ", channel});
+  const std::string_view topic = TrimSpacesView(it.p.irc.Param(1), kWhole);
+  it.D = Concat({"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ", channel},
+                kWhole);
   it.result.code = RouteTopic;
   it.SetTarget(channel);
-  it.result.secondText = Cut(topic);
+  it.result.secondText = std::string(topic);
 }
 
 // :oper!user@host WALLOPS :text of the message
 void HandleWallops(Interpretation& it) {
-  it.D = Concat({"WALLOPS from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)});
+  it.D = Concat({"WALLOPS from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)}, kWhole);
 }
 
 // :oper!user@host WALL :text of the message
 void HandleWall(Interpretation& it) {
-  it.D = Concat({"Broadcast from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)});
+  it.D = Concat({"Broadcast from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)}, kWhole);
 }
 
 }  // namespace zelko

@@ -82,7 +82,7 @@ void CtcpToUser(Interpretation& it) {
     HandleCtcpRequest(it, text);
     return;
   }
-  it.D = Concat({"* ", it.p.sender, " ", WordsFrom(text, 2)});
+  it.D = Concat({"* ", it.p.sender, " ", AllWordsFrom(text, 2)}, kWhole);
   it.result.code = RouteConversation;
   it.SetTarget(it.p.sender);
   it.Stop(it.D);
@@ -94,7 +94,7 @@ void CtcpToOthers(Interpretation& it) {
   if (StartsWith(text, "\x01" "ACTION")) {
     // After the delimiter, "ACTION" and a space; the last byte is dropped.
     const std::string_view action = text.size() > 9 ? text.substr(8, text.size() - 9) : "";
-    it.D = Concat({"* ", it.p.sender, " ", action});
+    it.D = Concat({"* ", it.p.sender, " ", action}, kWhole);
     return;
   }
   if (text.empty() || text.front() != CtcpDelimiter) return;
@@ -109,13 +109,13 @@ void CtcpReplyToUser(Interpretation& it) {
   if (EqualsIgnoreCase(text.substr(0, 4), "PING")) {
     it.D = Concat({"[CTCP-NOTICE] ", it.p.sender, " replies PING request"});
   } else {
-    it.D = Concat({"[CTCP-", it.p.sender, "] ", text});
+    it.D = Concat({"[CTCP-", it.p.sender, "] ", text}, kWhole);
   }
 }
 
 // :srv NOTICE me :^ATEXT^A
 void CtcpServerNotice(Interpretation& it, std::string_view notice) {
-  it.Stop(Concat({"[NOTICE-CTCP] ", notice.substr(1)}));
+  it.Stop(Concat({"[NOTICE-CTCP] ", notice.substr(1)}, kWhole));
 }
 
 void HandleCtcpRequest(Interpretation& it, std::string_view request) {

@@ -13,17 +13,24 @@ namespace zelko {
 
 struct Interpretation {
   Interpretation(const ReceiveBuffer& input, InterpreterEnv& env)
-      : input(input), env(env), p(ParseLine(input.Chunk(1), env.ownNick)) {}
+      : input(input),
+        env(env),
+        joined(input.OneChunk() ? std::string() : input.Line()),
+        line(input.OneChunk() ? std::string_view(input.Chunk(1)) : std::string_view(joined)),
+        p(ParseLine(line, env.ownNick)) {}
 
   const ReceiveBuffer& input;
   InterpreterEnv& env;
+  std::string joined;     // a line of several chunks, put together again
+  std::string_view line;  // the whole received line
   ParsedLine p;
   ServerLineResult result;
   std::string D;  // the working display text
   bool stopped = false;
 
   InterpreterState& state() { return env.state; }
-  // Ends the interpretation with exactly this display[1] (empty: nothing shown).
+  // Ends the interpretation with exactly this display[1] (empty: nothing
+  // shown); the caller has cut it as the text requires.
   void Stop(std::string_view display1);
   // Ends it with every display text empty.
   void StopSilently();

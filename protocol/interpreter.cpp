@@ -70,7 +70,7 @@ bool Addressable(std::string_view nick) {
 }  // namespace
 
 void Interpretation::Stop(std::string_view display1) {
-  result.Display(1) = Cut(display1);
+  result.Display(1) = std::string(display1);
   stopped = true;
 }
 
@@ -112,13 +112,10 @@ ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv&
   DefaultDisplay(it);
   if (const DispatchEntry* entry = FindHandler(it.p.command)) entry->handle(it);
   if (!it.stopped) {
-    // Shown is D, or the line as received when no entry built a text.
-    if (it.D.empty()) {
-      it.result.Display(1) = Cut(input.Chunk(1));
-    } else {
-      if (it.D.size() > kMaxText) it.D.resize(kMaxText);
-      it.result.Display(1) = std::move(it.D);
-    }
+    // Shown is D (cut where it was built; messages, notices, topics and
+    // reasons stay whole), or the whole line as received when no entry built
+    // a text.
+    it.result.Display(1) = it.D.empty() ? std::string(it.line) : std::move(it.D);
   }
   return std::move(it.result);
 }

@@ -110,7 +110,7 @@ void HandleChannelMode(Interpretation& it) {
 void HandleTopicReply(Interpretation& it) {
   it.result.code = RouteTopic;
   it.SetTarget(it.p.irc.Param(1));
-  it.result.secondText = Cut(it.p.irc.Param(2));
+  it.result.secondText = std::string(it.p.irc.Param(2));
   HandleSilent(it);
 }
 
@@ -127,7 +127,8 @@ void HandleWhoReply(Interpretation& it) {
 // The names go out as display[1] and, for a line longer than chunk 1, the
 // further chunks unchanged. The first line of a listing replaces the list.
 void HandleNamesReply(Interpretation& it) {
-  const IrcLine& irc = it.p.irc;
+  // Chunk 1's own names, which the further chunks continue.
+  const IrcLine irc = ParseIrcLine(CutView(it.input.Chunk(1)));
   const bool complete = irc.paramCount >= 3;  // nick [type] channel names
   const std::string_view channel = complete ? irc.Param(irc.paramCount - 2) : "";
   const std::string_view names = complete ? irc.LastParam() : "";

@@ -10,7 +10,7 @@
 namespace zelko {
 
 struct ParsedLine {
-  std::string_view line;  // chunk 1 without its leading colon
+  std::string_view line;  // the received line without its leading colon
   std::string_view sender;
   std::string_view senderUserHost;
   std::string_view command;
@@ -23,8 +23,9 @@ struct ParsedLine {
 
 // With a prefix, the user's own lines are split "  :" (so that `JOIN :#chan`
 // leaves a clean param1) and all others "   :"; without a prefix "  :".
-// The views point into `chunk1`.
-ParsedLine ParseLine(std::string_view chunk1, std::string_view ownNick);
+// The whole line is split, so that the last field holds the rest of a long
+// line; the views point into `line`.
+ParsedLine ParseLine(std::string_view line, std::string_view ownNick);
 
 // The user's nickname, compared ignoring ASCII case; never an empty one.
 bool IsOwnNick(std::string_view nick, std::string_view ownNick);

@@ -16,4 +16,18 @@ ReceiveBuffer ReceiveBuffer::FromLine(std::string_view line) {
   return buffer;
 }
 
+std::string ReceiveBuffer::Line() const {
+  std::string line;
+  for (int n = 1; n <= kChunkCount; ++n) {
+    std::string_view chunk = Chunk(n);
+    const bool continued = n < kChunkCount && !Chunk(n + 1).empty();
+    if (continued && chunk.size() == kChunkText + 1 && chunk.back() == kContinuationMark) {
+      chunk.remove_suffix(1);
+    }
+    line += chunk;
+    if (!continued) break;
+  }
+  return line;
+}
+
 }  // namespace zelko

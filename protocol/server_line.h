@@ -22,6 +22,10 @@ struct ReceiveBuffer {
   // Splits a whole line (terminator removed) into chunks; what does not fit
   // in ten chunks is dropped.
   static ReceiveBuffer FromLine(std::string_view line);
+  // The whole line again: the chunks without their continuation marks.
+  std::string Line() const;
+  // True when the line is chunk 1 alone.
+  bool OneChunk() const { return chunks[1].empty(); }
 };
 
 enum RouteCode : std::int16_t {

@@ -43,9 +43,9 @@ std::string_view CutWholeCharacters(std::string_view text, std::size_t max) {
 // non-empty field closes it, and one met in an empty field is only skipped.
 // So each pattern character costs one search, and the field it ends is the
 // run since the previous separator.
-FieldViews SplitFieldViews(std::string_view text, std::string_view pattern) {
+FieldViews SplitFieldViews(std::string_view text, std::string_view pattern, std::size_t max) {
   FieldViews fields;
-  text = CutView(text);
+  text = CutView(text, max);
   if (pattern.empty()) {
     fields[1] = text;
     return fields;
@@ -98,16 +98,33 @@ std::string WordsFrom(std::string_view text, int n) {
   return Cut(result);
 }
 
-std::string_view TrimSpacesView(std::string_view text) {
-  text = CutView(text);
+std::string AllWordsFrom(std::string_view text, int n) {
+  if (n > FieldArray::kCount) return {};
+  const FieldViews fields = SplitFieldViews(text, kTenSpaces, kWhole);
+  std::string result;
+  for (int k = std::max(n, 1); k <= FieldArray::kCount; ++k) {
+    result += ' ';
+    result += fields[k];
+  }
+  // An eleventh field would begin after the separator that closed the tenth.
+  const std::string_view tenth = fields[FieldArray::kCount];
+  if (!tenth.empty()) {
+    const auto end = static_cast<std::size_t>(tenth.data() + tenth.size() - text.data());
+    result.append(text.substr(end));
+  }
+  return result;
+}
+
+std::string_view TrimSpacesView(std::string_view text, std::size_t max) {
+  text = CutView(text, max);
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
 }
 
-std::string TrimSpaces(std::string_view text) {
-  return std::string(TrimSpacesView(text));
+std::string TrimSpaces(std::string_view text, std::size_t max) {
+  return std::string(TrimSpacesView(text, max));
 }
 
 std::string UpperCase(std::string_view text) {

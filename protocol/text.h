@@ -27,6 +27,10 @@ inline constexpr std::size_t kMaxEditField = 99;
 inline constexpr std::size_t kMaxStateText = 100;  // IgnoreText, LastInviteChannel, ServerName
 inline constexpr std::size_t kMaxStatusText = 120;
 
+// As a `max` below: no cut, for texts that must stay whole (messages,
+// notices, typed lines).
+inline constexpr std::size_t kWhole = std::string_view::npos;
+
 // The one way a stored or built text is limited: its first `max` bytes.
 std::string Cut(std::string_view text, std::size_t max = kMaxText);
 
@@ -53,21 +57,26 @@ class FieldViews {
   std::array<std::string_view, kCount> fields_{};
 };
 
-// Only the first 255 bytes of `text` are split (a text is at most 255 bytes).
+// Only the first 255 bytes of `text` are split (a text is at most 255 bytes);
+// the views take the first `max` bytes instead.
 FieldArray SplitFields(std::string_view text, std::string_view pattern);
-FieldViews SplitFieldViews(std::string_view text, std::string_view pattern);
+FieldViews SplitFieldViews(std::string_view text, std::string_view pattern,
+                           std::size_t max = kMaxText);
 // Field n of SplitFields(text, n spaces); n is 1 to 10 (outside: empty).
 std::string WordAt(std::string_view text, int n);
 // " " + field k for k = n..10 of SplitFields(text, ten spaces); empty for n > 10.
 std::string WordsFrom(std::string_view text, int n);
-std::string TrimSpaces(std::string_view text);
+// WordsFrom losing nothing: the whole text is split, and what follows the
+// tenth field comes after it as it stands.
+std::string AllWordsFrom(std::string_view text, int n);
+std::string TrimSpaces(std::string_view text, std::size_t max = kMaxText);
 // View forms of Cut, WordAt and TrimSpaces: same rules, no copy.
 std::string_view CutView(std::string_view text, std::size_t max = kMaxText);
 // Cut for text that leaves the program: at most `max` bytes, ending before a
 // UTF-8 character that the cut would split.
 std::string_view CutWholeCharacters(std::string_view text, std::size_t max);
 std::string_view WordAtView(std::string_view text, int n);
-std::string_view TrimSpacesView(std::string_view text);
+std::string_view TrimSpacesView(std::string_view text, std::size_t max = kMaxText);
 std::string UpperCase(std::string_view text);
 std::string Spaces(int n);
 std::string ZeroPad(int value, int width);

@@ -54,7 +54,7 @@ bool RecordingView::Stray(std::string_view operation) {
 
 void RecordingView::AppendOutput(std::string_view text) {
   if (Stray("AppendOutput")) return;
-  partial_ += CutView(text);  // the pane takes at most 255 bytes a call
+  partial_ += text;  // as handed to the window: whole
   std::size_t end;
   while ((end = partial_.find("\r\n")) != std::string::npos) {
     lines_.push_back(partial_.substr(0, end));

@@ -127,13 +127,13 @@ TEST(TypedLine, AQueryWithoutRoomForAWindowSaysSo) {
   EXPECT_EQ(world.Type("*", "/query carl"), Events{"show * [CLIENT] No room for another window"});
 }
 
-TEST(TypedLine, AListingLineTooLongIsCutButKeepsItsLineBreak) {
+TEST(TypedLine, ALongListingLineIsShownWholeOnItsOwnLine) {
   const std::string name(200, 'n');
   const std::string body = "JOIN " + std::string(100, 'b');
   TypingWorld world({{name, body}, {"j", "JOIN"}});
   const Events events = world.Type("*", "/alias");
   ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(events[1], "show * " + Cut("[ALIAS LIST] " + name + "=" + body));
+  EXPECT_EQ(events[1], "show * [ALIAS LIST] " + name + "=" + body);
   EXPECT_EQ(events[2], "show * [ALIAS LIST] j=JOIN");
 }
 

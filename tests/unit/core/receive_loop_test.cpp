@@ -364,17 +364,18 @@ TEST_F(TickTest, APartialLineWaitsForItsEnd) {
 
 // Of a line longer than the buffer's first chunk the first part is shown,
 // without the mark that the buffer puts where it cut.
-TEST_F(TickTest, ALongMessageShowsItsFirstPartWithoutTheBuffersMark) {
+// A message as long as a received line may be (2,540 bytes) reaches its
+// window whole, without the marks the receive buffer puts where it cuts.
+TEST_F(TickTest, ALongMessageIsShownWhole) {
   Welcome();
   const std::string prefix = ":bob!b@h PRIVMSG me :";
-  const std::string text(400, 'w');
+  const std::string text(kChunkText * kChunkCount - prefix.size(), 'w');
   client.Receive(prefix + text);
   RecordingView* query = client.desktop.Window("bob");
   ASSERT_NE(query, nullptr);
   ASSERT_EQ(query->Lines().size(), 1u);
-  const std::string& shown = query->Lines()[0];
-  EXPECT_EQ(shown.find('\x05'), std::string::npos);
-  EXPECT_EQ(shown, "*bob* " + text.substr(0, kChunkText - prefix.size()));
+  EXPECT_EQ(query->Lines()[0].size(), 6 + text.size());
+  EXPECT_EQ(query->Lines()[0], "*bob* " + text);
 }
 
 TEST_F(TickTest, AClosedConnectionIsNoticedAfterItsLastLines) {

@@ -41,28 +41,53 @@ TEST(BadInput, EmptyStateTexts) {
                  "*** bob (b@h) kicks  off channel #c ()", RouteConversation, "#c", {"NAMES #c"}});
 }
 
-// Only chunk 1 is read; a line longer than it keeps its continuation mark.
-TEST(BadInput, LongLineIsReadFromChunkOne) {
+// A line longer than the receive buffer's first chunk is read whole: the
+// texts people write (messages, notices, actions, topics, reasons) are shown
+// to their end; other texts keep their fixed length.
+TEST(BadInput, ALongLineIsReadWhole) {
+  const std::string text = std::string(350, 'x') + " \xe6\x97\xa5\xe6\x9c\xac END";
+  struct Case {
+    std::string line;
+    std::string display;
+    std::string secondText = "";
+  };
+  const std::vector<Case> cases = {
+      {":bob!b@h PRIVMSG #c :" + text, "<bob> " + text},
+      {":bob!b@h PRIVMSG me :" + text, "*bob* " + text},
+      {":bob!b@h PRIVMSG #c :\x01" "ACTION " + text + "\x01", "* bob " + text},
+      // The private form keeps its word fields: a space for each empty one.
+      {":bob!b@h PRIVMSG me :\x01" "ACTION " + text + "\x01", "* bob  " + text + "      "},
+      {":bob!b@h NOTICE me :" + text, "-bob- " + text},
+      {":bob!b@h NOTICE #c :" + text, "-bob:#c- " + text},
+      {":srv NOTICE me :" + text, text},
+      {":bob!b@h TOPIC #c :" + text, "*** bob sets the topic to \"" + text + "\" on channel #c",
+       text},
+      {":bob!b@h QUIT :" + text, "Signoff by bob (" + text + ")"},
+      {":bob!b@h KICK #c ann :" + text, "*** bob (b@h) kicks ann off channel #c (" + text + ")"},
+      {":op!o@h WALLOPS :" + text, "WALLOPS from op: " + text},
+      {":bob!b@h FOO :" + text, ":bob!b@h FOO :" + text},  // unknown: the line as received
+  };
+  for (const Case& c : cases) {
+    InterpreterHarness h;
+    const ServerLineResult r = h.Run(c.line);
+    EXPECT_EQ(r.Display(1), c.display) << c.line.substr(0, 30);
+    EXPECT_EQ(r.secondText, c.secondText) << c.line.substr(0, 30);
+    for (int k = 2; k <= 10; ++k) EXPECT_EQ(r.Display(k), "");
+  }
   InterpreterHarness h;
-  const std::string line = ":bob!b@h PRIVMSG #c :" + std::string(400, 'x');
-  const ServerLineResult r = h.Run(line);
-  EXPECT_EQ(r.Display(1), "<bob> " + std::string(254 - 21, 'x') + kContinuationMark);
-  EXPECT_EQ(r.Display(1).back(), kContinuationMark);
-  EXPECT_EQ(r.target, "#c");
-  for (int k = 2; k <= 10; ++k) EXPECT_EQ(r.Display(k), "");
-
-  // The PONG does not carry the mark.
+  EXPECT_EQ(h.Run(":srv 332 me #c :" + text).secondText, text);
   h.Run("PING :" + std::string(300, 't'));
   ASSERT_EQ(h.sender.sent.size(), 1u);
-  EXPECT_EQ(h.sender.sent[0].text, "PONG :" + std::string(248, 't'));
+  EXPECT_EQ(h.sender.sent[0].text, "PONG :" + std::string(249, 't'));
 }
 
-TEST(BadInput, ResultTextsStayWithinTheirMaxima) {
+TEST(BadInput, OtherTextsStayWithinTheirMaxima) {
   InterpreterHarness h;
   const std::string big(240, 'z');
   for (const std::string& line :
-       {":" + big + "!u@h KICK #c v :r", ":a!" + big + " JOIN #c", ":srv 001 " + big + " :x",
-        ":a!u@h KILL " + big, ":srv 352 me " + big + " :" + big, ":s NOTICE me :" + big}) {
+       {":a!" + big + " JOIN #c", ":srv 001 " + big + " :x", ":a!u@h KILL " + big,
+        ":srv 352 me " + big + " :" + big, ":srv 311 me " + big + " u h * :" + big,
+        ":a!u@h MODE #c +k " + big + big}) {
     const ServerLineResult r = h.Run(line);
     for (const std::string& d : r.display) EXPECT_LE(d.size(), kMaxText);
     EXPECT_LE(r.target.size(), kMaxText);

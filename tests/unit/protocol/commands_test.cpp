@@ -37,7 +37,7 @@ TEST(NamedCommands, DisplayRouteAndReplies) {
        RouteNickChange, "bob"},
       {"notice during registration", "NOTICE AUTH :*** Looking up your hostname",
        "Looking up your hostname"},
-      {"server notice", ":srv NOTICE me :*** a b c d e f g h i j k", "a b c d e f g h i"},
+      {"server notice", ":srv NOTICE me :*** a b c d e f g h i j k", "a b c d e f g h i j k"},
       {"server notice, no stars", ":SRV NOTICE me :plain text", "plain text"},
       {"notice to the user", ":bob!b@h NOTICE me :hello", "-bob- hello"},
       {"notice to the user, other case", ":bob!b@h NOTICE ME :hello", "-bob- hello"},

@@ -90,7 +90,20 @@ TEST(WordHelpers, FollowTheSplitRules) {
     EXPECT_EQ(WordAt(c.text, c.n), c.wordAt);
     EXPECT_EQ(WordAtView(c.text, c.n), c.wordAt);
     EXPECT_EQ(WordsFrom(c.text, c.n), c.wordsFrom);
+    // Below ten fields the whole form is the same.
+    if (c.text.find("w11") == std::string::npos) EXPECT_EQ(AllWordsFrom(c.text, c.n), c.wordsFrom);
   }
+}
+
+// What WordsFrom loses, AllWordsFrom keeps: the words after the tenth field
+// as they stand, and text beyond 255 bytes.
+TEST(TextHelpers, AllWordsFromLosesNothing) {
+  EXPECT_EQ(AllWordsFrom("w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11  w12", 2),
+            " w2 w3 w4 w5 w6 w7 w8 w9 w10 w11  w12");
+  EXPECT_EQ(AllWordsFrom("a  b c d e f g h i j k", 2), " b c d e f g h i j k");  // rest in field 10
+  const std::string longWord(300, 'x');
+  EXPECT_EQ(AllWordsFrom("ME " + longWord, 2), " " + longWord + std::string(8, ' '));
+  EXPECT_EQ(AllWordsFrom("a b", 11), "");
 }
 
 TEST(TextHelpers, TrimCaseSpacesPadConcat) {
