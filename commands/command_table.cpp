@@ -7,6 +7,7 @@
 #include "commands/client_context.h"
 #include "commands/dcc_command.h"
 #include "commands/execute_command.h"
+#include "commands/message_split.h"
 #include "core/file_problem.h"
 #include "protocol/line_sender.h"
 #include "protocol/text.h"
@@ -15,21 +16,40 @@ namespace zelko {
 namespace {
 
 constexpr std::string_view kCtcpDelimiter = "\x01";
-// What of a line fits before its terminator.
-constexpr std::size_t kMaxOutgoing = kMaxText - kLineTerminator.size();
+// A piece of a message holds at least one character of any size.
+constexpr std::size_t kMinPiece = 4;
 
 std::string_view OwnNick(const CommandCall& call) { return call.context.settings.ownNick; }
 
 std::string AliasFile(const CommandCall& call) { return call.context.DataFile(kAliasFileName); }
 
 // "PRIVMSG " + target + " :" + delimiter + body + delimiter, the body cut so
-// that a long request still ends with its delimiter on the wire.
-std::string CtcpLine(std::string_view target, std::string_view body) {
-  const std::string prefix = Concat({"PRIVMSG ", target, " :"});
+// that a long request still ends with its delimiter on the wire (and the
+// call says it was cut).
+std::string CtcpLine(CommandCall& call, std::string_view target, std::string_view body) {
+  const std::string prefix = Concat({"PRIVMSG ", target, " :"}, kWhole);
   const std::size_t framing = prefix.size() + 2 * kCtcpDelimiter.size();
-  if (framing >= kMaxOutgoing) return prefix;
-  return Concat({prefix, kCtcpDelimiter, CutWholeCharacters(body, kMaxOutgoing - framing),
-                 kCtcpDelimiter});
+  if (framing >= kMaxUserText) return prefix;
+  const std::string_view kept = CutWholeCharacters(body, kMaxUserText - framing);
+  call.cut = kept.size() < body.size();
+  return Concat({prefix, kCtcpDelimiter, kept, kCtcpDelimiter}, kWhole);
+}
+
+// A message: head + text + tail as one line, or as several when it does not
+// fit in one, each piece shown as echoHead + piece. Without room for a piece
+// beside the head (a target of hundreds of bytes) it is one line, cut.
+void SendMessage(CommandCall& call, std::string_view head, std::string_view text,
+                 std::string_view tail, std::string_view echoHead) {
+  const std::size_t framing = head.size() + tail.size();
+  if (framing + kMinPiece > kMaxUserText) {
+    call.out = Concat({head, text, tail}, kWhole);
+    call.result = Concat({echoHead, text}, kWhole);
+    return;
+  }
+  call.out.clear();
+  for (const std::string_view piece : SplitMessageText(text, kMaxUserText - framing)) {
+    call.parts.push_back({Concat({head, piece, tail}, kWhole), Concat({echoHead, piece}, kWhole)});
+  }
 }
 
 // /alias j JOIN  ->  nothing sent; defines j (either part missing: list them)
@@ -76,18 +96,18 @@ void Unalias(CommandCall& call) {
 }
 
 // /away gone  ->  AWAY :gone
-void Away(CommandCall& call) { call.out = Concat({"AWAY :", call.args}); }
+void Away(CommandCall& call) { call.out = Concat({"AWAY :", call.args}, kWhole); }
 
 // /nick bob  ->  NICK bob  (ownNick changes when the server confirms)
-void Nickname(CommandCall& call) { call.out = Concat({"NICK ", call.args}); }
+void Nickname(CommandCall& call) { call.out = Concat({"NICK ", call.args}, kWhole); }
 
 // /list #a*  ->  LIST #a*
-void List(CommandCall& call) { call.out = Concat({"LIST ", call.args}); }
+void List(CommandCall& call) { call.out = Concat({"LIST ", call.args}, kWhole); }
 
 // /notice bob hi  ->  NOTICE bob :hi
 void Notice(CommandCall& call) {
-  call.out = Concat({"NOTICE ", call.target, " :", call.text});
-  call.result = Concat({"-> -", OwnNick(call), "- ", call.text});
+  SendMessage(call, Concat({"NOTICE ", call.target, " :"}, kWhole), call.text, "",
+              Concat({"-> -", OwnNick(call), "- "}));
 }
 
 // /query bob  ->  nothing sent; the typed-line handling opens the window
@@ -103,7 +123,7 @@ void Query(CommandCall& call) {
 void Quit(CommandCall& call) {
   call.context.session.connected = false;
   const bool bare = call.args.empty() || call.args.front() == ':';
-  call.out = Concat({bare ? "QUIT " : "QUIT :", call.args});
+  call.out = Concat({bare ? "QUIT " : "QUIT :", call.args}, kWhole);
   call.result = std::string(QuitMarker);
 }
 
@@ -111,12 +131,12 @@ void Quit(CommandCall& call) {
 // one the line goes to the server as typed.
 void Follow(CommandCall& call) {
   const std::string& channel = call.context.interpreter.LastInviteChannel;
-  if (!channel.empty()) call.out = Concat({"JOIN ", channel});
+  if (!channel.empty()) call.out = Concat({"JOIN ", channel}, kWhole);
 }
 
 // /help join  ->  PRIVMSG ZIRAZERAV :join  (the network's help service)
 void Help(CommandCall& call) {
-  call.out = Concat({"PRIVMSG ZIRAZERAV :", call.args.empty() ? "?" : call.args});
+  call.out = Concat({"PRIVMSG ZIRAZERAV :", call.args.empty() ? "?" : call.args}, kWhole);
 }
 
 // The words of the ignore text, one name each.
@@ -171,14 +191,13 @@ void Unignore(CommandCall& call) {
 }
 
 // /invite bob #a  ->  INVITE bob #a
-void Invite(CommandCall& call) { call.out = Concat({"INVITE ", call.args}); }
+void Invite(CommandCall& call) { call.out = Concat({"INVITE ", call.args}, kWhole); }
 
 // /msg #a hi  ->  PRIVMSG #a :hi
 void Message(CommandCall& call) {
-  call.out = Concat({"PRIVMSG ", call.target, " :", call.text});
   const bool toChannel = !call.target.empty() && call.target.front() == '#';
-  call.result = toChannel ? Concat({"<", OwnNick(call), "> ", call.text})
-                          : Concat({"<*", OwnNick(call), "*>", call.text});
+  SendMessage(call, Concat({"PRIVMSG ", call.target, " :"}, kWhole), call.text, "",
+              toChannel ? Concat({"<", OwnNick(call), "> "}) : Concat({"<*", OwnNick(call), "*>"}));
 }
 
 // /ctcp bob version  ->  PRIVMSG bob :\1VERSION\1
@@ -188,22 +207,22 @@ void Ctcp(CommandCall& call) {
     call.result = "[CTCP-ERROR] No nickname given";
     return;
   }
-  call.out = CtcpLine(call.target, UpperCase(call.text));
+  call.out = CtcpLine(call, call.target, UpperCase(call.text, kWhole));
   call.result = Concat({"[CTCP to ", call.target, "] ", call.text});
 }
 
 // /topic #a new  ->  TOPIC #a :new
-void Topic(CommandCall& call) { call.out = Concat({"TOPIC ", call.target, " :", call.text}); }
+void Topic(CommandCall& call) { call.out = Concat({"TOPIC ", call.target, " :", call.text}, kWhole); }
 
 // /me #a waves  ->  PRIVMSG #a :\1ACTION waves\1
 void Me(CommandCall& call) {
-  const std::string_view text = TrimSpacesView(call.text);
-  call.out = CtcpLine(call.target, Concat({"ACTION ", text}));
-  call.result = Concat({"* ", OwnNick(call), " ", text});
+  const std::string_view text = TrimSpacesView(call.text, kWhole);
+  SendMessage(call, Concat({"PRIVMSG ", call.target, " :", kCtcpDelimiter, "ACTION "}, kWhole),
+              text, kCtcpDelimiter, Concat({"* ", OwnNick(call), " "}));
 }
 
 // /join #a  ->  JOIN #a
-void Join(CommandCall& call) { call.out = Concat({"JOIN ", call.args}); }
+void Join(CommandCall& call) { call.out = Concat({"JOIN ", call.args}, kWhole); }
 
 // In the order the entries are tested; no typed word selects two of them.
 constexpr std::array kCommands{

@@ -5,14 +5,22 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelko {
 
 struct ClientContext;
 
+// A line a command sends and the text that shows it was sent.
+struct SentPart {
+  std::string line;
+  std::string echo;
+};
+
 // One command line being executed. A handler reads the parts of the line and
 // sets `out` (the line to send; empty sends nothing) and `result` (the text to
-// show); both start as the line itself and its echo.
+// show); both start as the line itself and its echo. A message too long for
+// one line fills `parts` instead, one line and echo each, sent in order.
 struct CommandCall {
   ClientContext& context;
   std::string_view args;    // everything after the command word's first space
@@ -20,6 +28,8 @@ struct CommandCall {
   std::string_view text;    // everything after args' first space
   std::string out;
   std::string result;
+  std::vector<SentPart> parts = {};
+  bool cut = false;  // the handler cut `out` to fit in one line
 };
 
 using CommandHandler = void (*)(CommandCall&);

@@ -2,6 +2,7 @@
 
 #include "commands/client_context.h"
 #include "commands/command_table.h"
+#include "protocol/line_sender.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -30,31 +31,48 @@ std::string ExpandEscapes(std::string_view text) {
 
 namespace {
 
-// The line after the alias of its first word, if any, has replaced that word.
+// The line after the alias of its first word, if any, has replaced that
+// word; every typed word follows the body.
 std::string ExpandAlias(const AliasList& aliases, const std::string& line) {
   const std::string body = aliases.FindAlias(WordAtView(line, 1));
   if (body.empty()) return line;
-  return Concat({body, " ", WordsFrom(line, 2)});
+  return Concat({body, " ", AllWordsFrom(line, 2)}, kWhole);
 }
 
 }  // namespace
 
-std::string ExecuteCommand(ClientContext& context, std::string_view line) {
-  std::string_view typed = CutView(line);
+static_assert(kMaxUserText == 400, "kLineCutText names the figure");
+
+std::vector<std::string> ExecuteCommandTexts(ClientContext& context, std::string_view line) {
+  std::string_view typed = line;
   if (!typed.empty() && typed.front() == '/') typed.remove_prefix(1);
   const std::string command = ExpandEscapes(typed);
 
   const std::string expanded = ExpandAlias(context.aliases, command);
-  const FieldViews words = SplitFieldViews(expanded, " ");
-  const FieldViews parts = SplitFieldViews(words[2], " ");
+  const FieldViews words = SplitFieldViews(expanded, " ", kWhole);
+  const FieldViews parts = SplitFieldViews(words[2], " ", kWhole);
   CommandCall call{context, words[2], parts[1], parts[2], expanded,
-                   Concat({"[", context.settings.ownNick, "] /", command})};
+                   Concat({"[", context.settings.ownNick, "] /", command}, kWhole)};
 
   if (const CommandEntry* entry = FindCommand(UpperCase(words[1]))) entry->handler(call);
 
-  // The sender cuts the line so that its terminator fits; nothing is dropped.
-  if (!call.out.empty()) context.SendLine(call.out, SendKind::User);
-  return Cut(call.result);
+  std::vector<std::string> texts;
+  for (SentPart& part : call.parts) {
+    context.SendLine(part.line, SendKind::User);
+    texts.push_back(std::move(part.echo));
+  }
+  if (!call.parts.empty()) return texts;
+  texts.push_back(std::move(call.result));
+  if (!call.out.empty()) {
+    context.SendLine(call.out, SendKind::User);
+    // The sender cuts what one line cannot hold: the user is told.
+    if (call.cut || call.out.size() > kMaxUserText) texts.push_back(std::string(kLineCutText));
+  }
+  return texts;
+}
+
+std::string ExecuteCommand(ClientContext& context, std::string_view line) {
+  return std::move(ExecuteCommandTexts(context, line).front());
 }
 
 }  // namespace zelko

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelko {
 
@@ -20,9 +21,18 @@ inline constexpr std::string_view QuitMarker = "\t";  // the whole result: user 
 bool MatchCommand(std::string_view name, std::string_view word, int shortest);
 // "^~" becomes the bell (7).
 std::string ExpandEscapes(std::string_view text);
+// Shown after a line that was too long for one protocol line and not a
+// message (which would have gone as several).
+inline constexpr std::string_view kLineCutText =
+    "[CLIENT] Line too long for the server: only its first 400 bytes were sent";
+
 // Removes a leading '/', expands escapes and one alias, runs a client command
-// or passes the line to the server; sends at most one line. Returns the
-// display text (at most 255 bytes), possibly carrying a marker.
+// or passes the line to the server. Sends one line, or a message too long for
+// one line as several. Returns the texts to show, in order: the display text
+// (possibly carrying a marker), or one echo for each line of a message; after
+// a line cut to fit, kLineCutText. Nothing of the line is cut before that.
+std::vector<std::string> ExecuteCommandTexts(ClientContext& context, std::string_view line);
+// The first of those texts, for callers that show at most one.
 std::string ExecuteCommand(ClientContext& context, std::string_view line);
 
 }  // namespace zelko

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
@@ -21,23 +22,26 @@ std::string_view FirstWord(std::string_view line) {
 }
 
 // The words of a text from word n on, separated by single spaces.
-std::string WordsOn(std::string_view text, int n) { return TrimSpaces(WordsFrom(text, n)); }
+std::string WordsOn(std::string_view text, int n) {
+  return TrimSpaces(AllWordsFrom(text, n), kWhole);
+}
 
 // A slash line of a channel or query window named `name`: "/me" and an alias
 // whose body begins with ME become an action there; other commands stay.
+// Every typed word goes along: the action is split into lines when long.
 std::string RewriteSlashLine(const ClientContext& context, std::string_view name,
                              std::string_view line) {
   if (UpperCase(FirstWord(line)) == "/ME") {
-    return Cut("/me " + std::string(name) + " " + WordsFrom(line, 2));
+    return "/me " + std::string(name) + " " + AllWordsFrom(line, 2);
   }
   const std::string_view typed = line.substr(1);
   const std::string word = WordAt(typed, 1);
   const std::string body = context.aliases.FindAlias(word);
   if (body.empty() || UpperCase(WordAt(body, 1)) != "ME") return std::string(line);
-  if (typed == word) return Cut("/me " + std::string(name) + " " + WordsFrom(body, 2));
+  if (typed == word) return "/me " + std::string(name) + " " + AllWordsFrom(body, 2);
   // More follows the alias name: the body's words, then the typed ones.
-  const std::string words = TrimSpaces(WordsOn(body, 2) + " " + WordsOn(typed, 2));
-  return Cut("/me " + std::string(name) + " " + words);
+  const std::string words = TrimSpaces(WordsOn(body, 2) + " " + WordsOn(typed, 2), kWhole);
+  return "/me " + std::string(name) + " " + words;
 }
 
 // Plain text in a channel or query window is a message to its channel or
@@ -47,7 +51,7 @@ std::string RewriteConversationLine(const ClientContext& context, const Conversa
   const std::string name = GetName(context, window);
   if (StartsWith(line, "/")) return RewriteSlashLine(context, name, line);
   const std::string message = "/msg " + name + " " + std::string(line);
-  return Cut(window.Kind() == WindowKind::Query ? std::string(1, HereMarker) + message : message);
+  return window.Kind() == WindowKind::Query ? std::string(1, HereMarker) + message : message;
 }
 
 // The heading, each alias as name=body, each on a line of its own in the
@@ -66,7 +70,8 @@ std::string ListAliases(ClientContext& context, std::string_view heading) {
 void RunCommandLine(ClientContext& context, ConversationView& window, std::string_view line) {
   const bool here = StartsWith(line, std::string_view(&HereMarker, 1));
   if (here) line.remove_prefix(1);
-  std::string result = ExecuteCommand(context, line);
+  std::vector<std::string> texts = ExecuteCommandTexts(context, line);
+  std::string& result = texts.front();
   ConversationView* server = context.windows.ServerWindow();
   if (result == QuitMarker && !context.session.connected && server) {
     server->SetTitle(kServerWindowTitle);
@@ -78,8 +83,10 @@ void RunCommandLine(ClientContext& context, ConversationView& window, std::strin
     StartQuery(context, Cut(std::string_view(result).substr(1), kMaxQueryNick), &window);
     return;
   }
-  const bool toServer = !here && (StartsWith(result, "[") || StartsWith(result, "<*"));
-  ShowLine(toServer ? server : &window, result);
+  for (const std::string& text : texts) {
+    const bool toServer = !here && (StartsWith(text, "[") || StartsWith(text, "<*"));
+    ShowLine(toServer ? server : &window, text);
+  }
 }
 
 bool IsDccChatWindow(const ClientContext& context, const ConversationView& window) {
@@ -109,8 +116,10 @@ void StartQuery(ClientContext& context, std::string_view nick, ConversationView*
   }
 }
 
+// The line is taken whole: whoever hands it on (the input line, the start-up
+// script, a menu command) has bounded it.
 void HandleTypedLine(ClientContext& context, ConversationView& window, std::string_view line) {
-  const std::string_view typed = CutView(line);
+  const std::string_view typed = line;
   // What this sends is the user's, from this window: should the connection
   // drop first, the window is told what did not go.
   OriginScope origin(context.connection, GetName(context, window));

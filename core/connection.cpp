@@ -79,9 +79,10 @@ bool Connection::SendLine(std::string_view text, SendKind kind) {
     if (automatic_.size() + (writing ? 1 : 0) >= pacing_.maxAutomatic) return false;
   }
   // Registration's lines wait among the user's, but were typed by nobody.
+  const std::size_t max = MaxLineFor(kind);
   const bool registration = kind == SendKind::Registration;
   if (registration) kind = SendKind::User;
-  Queued queued{ProtocolLine(text, registration ? kMaxProtocolLine : kMaxText),
+  Queued queued{ProtocolLine(text, max),
                 kind == SendKind::User && !registration ? origin_ : std::nullopt};
   if (observer_) observer_(queued.line);
   if (kind == SendKind::Pong) {

@@ -23,22 +23,6 @@ std::string_view CutView(std::string_view text, std::size_t max) {
   return text.substr(0, std::min(text.size(), max));
 }
 
-std::string_view CutWholeCharacters(std::string_view text, std::size_t max) {
-  if (text.size() <= max) return text;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
-  if (!continuation(max)) return text.substr(0, max);
-  // The lead byte of the character the cut falls into, at most three back.
-  for (std::size_t back = 1; back <= 3 && back <= max; ++back) {
-    const std::size_t lead = max - back;
-    if (continuation(lead)) continue;
-    const unsigned char b = byte(lead);
-    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    return text.substr(0, length > back ? lead : max);
-  }
-  return text.substr(0, max);
-}
-
 // Every field is one contiguous run of the text: a separator met in a
 // non-empty field closes it, and one met in an empty field is only skipped.
 // So each pattern character costs one search, and the field it ends is the
@@ -127,8 +111,8 @@ std::string TrimSpaces(std::string_view text, std::size_t max) {
   return std::string(TrimSpacesView(text, max));
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string result = Cut(text);
+std::string UpperCase(std::string_view text, std::size_t max) {
+  std::string result = Cut(text, max);
   for (char& c : result) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }

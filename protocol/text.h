@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/utf8.h"  // CutWholeCharacters: cuts that leave UTF-8 whole
+
 namespace zelko {
 
 // Maximum lengths of the texts the client stores or builds.
@@ -72,12 +74,9 @@ std::string AllWordsFrom(std::string_view text, int n);
 std::string TrimSpaces(std::string_view text, std::size_t max = kMaxText);
 // View forms of Cut, WordAt and TrimSpaces: same rules, no copy.
 std::string_view CutView(std::string_view text, std::size_t max = kMaxText);
-// Cut for text that leaves the program: at most `max` bytes, ending before a
-// UTF-8 character that the cut would split.
-std::string_view CutWholeCharacters(std::string_view text, std::size_t max);
 std::string_view WordAtView(std::string_view text, int n);
 std::string_view TrimSpacesView(std::string_view text, std::size_t max = kMaxText);
-std::string UpperCase(std::string_view text);
+std::string UpperCase(std::string_view text, std::size_t max = kMaxText);
 std::string Spaces(int n);
 std::string ZeroPad(int value, int width);
 

@@ -1,6 +1,8 @@
 #include "protocol/utf8.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace zelko {
 
@@ -26,9 +28,25 @@ Lead LeadOf(unsigned char b) {
   return {0, 0, 0};
 }
 
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
 }  // namespace
 
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, text.data() + i, 8);
+    if (block & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) & 0x80) return false;
+  }
+  return true;
+}
+
 bool IsValidUtf8(std::string_view text) {
+  if (IsAscii(text)) return true;
   std::size_t i = 0;
   while (i < text.size()) {
     const Lead lead = LeadOf(static_cast<unsigned char>(text[i]));
@@ -42,6 +60,33 @@ bool IsValidUtf8(std::string_view text) {
     i += lead.length;
   }
   return true;
+}
+
+std::string_view CutWholeCharacters(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return text;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (!IsContinuation(byte(max))) return text.substr(0, max);
+  // The first byte of the sequence the cut falls into, at most three back.
+  for (std::size_t back = 1; back <= 3 && back <= max; ++back) {
+    const std::size_t first = max - back;
+    if (IsContinuation(byte(first))) continue;
+    // A well-formed sequence starts there and runs past the cut.
+    const Lead lead = LeadOf(byte(first));
+    const bool splits = lead.length > back && byte(first + 1) >= lead.low &&
+                        byte(first + 1) <= lead.high;
+    return text.substr(0, splits ? first : max);
+  }
+  return text.substr(0, max);
+}
+
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  std::size_t starts = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsContinuation(static_cast<unsigned char>(text[i]))) continue;
+    if (starts == count) return text.substr(0, i);
+    ++starts;
+  }
+  return text;
 }
 
 }  // namespace zelko

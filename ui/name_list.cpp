@@ -114,7 +114,7 @@ int TNameList::SelectedIndex() {
 std::string TNameList::SelectedName() {
   const int index = SelectedIndex();
   if (index < 0) return {};
-  return std::string(CutAtCharacter(NameAt(index), kMaxSetting));
+  return std::string(CutWholeCharacters(NameAt(index), kMaxSetting));
 }
 
 void TNameList::Select(int position) {

@@ -56,7 +56,7 @@ std::size_t OutputText::SplitLines(std::size_t index, std::size_t searchFrom) {
 
 std::size_t OutputText::Append(std::string_view text, std::int64_t time) {
   TrimFor(text.size());
-  text = CutAtCharacter(text, kMaxAppendedText);
+  text = CutWholeCharacters(text, kMaxAppendedText);
   ++version_;
   if (text.empty()) return 0;
   if (lines_.back().bytes.empty()) lines_.back().time = time;
@@ -82,7 +82,7 @@ std::size_t OutputText::Append(std::string_view text, std::int64_t time) {
 TextPosition OutputText::Replace(TextPosition a, TextPosition b, std::string_view text) {
   a = Clamp(a);
   b = std::max(a, Clamp(b));
-  text = CutAtCharacter(text, kMaxAppendedText);
+  text = CutWholeCharacters(text, kMaxAppendedText);
   const auto ia = static_cast<std::size_t>(a.line - first_);
   const auto ib = static_cast<std::size_t>(b.line - first_);
   std::size_t removed = 0;

@@ -75,7 +75,7 @@ TPromptDialog::TPromptDialog(QWidget* owner, const PromptResource& resource,
     button->setAutoDefault(true);
   }
   field_->setMaxLength(static_cast<int>(kPromptFieldBytes));
-  field_->setText(FromBytes(CutAtCharacter(initialText, kPromptFieldBytes)));
+  field_->setText(FromBytes(CutWholeCharacters(initialText, kPromptFieldBytes)));
   field_->selectAll();
   connect(field_, &QLineEdit::textChanged, this, &TPromptDialog::KeepWithinLimit);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
@@ -117,13 +117,13 @@ void TPromptDialog::KeepWithinLimit() {
   const std::string bytes = EncodeTyped(field_->text());
   if (bytes.size() <= kPromptFieldBytes) return;
   const int cursor = field_->cursorPosition();
-  const std::string_view kept = CutAtCharacter(bytes, kPromptFieldBytes);
+  const std::string_view kept = CutWholeCharacters(bytes, kPromptFieldBytes);
   field_->setText(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
   field_->setCursorPosition(std::min<int>(cursor, static_cast<int>(field_->text().size())));
 }
 
 std::string TPromptDialog::Answer() const {
-  return std::string(CutAtCharacter(EncodeTyped(field_->text()), kPromptFieldBytes));
+  return std::string(CutWholeCharacters(EncodeTyped(field_->text()), kPromptFieldBytes));
 }
 
 }  // namespace zelko

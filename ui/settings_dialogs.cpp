@@ -61,7 +61,7 @@ std::vector<QLineEdit*> BuildFieldDialog(
 
 std::string SettingFromField(const QLineEdit& field) {
   const std::string typed = EncodeTyped(LeftCharacters(field.text(), kMaxEditField));
-  return std::string(CutAtCharacter(typed, kMaxSetting));
+  return std::string(CutWholeCharacters(typed, kMaxSetting));
 }
 
 TServerDialog::TServerDialog(QWidget* owner, const SessionSettings& settings) : QDialog(owner) {

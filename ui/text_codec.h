@@ -9,12 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace zelko {
+#include "protocol/utf8.h"  // IsValidUtf8, CutWholeCharacters
 
-bool IsValidUtf8(std::string_view bytes);
-// The first `maxBytes` bytes of `bytes`, shortened to a character boundary
-// when the text is UTF-8.
-std::string_view CutAtCharacter(std::string_view bytes, std::size_t maxBytes);
+namespace zelko {
 
 // Windows-1252, every byte to one character (the five undefined bytes map to
 // the C1 controls of the same value).

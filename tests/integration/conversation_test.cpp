@@ -100,6 +100,36 @@ TEST_F(ConversationTest, TalksBothWaysInAChannel) {
   EXPECT_TRUE(client.Shows("#talk", "hi alice"));
 }
 
+// A message too long for one line reaches the others as several lines that
+// together are the whole text; one near the server's limit arrives whole.
+TEST_F(ConversationTest, LongMessagesArriveWhole) {
+  ASSERT_NE(Join("#long"), nullptr) << Events();
+  auto alice = Person("alice");
+  alice->Send("JOIN #long");
+  ASSERT_TRUE(client.TickUntil([&] { return Lists(client.Window("#long"), "alice"); })) << Events();
+
+  std::string text;
+  for (int n = 0; text.size() < 2000; ++n) {
+    text += "word" + std::to_string(n) + " \xe6\x97\xa5\xe6\x9c\xac ";
+  }
+  text += "END";
+  client.Type("#long", text);
+  const std::string head = ":bob!~bob@127.0.0.1 PRIVMSG #long :";
+  std::string joined;
+  int lines = 0;
+  while (joined.size() < text.size()) {
+    const auto line = alice->WaitFor(head);
+    ASSERT_TRUE(line) << "after " << lines << " lines: " << joined.size() << " bytes";
+    joined += (lines++ > 0 ? " " : "") + line->substr(line->find(head) + head.size());
+  }
+  EXPECT_GE(lines, 5);
+  EXPECT_EQ(joined, text);
+
+  const std::string longText = std::string(440, 'l') + " END";
+  alice->Send("PRIVMSG #long :" + longText);
+  EXPECT_TRUE(client.TickUntilShown("#long", "<alice> " + longText)) << Events();
+}
+
 TEST_F(ConversationTest, PrivateMessageOpensAQueryWindow) {
   auto alice = Person("alice");
   alice->Send("PRIVMSG bob :psst, bob");

@@ -28,7 +28,7 @@ class RecordingSender final : public LineSender {
   // The lines as they would go on the wire (cleaned, with terminator).
   std::vector<std::string> Wire() const {
     std::vector<std::string> lines;
-    for (const Sent& s : sent) lines.push_back(ProtocolLine(s.text));
+    for (const Sent& s : sent) lines.push_back(ProtocolLine(s.text, MaxLineFor(s.kind)));
     return lines;
   }
   void Clear() { sent.clear(); }

@@ -38,10 +38,10 @@ TEST(TextCodec, ShowsUtf8AndElseWindows1252) {
 }
 
 TEST(TextCodec, CutsNeverSplitAUtf8Character) {
-  EXPECT_EQ(CutAtCharacter("ab\xC3\xA9", 3), "ab");
-  EXPECT_EQ(CutAtCharacter("ab\xC3\xA9", 4), "ab\xC3\xA9");
-  EXPECT_EQ(CutAtCharacter("\xF0\x9F\x98\x80x", 3), "");
-  EXPECT_EQ(CutAtCharacter("ab\xE9\xE9", 3), "ab\xE9");  // Windows-1252: a byte a character
+  EXPECT_EQ(CutWholeCharacters("ab\xC3\xA9", 3), "ab");
+  EXPECT_EQ(CutWholeCharacters("ab\xC3\xA9", 4), "ab\xC3\xA9");
+  EXPECT_EQ(CutWholeCharacters("\xF0\x9F\x98\x80x", 3), "");
+  EXPECT_EQ(CutWholeCharacters("ab\xE9\xE9", 3), "ab\xE9");  // Windows-1252: a byte a character
   EXPECT_EQ(LeftCharacters(QString::fromUtf8("😀😀😀"), 2), QString::fromUtf8("😀😀"));
   EXPECT_EQ(CountCharacters(QString::fromUtf8("a😀b")), 3);
 }

@@ -46,6 +46,7 @@
 #include "core/session_recorder.h"
 #include "core/settings_file.h"
 #include "protocol/text.h"
+#include "protocol/utf8.h"
 #include "tests/support/recording_client.h"
 #include "tools/replay/connected_start.h"
 
@@ -217,7 +218,8 @@ void Replay::Type(std::string_view rest) {
   const std::optional<std::string> text =
       Unescape(space == std::string_view::npos ? std::string_view() : rest.substr(space + 1));
   if (!window || !text) return;
-  const std::string typed = Cut(*text, kMaxEditField);
+  // Characters, not bytes: the input line counts what the user sees.
+  const std::string typed(FirstCharacters(*text, kMaxEditField));
   if (!typed.empty()) client_.Type(*window, typed);
 }
 

@@ -66,9 +66,9 @@ TEST(TypedLine, EachKindRewritesThenTheResultShowsInItsWindow) {
        {"send PRIVMSG #chan :\\x01ACTION waves\\x01\\r\\n", "show #chan * me waves"}},
       {"#chan", "/ME waves",
        {"send PRIVMSG #chan :\\x01ACTION waves\\x01\\r\\n", "show #chan * me waves"}},
-      {"#chan", "/me 1 2 3 4 5 6 7 8 9 10 11",  // the action keeps nine words
-       {"send PRIVMSG #chan :\\x01ACTION 1 2 3 4 5 6 7 8 9\\x01\\r\\n",
-        "show #chan * me 1 2 3 4 5 6 7 8 9"}},
+      {"#chan", "/me 1 2 3 4 5 6 7 8 9 10 11",  // the action keeps every word
+       {"send PRIVMSG #chan :\\x01ACTION 1 2 3 4 5 6 7 8 9 10 11\\x01\\r\\n",
+        "show #chan * me 1 2 3 4 5 6 7 8 9 10 11"}},
       {"#chan", "/message bob hi", {"send PRIVMSG bob :hi\\r\\n", "show * <*me*>hi"}},
       {"#chan", "/msg #other hi", {"send PRIVMSG #other :hi\\r\\n", "show #chan <me> hi"}},
       {"#chan", "/notice bob hi", {"send NOTICE bob :hi\\r\\n", "show #chan -> -me- hi"}},

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "protocol/protocol_line.h"
 
 namespace zelko {
 namespace {
@@ -132,31 +131,5 @@ TEST(TextHelpers, TrimCaseSpacesPadConcat) {
 }
 
 // What leaves the program is cut before a character the cut would split.
-TEST(TextHelpers, CutWholeCharactersKeepsUtf8Whole) {
-  const std::string euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
-  const struct {
-    std::string text;
-    std::size_t max;
-    std::string kept;
-  } cases[] = {
-      {"abcdef", 3, "abc"},
-      {"ab", 5, "ab"},
-      {"a" + euro + "b", 4, "a" + euro},     // ends just after the character
-      {"a" + euro + "b", 3, "a"},            // inside it
-      {"a" + euro + "b", 2, "a"},
-      {"a" + smile, 4, "a"},
-      {"\xC3\xA9\xC3\xA9", 3, "\xC3\xA9"},
-      {"ab\x80\x80\x80\x80x", 4, "ab\x80\x80"},  // no lead byte: a plain byte cut
-      {"caf\xE9s", 4, "caf\xE9"},             // Windows-1252 text: bytes are characters
-  };
-  for (const auto& c : cases) EXPECT_EQ(CutWholeCharacters(c.text, c.max), c.kept) << c.text;
-  // A typed line of three-byte characters reaches the wire whole, characters only.
-  std::string chinese;
-  for (int i = 0; i < 99; ++i) chinese += "\xE4\xB8\xAD";
-  const std::string wire = ProtocolLine("PRIVMSG #chan :" + chinese);
-  ASSERT_LE(wire.size(), kMaxText);
-  EXPECT_EQ((wire.size() - std::string_view("PRIVMSG #chan :\r\n").size()) % 3, 0u) << wire.size();
-}
-
 }  // namespace
 }  // namespace zelko
