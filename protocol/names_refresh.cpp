@@ -8,6 +8,9 @@ namespace zelko {
 
 namespace {
 
+// "NAMES " + channel + CR LF in a line of 255 bytes.
+constexpr std::size_t kMaxNamesChannel = kMaxText - 6 - 2;
+
 void Insert(std::set<std::string>& set, std::string key) {
   if (set.size() < NamesRefresh::kMaxChannels) set.insert(std::move(key));
 }
@@ -16,8 +19,12 @@ void Insert(std::set<std::string>& set, std::string key) {
 
 void NamesRefresh::Request(std::string_view channel, LineSender& sender) {
   // A bare NAMES would list the whole network; a space or comma would ask
-  // for something else than the one channel.
-  if (channel.empty() || channel[0] == ':' || channel.find_first_of(" ,") != channel.npos) return;
+  // for something else than the one channel, and so would a name cut to fit
+  // in the line.
+  if (channel.empty() || channel[0] == ':' || channel.find_first_of(" ,") != channel.npos ||
+      channel.size() > kMaxNamesChannel) {
+    return;
+  }
   std::string key = UpperCase(channel);
   if (outstanding_.count(key) != 0) {
     Insert(wanted_, std::move(key));

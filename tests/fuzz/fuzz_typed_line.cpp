@@ -1,6 +1,7 @@
 // Any typed line, with any alias list, nickname and interpreter state:
-// ExecuteCommand never crashes, sends at most one line per call, and every
-// line it sends is one protocol line on the wire.
+// ExecuteCommandTexts never crashes, sends one line per call, or a message
+// as several lines with an echo each, and every line it sends is one
+// protocol line on the wire within its kind's limit.
 //
 // Input: one flag byte (bits 0-2 the number of aliases, bit 3 connected,
 // bit 4 an invitation is known, bit 5 the rest is several lines split at LF),
@@ -11,8 +12,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/execute_command.h"
+#include "protocol/line_sender.h"
 #include "protocol/protocol_line.h"
 #include "protocol/text.h"
 #include "tests/unit/commands/command_fixture.h"
@@ -47,9 +50,9 @@ void Require(bool condition) {
 
 class CheckingSender final : public LineSender {
  public:
-  bool SendLine(std::string_view text, SendKind) override {
-    const std::string wire = ProtocolLine(text);
-    Require(wire.size() <= 255 && wire.size() >= 2);
+  bool SendLine(std::string_view text, SendKind kind) override {
+    const std::string wire = ProtocolLine(text, MaxLineFor(kind));
+    Require(wire.size() <= MaxLineFor(kind) && wire.size() >= 2);
     Require(wire.compare(wire.size() - 2, 2, "\r\n") == 0);
     Require(wire.find_first_of(std::string_view("\r\n\0", 3)) == wire.size() - 2);
     ++sent;
@@ -60,9 +63,12 @@ class CheckingSender final : public LineSender {
 
 void Execute(CommandFixture& f, CheckingSender& sender, std::string_view line) {
   sender.sent = 0;
-  const std::string result = ExecuteCommand(f.context, line);
-  Require(result.size() <= 255);
-  Require(sender.sent <= 1);
+  const std::vector<std::string> texts = ExecuteCommandTexts(f.context, line);
+  Require(!texts.empty());
+  // Texts show what was typed (an alias body at most 255 bytes more) or a
+  // piece of a message, within a fixed frame.
+  for (const std::string& text : texts) Require(text.size() <= line.size() + 512);
+  Require(sender.sent <= 1 || static_cast<std::size_t>(sender.sent) == texts.size());
   Require(f.context.interpreter.IgnoreText.size() <= 100);
 }
 

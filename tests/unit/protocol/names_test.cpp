@@ -2,6 +2,8 @@
 // outstanding per channel.
 #include <gtest/gtest.h>
 
+#include "protocol/protocol_line.h"
+
 #include "protocol/names_refresh.h"
 #include "tests/unit/protocol/line_case.h"
 
@@ -103,6 +105,12 @@ TEST(NamesRefresh, OnlyOneChannelNameIsEverRequested) {
   RecordingSender sender;
   for (const char* channel : {"", "#a b", "#a,#b", ":#a"}) names.Request(channel, sender);
   EXPECT_TRUE(sender.sent.empty());
+  // A name too long for the line would be cut into another channel's.
+  names.Request("#" + std::string(247, 'x'), sender);
+  EXPECT_TRUE(sender.sent.empty());
+  names.Request("#" + std::string(246, 'x'), sender);
+  ASSERT_EQ(sender.sent.size(), 1u);
+  EXPECT_EQ(ProtocolLine(sender.sent[0].text).size(), 255u);
 }
 
 }  // namespace
