@@ -88,22 +88,6 @@ bool ScanNameLists(CoreContext& context, std::string_view nick, std::string_view
   return matched;
 }
 
-// The first channel or query window (not the server window) whose trimmed
-// name equals the trimmed target.
-ConversationView* FindConversation(const CoreContext& context, std::string_view target) {
-  for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
-    const WindowEntry& entry = context.windows.Entry(k);
-    if (entry.window && EqualsIgnoreCase(TrimSpacesView(entry.name), target)) return entry.window;
-  }
-  return nullptr;
-}
-
-void Rename(CoreContext& context, const ConversationView* window, std::string_view name) {
-  if (const std::optional<int> k = context.windows.FindEntryByWindow(window)) {
-    context.windows.Entry(*k).name = Cut(name, kMaxWindowName);
-  }
-}
-
 // :me!m@h JOIN :#chan
 void OpenOwnChannel(CoreContext& context, const ServerLineResult& result) {
   // A channel has one window: a second one would never hear from the server
@@ -157,19 +141,21 @@ void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
 // :bob!b@h PRIVMSG #chan :hello   /   :bob!b@h PRIVMSG me :hi
 void ShowConversation(CoreContext& context, const ServerLineResult& result) {
   const std::string_view target = TrimSpacesView(result.target);
-  ConversationView* window = FindConversation(context, target);
-  if (!window && !IsChannelName(target)) {
+  std::optional<int> k = context.windows.FindConversation(target);
+  if (!k && !IsChannelName(target)) {
     // No window has this name (FindConversation looked): no box can come.
-    window = OpenQueryWindow(context, target, nullptr).window;
+    if (const ConversationView* opened = OpenQueryWindow(context, target, nullptr).window) {
+      k = context.windows.FindEntryByWindow(opened);
+    }
   }
-  if (!window) {
+  if (!k) {
     // A channel the user is not in, or no room for another window.
     ShowInServerWindow(context, result.Display(1));
     return;
   }
   // The entry takes the name as the server wrote it.
-  Rename(context, window, target);
-  ShowLine(window, result.Display(1));
+  context.windows.Rename(*k, target);
+  ShowLine(context.windows.Entry(*k).window, result.Display(1));
 }
 
 // The list starts afresh (a new NAMES reply, a new listing).

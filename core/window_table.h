@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/view.h"
@@ -34,12 +35,23 @@ class WindowTable {
   std::optional<int> FindEntryByWindow(const ConversationView* window) const;
   // First k from `first` whose name equals `name` ignoring ASCII case.
   std::optional<int> FindEntryByName(std::string_view name, int first) const;
+  // The first channel or query entry (not the server window's) that holds a
+  // window and whose name, spaces trimmed, equals `name` (trimmed) ignoring
+  // ASCII case. Every received message asks this, so it does not look
+  // through the whole table.
+  std::optional<int> FindConversation(std::string_view name) const;
+  // Entry k takes a new name (cut as Add cuts it). Names change only here.
+  void Rename(int k, std::string_view name);
   ConversationView* ServerWindow() const {
     return entries_.empty() ? nullptr : entries_.front().window;
   }
 
  private:
   std::vector<WindowEntry> entries_;
+  // Entry numbers by trimmed, upper-cased name, ascending; made afresh on
+  // the first look after the names or their numbers changed.
+  mutable std::unordered_map<std::string, std::vector<int>> byName_;
+  mutable bool indexed_ = false;
 };
 
 }  // namespace zelko

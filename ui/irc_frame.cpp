@@ -357,6 +357,10 @@ bool TIrcFrame::RunTick() {
     return false;
   }
   ReceiveTick(*context_);
+  if (const QPointer<TIrcWindow> newest = std::exchange(toActivate_, nullptr);
+      newest && !newest->IsClosed()) {
+    Activate(*newest);
+  }
   return context_->connection.HasLine();
 }
 
@@ -454,7 +458,6 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
   // their line must not land in it.
   TIrcWindow* typingIn = ticks_.InTick() ? ActiveWindow() : nullptr;
   if (typingIn && typingIn->InputLine()->text().isEmpty()) typingIn = nullptr;
-  QPointer<QWidget> focused = QApplication::focusWidget();
   windows_.Enter(*window);
   // Icons line up above the server strip whenever a window is minimised or
   // restored (the window area would put them behind the strip).
@@ -465,7 +468,7 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
             }
           });
   if (kind != WindowKind::Server) arranger_.PlaceNewWindow(*window);
-  window->show();
+  ShowInactive(*window);
   // Titled only now: every step of placing and showing a titled window
   // measures its title anew.
   window->setWindowTitle(DecodeForDisplay(title));
@@ -473,11 +476,29 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
     arranger_.PlaceFirstServerWindow(*window);
   }
   window->SetUp();
-  if (typingIn && !typingIn->IsClosed()) {
-    area_->setActiveSubWindow(typingIn);
-    if (focused) focused->setFocus();
+  if (typingIn) return window;
+  // Windows the server opens during a tick: the newest becomes the active
+  // one as the tick ends. Making each active in turn would have every other
+  // window redraw its title bar once per new window.
+  if (ticks_.InTick()) {
+    toActivate_ = window;
+  } else {
+    Activate(*window);
   }
   return window;
+}
+
+// Shown without becoming the active window: a disabled window does not take
+// the activation its showing would give it.
+void TIrcFrame::ShowInactive(TIrcWindow& window) {
+  window.setEnabled(false);
+  window.show();
+  window.setEnabled(true);
+}
+
+void TIrcFrame::Activate(TIrcWindow& window) {
+  area_->setActiveSubWindow(&window);
+  window.InputLine()->setFocus();
 }
 
 TIrcWindow* TIrcFrame::ServerWindow() const {

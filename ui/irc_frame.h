@@ -127,6 +127,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void CreateMenus();
   void PlaceFrameOnScreen();
   bool RunTick();
+  void ShowInactive(TIrcWindow& window);
+  void Activate(TIrcWindow& window);
   TIrcWindow* ServerWindow() const;
   void ShowServerDialog(TIrcWindow* owner);
   void ShowPersonalDialog(TIrcWindow* owner);
@@ -154,6 +156,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   bool setUpDone_ = false;
   bool endRequested_ = false;
   bool endUnattended_ = false;
+  QPointer<TIrcWindow> toActivate_;  // opened during this tick, newest
 };
 
 }  // namespace zelko

@@ -102,7 +102,6 @@ void TIrcWindow::SetUp() {
   PlaceOutputPane();
   PlaceNameList();
   PlaceToolBar();
-  inputLine_->setFocus();
 }
 
 // One row of buttons is 30 high; a window too narrow for the row gets more.

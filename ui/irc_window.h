@@ -46,8 +46,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void SetTitle(std::string_view title) override;
   void Close() override;
 
-  // Once, right after the window is shown and placed: layout, focus to the
-  // input line.
+  // Once, right after the window is shown and placed: the layout.
   virtual void SetUp();
   void PlaceToolBar();
   int ToolBarHeight() const;

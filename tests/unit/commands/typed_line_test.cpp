@@ -26,7 +26,7 @@ class TypingWorld {
       client.context.PendingWindowText = pending;
       OpenConversationWindow(client.context);
     }
-    client.context.windows.Entry(3).name = "bob";
+    client.context.windows.Rename(3, "bob");
     for (const auto& [name, body] : aliases) client.context.aliases.DefineAlias(name, body);
     client.desktop.ClearEvents();
   }

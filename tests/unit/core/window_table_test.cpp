@@ -76,6 +76,44 @@ TEST_F(WindowTableTest, FindEntryByNameFoldsAsciiCaseOnly) {
   }
 }
 
+// Every received message looks up its window by name: trimmed, ASCII case
+// folded, never the server window, never an entry still being opened, and
+// the first of equal names; renames and removals are seen at once.
+TEST_F(WindowTableTest, FindConversationFollowsRenamesAndRemovals) {
+  struct Row {
+    std::string name;
+    std::optional<int> entry;
+  };
+  const std::vector<Row> rows = {
+      {"#a", 2}, {"#A", 2}, {"  bob ", 4}, {"BOB", 4},
+      {"", std::nullopt},  // the server window's empty name
+      {"bo", std::nullopt}, {"#c", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(table.FindConversation(row.name), row.entry) << "'" << row.name << "'";
+  }
+  table.Rename(4, "Bobby");
+  EXPECT_EQ(table.FindConversation("bob"), std::nullopt);
+  EXPECT_EQ(table.FindConversation("BOBBY"), 4);
+  EXPECT_EQ(table.Entry(4).name, "Bobby");
+  table.Rename(4, "bobby");  // a change of case is a rename too
+  EXPECT_EQ(table.Entry(4).name, "bobby");
+  EXPECT_EQ(table.FindConversation("Bobby"), 4);
+  table.RemoveEntry(2);
+  EXPECT_EQ(table.FindConversation("#b"), 2);
+  EXPECT_EQ(table.FindConversation("bobby"), 3);
+  table.Add(" #b", views[1]);  // a second entry of that name: the first wins
+  EXPECT_EQ(table.FindConversation("#b"), 2);
+  table.RemoveEntry(2);
+  EXPECT_EQ(table.FindConversation("#b"), 3);
+  table.Add("carl", nullptr);  // being opened: no window yet
+  EXPECT_EQ(table.FindConversation("carl"), std::nullopt);
+  table.Entry(4).window = views[3];
+  EXPECT_EQ(table.FindConversation("carl"), 4);
+  table.Rename(9, "nobody");  // no such entry: nothing changes
+  EXPECT_EQ(table.FindConversation("nobody"), std::nullopt);
+}
+
 TEST_F(WindowTableTest, FindEntryByWindowFindsTheFirstHolder) {
   EXPECT_EQ(table.FindEntryByWindow(views[3]), 4);
   table.RemoveEntry(1);
