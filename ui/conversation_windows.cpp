@@ -11,9 +11,9 @@ TIrcWindow* TConversationWindows::Make(WindowKind kind, WindowHost& host, Client
                                        std::string_view pendingText) {
   TIrcWindow* window = nullptr;
   switch (kind) {
-    case WindowKind::Server: window = new TIrcWindow(host, context); break;
-    case WindowKind::Channel: window = new TChannelWindow(host, context); break;
-    case WindowKind::Query: window = new TPrivateWindow(host, context); break;
+    case WindowKind::Server: window = new TIrcWindow(host, context, area_.viewport()); break;
+    case WindowKind::Channel: window = new TChannelWindow(host, context, area_.viewport()); break;
+    case WindowKind::Query: window = new TPrivateWindow(host, context, area_.viewport()); break;
   }
   window->setWindowIcon(IconFor(kind, pendingText));
   window->setObjectName(kind == WindowKind::Server ? "TIrcWindow"

@@ -29,12 +29,12 @@ TIrcWindow::Busy::~Busy() {
   if (--window_->busy_ == 0 && window_->closed_) window_->deleteLater();
 }
 
-TIrcWindow::TIrcWindow(WindowHost& host, ClientContext& context)
-    : TIrcWindow(host, context, WindowKind::Server, "ServerBar") {}
+TIrcWindow::TIrcWindow(WindowHost& host, ClientContext& context, QWidget* parent)
+    : TIrcWindow(host, context, WindowKind::Server, "ServerBar", parent) {}
 
 TIrcWindow::TIrcWindow(WindowHost& host, ClientContext& context, WindowKind kind,
-                       const QString& toolBarLayout)
-    : context_(context), host_(host), kind_(kind) {
+                       const QString& toolBarLayout, QWidget* parent)
+    : QMdiSubWindow(parent), context_(context), host_(host), kind_(kind) {
   // The window goes when nothing of it runs any more, not at once (see Busy).
   setAttribute(Qt::WA_DeleteOnClose, false);
   CreateControls(toolBarLayout);
@@ -182,10 +182,10 @@ void TIrcWindow::closeEvent(QCloseEvent* event) {
   Close();
 }
 
-TChannelWindow::TChannelWindow(WindowHost& host, ClientContext& context)
-    : TIrcWindow(host, context, WindowKind::Channel, "ChannelBar") {}
+TChannelWindow::TChannelWindow(WindowHost& host, ClientContext& context, QWidget* parent)
+    : TIrcWindow(host, context, WindowKind::Channel, "ChannelBar", parent) {}
 
-TPrivateWindow::TPrivateWindow(WindowHost& host, ClientContext& context)
-    : TIrcWindow(host, context, WindowKind::Query, "QueryBar") {}
+TPrivateWindow::TPrivateWindow(WindowHost& host, ClientContext& context, QWidget* parent)
+    : TIrcWindow(host, context, WindowKind::Query, "QueryBar", parent) {}
 
 }  // namespace zelko

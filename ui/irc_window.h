@@ -29,8 +29,10 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   Q_OBJECT
 
  public:
-  // The server window (the frame titles a window once it is shown).
-  TIrcWindow(WindowHost& host, ClientContext& context);
+  // The server window (the frame titles a window once it is shown), made
+  // straight into its place in the window area (`parent`, the area's
+  // viewport): moving a window there afterwards costs as much again.
+  TIrcWindow(WindowHost& host, ClientContext& context, QWidget* parent = nullptr);
   ~TIrcWindow() override;
 
   // The seam.
@@ -85,7 +87,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
 
  protected:
   TIrcWindow(WindowHost& host, ClientContext& context, WindowKind kind,
-             const QString& toolBarLayout);
+             const QString& toolBarLayout, QWidget* parent);
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   ClientContext& context_;
@@ -112,7 +114,7 @@ class TChannelWindow : public TIrcWindow {
   Q_OBJECT
 
  public:
-  TChannelWindow(WindowHost& host, ClientContext& context);
+  TChannelWindow(WindowHost& host, ClientContext& context, QWidget* parent = nullptr);
 };
 
 class TPrivateWindow : public TIrcWindow {
@@ -120,7 +122,7 @@ class TPrivateWindow : public TIrcWindow {
 
  public:
   // The other person's name comes into the name list from the client's logic.
-  TPrivateWindow(WindowHost& host, ClientContext& context);
+  TPrivateWindow(WindowHost& host, ClientContext& context, QWidget* parent = nullptr);
 };
 
 }  // namespace zelko

@@ -165,6 +165,34 @@ TEST_F(OutputPaneTest, ArrivingLinesKeepTheSidewaysScrollAndALetGoThumbFollows) 
   EXPECT_EQ(vertical->value(), vertical->maximum());
 }
 
+// The sideways range is that of the widest line there is: it grows with a
+// wide line, keeps its width while narrow lines arrive, and shrinks once the
+// wide line has been trimmed away or the text has gone.
+TEST_F(OutputPaneTest, TheSidewaysRangeFollowsTheWidestLine) {
+  QScrollBar* horizontal = pane.horizontalScrollBar();
+  for (int k = 0; k < 10; ++k) Line(std::string(80, 'n'));
+  pane.Flush();
+  const int narrow = horizontal->maximum();
+  Line(std::string(250, 'W'));
+  pane.Flush();
+  const int wide = horizontal->maximum();
+  EXPECT_GT(wide, narrow);
+  for (int k = 0; k < 10; ++k) {
+    Line(std::string(80, 'n'));
+    pane.Flush();
+  }
+  EXPECT_EQ(horizontal->maximum(), wide);
+  for (int k = 0; k < 400; ++k) Line(std::string(80, 'n'));  // the wide line is trimmed
+  pane.Flush();
+  EXPECT_EQ(horizontal->maximum(), narrow);
+  pane.AppendOutput(std::string(240, 'W'));  // the unended last line grows wide
+  pane.Flush();
+  EXPECT_GT(horizontal->maximum(), narrow);
+  pane.ClearOutput();
+  pane.Flush();
+  EXPECT_EQ(horizontal->maximum(), 0);
+}
+
 // The view moves the pixels it has and paints only the rows that changed:
 // what is on the screen must still be what a full paint draws.
 void ExpectTheScreenIsAFullPaint(TOutputPane& pane) {
