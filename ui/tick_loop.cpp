@@ -1,6 +1,7 @@
 #include "ui/tick_loop.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <memory>
 
@@ -38,7 +39,13 @@ TTickLoop::TTickLoop(std::function<bool()> tick, QObject* parent)
 
 void TTickLoop::Tick() {
   ++tickDepth_;
-  const bool waiting = tick_();
+  QElapsedTimer held;
+  held.start();
+  bool waiting = tick_();
+  // A burst goes on for about a screen frame before the windows are painted
+  // again: painting after each tick's budget would draw more often than any
+  // screen shows, and the painting would take the burst's time.
+  while (waiting && tickDepth_ == 1 && held.elapsed() < kFrameMilliseconds) waiting = tick_();
   --tickDepth_;
   // A burst that the tick's time budget left waiting goes on as soon as the
   // events that came meanwhile (painting, input) have been handled.

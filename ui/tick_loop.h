@@ -15,6 +15,9 @@ namespace zelko {
 class TIrcWindow;
 
 inline constexpr int kTickMilliseconds = 10;
+// About one frame of a screen: the longest the windows wait to be painted
+// while a burst is drained.
+inline constexpr int kFrameMilliseconds = 16;
 
 class TTickLoop : public QObject {
   Q_OBJECT
