@@ -82,6 +82,16 @@ TEST_F(WindowTest, AWindowTheServerOpensDoesNotTakeAHalfTypedLine) {
   ServerSends({":friend!f@host PRIVMSG me :hello"});
   ASSERT_NE(Window("friend"), nullptr);
   EXPECT_EQ(frame->WindowArea()->activeSubWindow(), Window("friend"));
+  EXPECT_EQ(QApplication::focusWidget(), Window("friend")->InputLine());
+
+  // Several in one burst: the newest ends up in front, ready for typing.
+  ServerSends({":ann!a@host PRIVMSG me :1", ":ben!b@host PRIVMSG me :2",
+               ":cid!c@host PRIVMSG me :3"});
+  ASSERT_NE(Window("cid"), nullptr);
+  EXPECT_EQ(frame->WindowArea()->activeSubWindow(), Window("cid"));
+  EXPECT_EQ(QApplication::focusWidget(), Window("cid")->InputLine());
+  EXPECT_FALSE(Window("ann")->windowState() & Qt::WindowActive);
+  EXPECT_TRUE(Window("cid")->windowState() & Qt::WindowActive);
 }
 
 TEST_F(WindowTest, TypedAndShownTextIsUtf8) {
