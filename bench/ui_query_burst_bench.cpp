@@ -6,7 +6,11 @@
 // 10 ms timer, and the event loop painting as it goes; beside it the
 // resident memory once the burst is drained, with the 200 windows open. The
 // server writes the burst in blocks as it makes them, so that the figure
-// holds no copy of it.
+// holds no copy of it. Beside the figure, the same burst per second of the
+// client thread's own processor time (what a loaded machine leaves of it).
+#include <pthread.h>
+#include <time.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,16 +39,27 @@ bool QueryShows(ClientContext& context, const std::string& nick, const std::stri
          window->OutputPane()->Text().Bytes().find(text) != std::string::npos;
 }
 
+// Processor time of a thread, in seconds.
+double ThreadSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void BM_PrivateBurstIntoQueryWindows(benchmark::State& state) {
   double resident = 0;
+  double cpuSeconds = 0;
+  clockid_t client{};
+  pthread_getcpuclockid(pthread_self(), &client);
   for (auto _ : state) {
     double seconds = 0;
     std::atomic<bool> drained = false;
-    bench::LoopbackServer server([&seconds, &drained](bench::Peer& peer) {
+    bench::LoopbackServer server([&seconds, &drained, &cpuSeconds, client](bench::Peer& peer) {
       if (!peer.WaitFor("USER ")) return;
       peer.Send(bench::Welcome({}) + "PING :ready\r\n");
       if (!peer.WaitFor("PONG :ready")) return;
       const auto start = SteadyClock::now();
+      const double cpuStart = ThreadSeconds(client);
       std::string block;
       for (int i = 0; i < kLines; ++i) {
         block += bench::PrivateMessage(i, kNicks);
@@ -56,6 +71,7 @@ void BM_PrivateBurstIntoQueryWindows(benchmark::State& state) {
       peer.Send("PING :x\r\n");
       if (peer.WaitFor("PONG :x")) {
         seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        cpuSeconds += ThreadSeconds(client) - cpuStart;
       }
       drained = true;
       peer.WaitFor("QUIT ");  // open until the client has been looked at
@@ -84,6 +100,10 @@ void BM_PrivateBurstIntoQueryWindows(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
   state.counters["VmRSS_MB"] = resident / (1024 * 1024);
+  if (cpuSeconds > 0) {
+    state.counters["lines_per_client_cpu_second"] =
+        static_cast<double>(kLines) * static_cast<double>(state.iterations()) / cpuSeconds;
+  }
 }
 
 BENCHMARK(BM_PrivateBurstIntoQueryWindows)

@@ -4,12 +4,18 @@
 
 namespace zelko {
 
-namespace {
+std::size_t WindowTable::FoldedHash::operator()(std::string_view name) const {
+  std::size_t hash = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return hash;
+}
 
-// What FindConversation compares: the name trimmed, ASCII letters upper-cased.
-std::string ConversationKey(std::string_view name) { return UpperCase(TrimSpacesView(name)); }
-
-}  // namespace
+bool WindowTable::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+  return EqualsIgnoreCase(a, b);
+}
 
 int WindowTable::Add(std::string_view name, ConversationView* window) {
   entries_.push_back(WindowEntry{Cut(name, kMaxWindowName), window});
@@ -27,11 +33,11 @@ void WindowTable::RemoveEntry(int k) {
 void WindowTable::Rename(int k, std::string_view name) {
   if (k < 1 || k > ConversationCount()) return;
   std::string& held = Entry(k).name;
-  const std::string renamed = Cut(name, kMaxWindowName);
-  if (held == renamed) return;
+  const std::string_view renamed = CutView(name, kMaxWindowName);
+  if (held == renamed) return;  // every message to a window names it again
   // A change of case alone keeps the entry's place in the index.
-  if (ConversationKey(held) != ConversationKey(renamed)) indexed_ = false;
-  held = renamed;
+  if (!EqualsIgnoreCase(TrimSpacesView(held), TrimSpacesView(renamed))) indexed_ = false;
+  held = std::string(renamed);
 }
 
 std::optional<int> WindowTable::FindConversation(std::string_view name) const {
@@ -39,11 +45,11 @@ std::optional<int> WindowTable::FindConversation(std::string_view name) const {
   if (!indexed_) {
     byName_.clear();
     for (int k = 2; k <= ConversationCount(); ++k) {
-      byName_[ConversationKey(Entry(k).name)].push_back(k);
+      byName_[std::string(TrimSpacesView(Entry(k).name))].push_back(k);
     }
     indexed_ = true;
   }
-  const auto found = byName_.find(UpperCase(wanted));
+  const auto found = byName_.find(wanted);
   if (found == byName_.end()) return std::nullopt;
   for (const int k : found->second) {
     if (Entry(k).window) return k;  // entered windows only, not one being opened

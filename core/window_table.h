@@ -48,9 +48,18 @@ class WindowTable {
 
  private:
   std::vector<WindowEntry> entries_;
-  // Entry numbers by trimmed, upper-cased name, ascending; made afresh on
-  // the first look after the names or their numbers changed.
-  mutable std::unordered_map<std::string, std::vector<int>> byName_;
+  // Names compared as FindConversation compares them: ASCII case folded.
+  struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  // Entry numbers by trimmed name, ascending; made afresh on the first look
+  // after the names or their numbers changed.
+  mutable std::unordered_map<std::string, std::vector<int>, FoldedHash, FoldedEqual> byName_;
   mutable bool indexed_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "ui/hint_table.h"
+#include "ui/shared_pixmap.h"
 #include "ui/tool_bar_data.h"
 #include "ui/tool_item.h"
 
@@ -32,7 +33,7 @@ bool IsPlainName(const QString& name) {
 
 TToolBar::TToolBar(QWidget* parent, const QString& layoutName)
     : QWidget(parent), layoutName_(layoutName),
-      grayingBrush_(QPixmap(QStringLiteral(":/bitmaps/GrayingBitmap"))) {
+      grayingBrush_(SharedPixmap(QStringLiteral(":/bitmaps/GrayingBitmap"))) {
   setObjectName(layoutName);
   setAttribute(Qt::WA_OpaquePaintEvent);
   items_.reserve(20);
