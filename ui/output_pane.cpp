@@ -328,22 +328,26 @@ void TOutputPane::Relayout() {
 }
 
 int TOutputPane::Widest() const {
-  if (widest_ >= 0) {
-    // Only the lines not measured yet can be wider.
-    for (std::size_t k = text_.LineCount(); k-- > 0;) {
-      const OutputText::Line& line = text_.LineAt(k);
-      if (line.width >= 0) break;
-      line.width = MakeLayout(line, look_).width;
-      widest_ = std::max(widest_, line.width);
+  const std::int64_t first = text_.FirstLineNumber();
+  const auto measure = [&](std::size_t k) {
+    const OutputText::Line& line = text_.LineAt(k);
+    if (line.width < 0) line.width = MakeLayout(line, look_).width;
+    if (line.width > widest_) {
+      widest_ = line.width;
+      widestLine_ = first + static_cast<std::int64_t>(k);
     }
+  };
+  // The widest line trimmed away or cleared: the others are counted again.
+  if (widest_ >= 0 && widestLine_ >= first) {
+    // Only the lines not measured yet can be wider.
+    std::size_t k = text_.LineCount();
+    while (k > 0 && text_.LineAt(k - 1).width < 0) --k;
+    for (; k < text_.LineCount(); ++k) measure(k);
     return widest_;
   }
   widest_ = 0;
-  for (std::size_t k = 0; k < text_.LineCount(); ++k) {
-    const OutputText::Line& line = text_.LineAt(k);
-    if (line.width < 0) line.width = MakeLayout(line, look_).width;
-    widest_ = std::max(widest_, line.width);
-  }
+  widestLine_ = first;
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) measure(k);
   return widest_;
 }
 

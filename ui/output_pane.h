@@ -147,6 +147,7 @@ class TOutputPane : public QAbstractScrollArea {
   std::int64_t topLine_ = 0;            // absolute number of the first visible line
   int topRow_ = 0;                      // and its first visible row
   mutable int widest_ = -1;             // the widest unwrapped line, -1 until measured
+  mutable std::int64_t widestLine_ = 0;  // and its number
   QString search_;
   Qt::CaseSensitivity searchCase_ = Qt::CaseInsensitive;
   std::optional<Match> match_;
