@@ -16,6 +16,9 @@ struct ClientContext : CoreContext {
 
   AliasList aliases;
   std::string PromptAnswer;  // at most 255
+  // The answer the next prompt takes without asking: a command chosen from
+  // the name list's menu, whose name was already picked.
+  std::optional<std::string> GivenAnswer;
   // What the prompt of the command being carried out was answered (nothing:
   // Cancel, or no prompt), as the session recorder writes it.
   std::optional<std::string> PromptReply;

@@ -126,7 +126,9 @@ bool StillOpen(const ClientContext& context, const ConversationView* window) {
 std::optional<std::string> AskPrompt(ClientContext& context, std::string_view resource,
                                      std::string_view initialText, ConversationView* owner) {
   context.PromptAnswer.clear();
-  std::optional<std::string> answer = context.desktop.Prompt(resource, initialText, owner);
+  std::optional<std::string> answer = std::move(context.GivenAnswer);
+  context.GivenAnswer.reset();
+  if (!answer) answer = context.desktop.Prompt(resource, initialText, owner);
   context.PromptReply = answer;
   if (owner && !StillOpen(context, owner)) return std::nullopt;
   if (answer) context.PromptAnswer = Cut(*answer);
@@ -314,6 +316,26 @@ bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId 
   return handled;
 }
 
+bool DeliverCommandWithAnswer(ClientContext& context, ConversationView& window, CommandId id,
+                              std::string_view answer) {
+  context.GivenAnswer = Cut(answer);
+  const bool handled = DeliverCommand(context, &window, id);
+  context.GivenAnswer.reset();  // a command that asked nothing leaves it
+  return handled;
+}
+
+// An open query with the nick comes forward, without the box that says it is
+// open already; otherwise "/Query nick" as typed in the window.
+void QueryOrBringForward(ClientContext& context, ConversationView& window, std::string_view nick) {
+  const std::optional<int> k = context.windows.FindEntryByName(nick, 2);
+  ConversationView* query = k ? context.windows.Entry(*k).window : nullptr;
+  if (query && query->Kind() == WindowKind::Query && context.frameActions) {
+    context.frameActions->BringForward(*query);
+    return;
+  }
+  EnterTypedLine(context, window, Concat({"/Query ", nick}));
+}
+
 void HandleNameListDoubleClick(ClientContext& context, ConversationView& window) {
   if (window.NameCount() <= 0 || window.SelectedIndex() < 0) return;
   switch (window.Kind()) {
@@ -324,7 +346,7 @@ void HandleNameListDoubleClick(ClientContext& context, ConversationView& window)
     }
     case WindowKind::Channel: {
       const std::string nick = SelectedNick(window);
-      if (!nick.empty()) EnterTypedLine(context, window, Concat({"/Query ", nick}));
+      if (!nick.empty()) QueryOrBringForward(context, window, nick);
       return;
     }
     case WindowKind::Query:

@@ -25,9 +25,18 @@ bool HandleFrameCommand(ClientContext& context, CommandId id, ConversationView* 
 // `active` may be nullptr (no conversation window). False when no one handled it.
 bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId id);
 
+// A command chosen from the name list's menu: delivered as DeliverCommand
+// delivers it, with `answer` (the name, or what the command asks for the
+// name) given to its prompt instead of asking.
+bool DeliverCommandWithAnswer(ClientContext& context, ConversationView& window, CommandId id,
+                              std::string_view answer);
+
+// A query with `nick`: an open one comes forward, else one opens.
+void QueryOrBringForward(ClientContext& context, ConversationView& window, std::string_view nick);
+
 // A double-click in the window's name list: the server window joins the
-// listed channel, a channel window opens a query with the nick, a query
-// window examines its partner.
+// listed channel, a channel window opens a query with the nick (or brings
+// an open one forward), a query window examines its partner.
 void HandleNameListDoubleClick(ClientContext& context, ConversationView& window);
 
 }  // namespace zelko

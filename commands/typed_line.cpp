@@ -44,11 +44,24 @@ std::string RewriteSlashLine(const ClientContext& context, std::string_view name
   return "/me " + std::string(name) + " " + words;
 }
 
+// "/part" in a channel window without a channel leaves that channel; the
+// words after it are the reason. With a channel it stays as typed.
+std::string PartHere(std::string_view channel, std::string_view line) {
+  const std::string_view word = FirstWord(line);
+  const std::string rest = TrimSpaces(line.substr(word.size()));
+  if (!rest.empty() && (rest.front() == '#' || rest.front() == '&')) return std::string(line);
+  if (rest.empty()) return Concat({word, " ", channel});
+  return Concat({word, " ", channel, " :", rest});
+}
+
 // Plain text in a channel or query window is a message to its channel or
 // person; a query window shows the echo itself (HereMarker).
 std::string RewriteConversationLine(const ClientContext& context, const ConversationView& window,
                                     std::string_view line) {
   const std::string name = GetName(context, window);
+  if (window.Kind() == WindowKind::Channel && UpperCase(FirstWord(line)) == "/PART") {
+    return PartHere(name, line);
+  }
   if (StartsWith(line, "/")) return RewriteSlashLine(context, name, line);
   const std::string message = "/msg " + name + " " + std::string(line);
   return window.Kind() == WindowKind::Query ? std::string(1, HereMarker) + message : message;

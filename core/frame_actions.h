@@ -23,6 +23,8 @@ class FrameActions {
   // The window the window list showed at `position` (0-based) becomes the
   // active one, if it is still open.
   virtual void ActivateListedWindow(int position) = 0;
+  // The window becomes the active one.
+  virtual void BringForward(ConversationView& window) = 0;
   // The complete list of open windows, to choose the active one from.
   virtual void ShowWindowList() = 0;
   // The program ends as when its frame is closed.

@@ -124,6 +124,16 @@ void TIrcFrame::CreateMenus() {
   cycle(QKeySequence(Qt::CTRL | Qt::Key_Tab), &QMdiArea::activateNextSubWindow);
   cycle(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), &QMdiArea::activatePreviousSubWindow);
   cycle(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), &QMdiArea::activatePreviousSubWindow);
+  cycle(QKeySequence(Qt::CTRL | Qt::Key_PageDown), &QMdiArea::activateNextSubWindow);
+  cycle(QKeySequence(Qt::CTRL | Qt::Key_PageUp), &QMdiArea::activatePreviousSubWindow);
+  // Alt+1 to Alt+9: the window the window list numbers so.
+  for (int k = 0; k < kListedWindows; ++k) {
+    connect(new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + k)), this),
+            &QShortcut::activated, this, [this, k] {
+              const std::vector<TIrcWindow*> live = windows_.Live();
+              if (k < static_cast<int>(live.size())) area_->setActiveSubWindow(live[static_cast<std::size_t>(k)]);
+            });
+  }
   windowList_ = new TWindowListMenu(*Popup(kWindowListPopup), windows_, *area_, ticks_,
                                     [this](CommandId id) { DispatchCommand(id, ActiveWindow()); });
 }
@@ -158,6 +168,16 @@ void TIrcFrame::NameListDoubleClicked(TIrcWindow& window) {
 
 std::optional<int> TIrcFrame::RunModal(QDialog& dialog, TIrcWindow& owner) {
   return ticks_.RunModal(dialog, &owner);
+}
+
+// Only when the person looks elsewhere: the frame's entry asks for them and,
+// when they want it, a notification names the window and the sender.
+void TIrcFrame::CallForUser(TIrcWindow& window, const QString& sender, const QString& text) {
+  if (!context_ || isActiveWindow()) return;
+  AskForAttention(*this);
+  if (!context_->options.notifications) return;
+  const std::string name = GetName(*context_, window);
+  notify_(MakeNoticeText(name.empty() ? window.Title() : DecodeForDisplay(name), sender, text));
 }
 
 void TIrcFrame::ShowStatusText(const QString& text) {
@@ -247,6 +267,13 @@ void TIrcFrame::Arrange(Arrangement how) {
 }
 
 void TIrcFrame::ActivateListedWindow(int position) { windowList_->ActivateListed(position); }
+
+void TIrcFrame::BringForward(ConversationView& window) {
+  auto* shown = dynamic_cast<TIrcWindow*>(&window);
+  if (!shown || shown->IsClosed()) return;
+  if (shown->isMinimized()) shown->showNormal();
+  area_->setActiveSubWindow(shown);
+}
 
 void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
 
@@ -471,7 +498,7 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
   ShowInactive(*window);
   // Titled only now: every step of placing and showing a titled window
   // measures its title anew.
-  window->setWindowTitle(DecodeForDisplay(title));
+  window->SetTitle(title);
   if (kind == WindowKind::Server && windows_.LiveCount() == 1) {
     arranger_.PlaceFirstServerWindow(*window);
   }

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "core/irc_link.h"
 #include "core/view.h"
 #include "ui/conversation_windows.h"
+#include "ui/desktop_notice.h"
 #include "ui/frame_layout.h"
 #include "ui/tick_loop.h"
 #include "ui/window_arranger.h"
@@ -92,6 +94,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ShowAbout() override;
   void Arrange(Arrangement how) override;
   void ActivateListedWindow(int position) override;
+  void BringForward(ConversationView& window) override;
   void ShowWindowList() override;
   void Exit() override;
   void ToggleRecording() override;
@@ -101,6 +104,9 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void NameListDoubleClicked(TIrcWindow& window) override;
   void ShowStatusText(const QString& text) override;
   std::optional<int> RunModal(QDialog& dialog, TIrcWindow& owner) override;
+  void CallForUser(TIrcWindow& window, const QString& sender, const QString& text) override;
+  // Where notifications go (the session bus's service by default).
+  void SetNotifier(std::function<void(const NoticeText&)> notify) { notify_ = std::move(notify); }
 
   // A menu choice, an accelerator or a toolbar button, with `target` the
   // active window (or the button's): the one delivery path of the commands.
@@ -152,6 +158,9 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   QPointer<QMdiSubWindow> transfers_;        // the DCC transfers window, while open
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
+  std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {
+    ShowNotification(notice);
+  };
   std::optional<std::string> recordFile_;
   bool setUpDone_ = false;
   bool endRequested_ = false;

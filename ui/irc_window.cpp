@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -14,6 +16,7 @@
 #include "ui/input_line.h"
 #include "ui/find_bar.h"
 #include "ui/name_list.h"
+#include "ui/name_menu.h"
 #include "ui/output_pane.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
@@ -72,10 +75,24 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   display_ = new TWindowDisplay(*this, context_, [this](const QString& question) {
     return AskAboutPaste(question);
   });
+  connect(display_, &TWindowDisplay::LineArrived, this, &TIrcWindow::NoteLine);
+  // Made the active window, it has been seen.
+  connect(this, &QMdiSubWindow::windowStateChanged, this,
+          [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (!(now & Qt::WindowActive)) return;
+            ShowActivity(WindowActivity::None);
+            lastCall_.invalidate();
+          });
 
   connect(inputLine_, &TInputLine::LineEntered, this, [this](const std::string& line) {
     Busy busy(*this);
     EnterTypedLine(context_, *this, line);
+  });
+  connect(nameList_, &TNameList::NameMenuRequested, this, [this](QPoint where) {
+    Busy busy(*this);  // the menu runs its own loop; the window waits to go
+    QMenu menu(this);
+    FillNameMenu(menu, context_, *this);
+    if (!menu.isEmpty()) menu.exec(where);
   });
   connect(nameList_, &TNameList::NameDoubleClicked, this,
           [this] { host_.NameListDoubleClicked(*this); });
@@ -161,7 +178,43 @@ int TIrcWindow::SelectedIndex() const { return nameList_->SelectedIndex(); }
 
 std::string TIrcWindow::SelectedName() const { return nameList_->SelectedName(); }
 
-void TIrcWindow::SetTitle(std::string_view title) { setWindowTitle(DecodeForDisplay(title)); }
+QString ShownTitle(const QString& title, WindowActivity activity) {
+  switch (activity) {
+    case WindowActivity::None: return title;
+    case WindowActivity::NewLines: return QStringLiteral("* ") + title;
+    case WindowActivity::Attention: return QStringLiteral("! ") + title;
+  }
+  return title;
+}
+
+void TIrcWindow::SetTitle(std::string_view title) {
+  title_ = DecodeForDisplay(title);
+  setWindowTitle(ShownTitle(title_, activity_));
+}
+
+void TIrcWindow::ShowActivity(WindowActivity activity) {
+  if (activity == activity_) return;
+  activity_ = activity;
+  setWindowTitle(ShownTitle(title_, activity_));
+}
+
+// A window the person is not looking at shows that lines came; a line that
+// calls for them asks the frame to tell them, at most every few seconds.
+void TIrcWindow::NoteLine(LineCall call, const QString& sender, const QString& text) {
+  constexpr qint64 kCallInterval = 5000;  // milliseconds
+  const bool lookedAt = mdiArea() && mdiArea()->activeSubWindow() == this;
+  if (!lookedAt) {
+    if (call == LineCall::Attention) {
+      ShowActivity(WindowActivity::Attention);
+    } else if (activity_ == WindowActivity::None) {
+      ShowActivity(WindowActivity::NewLines);
+    }
+  }
+  if (call != LineCall::Attention) return;
+  if (lastCall_.isValid() && lastCall_.elapsed() < kCallInterval) return;
+  lastCall_.start();
+  host_.CallForUser(*this, sender, text);
+}
 
 void TIrcWindow::Close() {
   if (closed_) return;

@@ -6,6 +6,7 @@
 // the window hands them on.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
@@ -24,6 +25,13 @@ class TOutputPane;
 class TToolBar;
 class TFindBar;
 class TWindowDisplay;
+enum class LineCall;
+
+// What arrived in a window since it was last the active one: new lines, or
+// a line that calls for the user (their nick, a highlight word, a private
+// message). Shown before its title: "* " and "! ".
+enum class WindowActivity { None, NewLines, Attention };
+QString ShownTitle(const QString& title, WindowActivity activity);
 
 class TIrcWindow : public QMdiSubWindow, public ConversationView {
   Q_OBJECT
@@ -47,6 +55,10 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   std::string SelectedName() const override;
   void SetTitle(std::string_view title) override;
   void Close() override;
+
+  // The title the client's logic gave; the caption adds the activity mark.
+  const QString& Title() const { return title_; }
+  WindowActivity Activity() const { return activity_; }
 
   // Once, right after the window is shown and placed: the layout.
   virtual void SetUp();
@@ -97,6 +109,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void CreateControls(const QString& toolBarLayout);
   // "Send N lines to ...?": 0 send them, 1 as one line, 2 not at all.
   int AskAboutPaste(const QString& question);
+  void NoteLine(LineCall call, const QString& sender, const QString& text);
+  void ShowActivity(WindowActivity activity);
 
   WindowKind kind_;
   QWidget* client_ = nullptr;
@@ -106,6 +120,9 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TToolBar* toolBar_ = nullptr;
   TFindBar* findBar_ = nullptr;
   TWindowDisplay* display_ = nullptr;
+  QString title_;
+  WindowActivity activity_ = WindowActivity::None;
+  QElapsedTimer lastCall_;  // since the window last called for the user
   int busy_ = 0;
   bool closed_ = false;
 };

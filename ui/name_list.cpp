@@ -1,5 +1,6 @@
 #include "ui/name_list.h"
 
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <algorithm>
 
@@ -91,6 +92,13 @@ TNameList::TNameList(QWidget* parent) : QListView(parent), model_(this) {
   setTextElideMode(Qt::ElideNone);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   connect(this, &QListView::doubleClicked, this, [this] { emit NameDoubleClicked(); });
+}
+
+void TNameList::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex entry = indexAt(event->pos());
+  if (!entry.isValid()) return;
+  Select(entry.row());
+  emit NameMenuRequested(event->globalPos());
 }
 
 void TNameList::ClearNames() { model_.Clear(); }

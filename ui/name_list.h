@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPoint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,11 @@ class TNameList : public QListView {
 
  signals:
   void NameDoubleClicked();
+  // A right click on an entry (now the selected one), at `where` on the screen.
+  void NameMenuRequested(QPoint where);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   NameListModel model_;

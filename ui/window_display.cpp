@@ -97,7 +97,7 @@ void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
   const std::optional<std::string> channel = JoinableChannel(EncodeTyped(target), kind);
   if (!channel) return;
   TIrcWindow::Busy busy(window_);
-  HandleTypedLine(context_, window_, "/join " + *channel);
+  EnterTypedLine(context_, window_, "/join " + *channel);
 }
 
 // Several lines pasted: beyond a few, the person says whether they go as
@@ -118,7 +118,7 @@ void TWindowDisplay::SendPastedLines(const std::vector<std::string>& lines, cons
   for (const std::string& line : lines) {
     if (!window || window->IsClosed()) break;
     input->History().Add(CodesAsMarks(QString::fromStdString(line)).toStdString());
-    HandleTypedLine(context_, *window, line);
+    EnterTypedLine(context_, *window, line);
   }
 }
 

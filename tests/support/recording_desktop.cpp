@@ -235,6 +235,10 @@ void RecordingDesktop::ActivateListedWindow(int position) {
   Record("activate " + std::to_string(position + 1));
 }
 
+void RecordingDesktop::BringForward(ConversationView& window) {
+  if (auto* view = dynamic_cast<RecordingView*>(&window)) Record("forward " + Label(*view));
+}
+
 void RecordingDesktop::ShowWindowList() { Record("window-list"); }
 
 void RecordingDesktop::ToggleRecording() { Record("dialog RECORDSESSION"); }

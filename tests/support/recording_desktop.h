@@ -124,6 +124,7 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   void ShowAbout() override;
   void Arrange(Arrangement how) override;
   void ActivateListedWindow(int position) override;
+  void BringForward(ConversationView& window) override;
   void ShowWindowList() override;
   void Exit() override;
   void ToggleRecording() override;

@@ -64,6 +64,31 @@ TEST_F(KeyboardTest, CtrlTabMovesBetweenWindowsBothWays) {
   EXPECT_EQ(Active(), before);
 }
 
+// Alt+1 to Alt+9 pick the window the window list numbers so; Ctrl+PgDn and
+// Ctrl+PgUp go round like Ctrl+Tab; the keys reach the input line after.
+TEST_F(KeyboardTest, AltDigitsAndCtrlPageKeysMoveBetweenWindows) {
+  StartWithWindows();
+  const std::vector<TIrcWindow*> listed = frame->Windows().Live();
+  ASSERT_EQ(listed.size(), 4u);
+  for (int k = 3; k >= 0; --k) {
+    Key(Qt::Key_1 + k, Qt::AltModifier);
+    EXPECT_EQ(Active(), listed[static_cast<std::size_t>(k)]) << "Alt+" << k + 1;
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Active()->InputLine()));
+  }
+  Key(Qt::Key_9, Qt::AltModifier);  // no ninth window: nothing moves
+  EXPECT_EQ(Active(), listed[0]);
+  std::set<TIrcWindow*> visited;
+  for (int k = 0; k < 4; ++k) {
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    visited.insert(Active());
+  }
+  EXPECT_EQ(visited.size(), 4u);
+  TIrcWindow* before = Active();
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(Active(), before);
+}
+
 TEST_F(KeyboardTest, CtrlWClosesTheActiveConversationWindowAndCtrlQEnds) {
   StartWithWindows();
   frame->WindowArea()->setActiveSubWindow(Window("bob"));

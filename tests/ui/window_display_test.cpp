@@ -8,13 +8,20 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "tests/ui/desktop_fixture.h"
+#include "ui/desktop_notice.h"
 #include "ui/find_bar.h"
+#include "ui/frame_menu.h"
+#include "ui/window_list_menu.h"
 #include "ui/input_line.h"
+#include "ui/name_list.h"
 #include "ui/output_pane.h"
 #include "ui/window_display.h"
 
@@ -164,6 +171,108 @@ TEST_F(WindowDisplayTest, CtrlFFindsAndEscapeGivesTheInputLineBack) {
   QTest::keyClick(bar->Field(), Qt::Key_Escape);
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), channel->InputLine());
+}
+
+// A right click on a name offers what the toolbar does with a name; each
+// goes through the toolbar's command with the name, asking nothing.
+TEST_F(WindowDisplayTest, ARightClickOnANameOffersItsCommands) {
+  StartConnected();
+  TIrcWindow* channel = Join("#chan");
+  ASSERT_NE(channel, nullptr);
+  ServerSends({":irc.test 353 me = #chan :me @carl bob", ":irc.test 366 me #chan :End of /NAMES list."});
+  TakeWritten();
+  TNameList* list = channel->NameList();
+  ASSERT_EQ(list->NameAt(0), "@carl ");
+  const auto choose = [&](const QString& item) {
+    QStringList offered;
+    QTimer::singleShot(0, [&offered, item] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        offered << action->text().remove('&');
+        if (action->text().remove('&') == item) action->trigger();
+      }
+      menu->close();
+    });
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &click);
+    return offered;
+  };
+  EXPECT_EQ(choose("Kick"), (QStringList{"Query", "Whois", "Op", "Deop", "Kick", "Ban", "Ignore",
+                                         "CTCP Version"}));
+  EXPECT_THAT(TakeWritten(), ElementsAre("kick #chan carl"));
+  choose("CTCP Version");
+  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG carl :\x01VERSION\x01"));
+  choose("Query");
+  TIrcWindow* query = Window("carl");
+  ASSERT_NE(query, nullptr);
+  // Asked again, the open query comes forward, with no box.
+  frame->WindowArea()->setActiveSubWindow(channel);
+  choose("Query");
+  EXPECT_EQ(frame->WindowArea()->activeSubWindow(), query);
+}
+
+// A window not looked at shows in its caption and the window list that
+// lines came ("* ") or that one called for the user ("! "); looked at again,
+// it shows its title alone. The title the client gave stays as it was.
+TEST_F(WindowDisplayTest, WindowsShowWhatCameSinceTheyWereLookedAt) {
+  StartConnected();
+  TIrcWindow* chan = Join("#chan");
+  TIrcWindow* other = Join("#other");
+  ASSERT_TRUE(chan && other);
+  frame->WindowArea()->setActiveSubWindow(other);
+  ServerSends({":bob!b@h PRIVMSG #chan :plain words"});
+  EXPECT_EQ(chan->windowTitle(), QString("* #chan"));
+  EXPECT_EQ(chan->Title(), QString("#chan"));
+  ServerSends({":bob!b@h PRIVMSG #other :seen at once"});
+  EXPECT_EQ(other->windowTitle(), QString("#other"));
+  ServerSends({":bob!b@h PRIVMSG #chan :are you there, me?", ":bob!b@h PRIVMSG #chan :more"});
+  EXPECT_EQ(chan->windowTitle(), QString("! #chan"));
+  frame->WindowList().Rebuild();
+  QStringList listed;
+  for (QAction* action : frame->Popup(kWindowListPopup)->actions()) listed << action->text();
+  EXPECT_TRUE(listed.filter("! #chan").size() == 1) << listed.join(", ").toStdString();
+  frame->WindowArea()->setActiveSubWindow(chan);
+  EXPECT_EQ(chan->windowTitle(), QString("#chan"));
+  // A private message in a query window not looked at calls too.
+  ServerSends({":carol!c@h PRIVMSG me :psst"});
+  TIrcWindow* query = Window("carol");
+  ASSERT_NE(query, nullptr);
+  frame->WindowArea()->setActiveSubWindow(chan);
+  ServerSends({":carol!c@h PRIVMSG me :still there?"});
+  EXPECT_EQ(query->windowTitle(), QString("! Query session to carol"));
+}
+
+// When the person looks elsewhere, a line calling for them asks the desktop:
+// a notification names the window and the sender, not more than every few
+// seconds a window, and not at all when notifications are off.
+TEST_F(WindowDisplayTest, ALineCallingForTheUserNotifiesWhenTheFrameIsNotActive) {
+  StartConnected();
+  std::vector<NoticeText> notices;
+  frame->SetNotifier([&notices](const NoticeText& notice) { notices.push_back(notice); });
+  TIrcWindow* chan = Join("#chan");
+  ASSERT_NE(chan, nullptr);
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  ASSERT_FALSE(frame->isActiveWindow());
+  ServerSends({":bob!b@h PRIVMSG #chan :nothing for you"});
+  EXPECT_TRUE(notices.empty());
+  ServerSends({":bob!b@h PRIVMSG #chan :hi me <b>!</b>", ":bob!b@h PRIVMSG #chan :me again"});
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].summary, QString("#chan"));
+  EXPECT_EQ(notices[0].body, QString("&lt;bob&gt; hi me &lt;b&gt;!&lt;/b&gt;"));
+  ServerSends({":carol!c@h PRIVMSG me :psst"});
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1].summary, QString("carol"));
+  context->options.notifications = false;
+  ServerSends({":dave!d@h PRIVMSG me :hello"});
+  EXPECT_EQ(notices.size(), 2u);
+  context->options.notifications = true;
+  QApplication::setActiveWindow(frame.get());
+  ServerSends({":erin!e@h PRIVMSG me :hello"});
+  EXPECT_EQ(notices.size(), 2u);
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ class RecordingHost : public WindowHost {
   void NameListDoubleClicked(TIrcWindow&) override { ++doubleClicks; }
   void ShowStatusText(const QString& text) override { texts.push_back(text); }
   std::optional<int> RunModal(QDialog&, TIrcWindow&) override { return std::nullopt; }
+  void CallForUser(TIrcWindow&, const QString&, const QString&) override {}
   std::vector<CommandId> commands;
   int doubleClicks = 0;
   std::vector<QString> texts;

@@ -397,7 +397,50 @@ TEST_F(MenuCommands, NameListDoubleClicks) {
   query->Select(0);
   HandleNameListDoubleClick(context, *query);
   EXPECT_EQ(recorder.Texts(), (Texts{"JOIN #chat", "WHOIS bob"}));
-  EXPECT_EQ(recording.boxes, Texts{"Error: The query session with bob is already started"});
+  // The second double-click on bob brings his open query forward, with no box.
+  EXPECT_TRUE(recording.boxes.empty());
+  const std::vector<std::string>& events = recording.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "forward bob"), 1) << ::testing::PrintToString(events);
+}
+
+// The name list's menu: each command runs as its button runs it, its prompt
+// given the chosen name instead of asking; the answer goes with that one
+// command only.
+TEST_F(MenuCommands, CommandsWithAGivenAnswerAskNothing) {
+  RecordingView* channel = ChannelA();
+  RecordingView* query = QueryBob();
+  struct Case {
+    RecordingView* window;
+    CommandId id;
+    std::string answer;
+    Texts sent;
+  };
+  const std::vector<Case> cases = {
+      {channel, CommandId::Op, "carl", {"mode #a +ooo carl"}},
+      {channel, CommandId::Deop, "carl", {"mode #a -ooo carl"}},
+      {channel, CommandId::Kick, "carl", {"kick #a carl"}},
+      {channel, CommandId::Ban, "carl", {"mode #a +b carl"}},
+      {channel, CommandId::ExamineUser, "carl", {"WHOIS carl"}},
+      {channel, CommandId::CtcpQuery, "carl VERSION", {"PRIVMSG carl :\x01VERSION\x01"}},
+      {query, CommandId::ExamineUser, "bob", {"WHOIS bob"}},
+      {query, CommandId::CtcpQuery, "bob VERSION", {"PRIVMSG bob :\x01VERSION\x01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CommandName(c.id)) + " " + c.answer);
+    recording.ClearEvents();
+    recorder.Clear();
+    EXPECT_TRUE(DeliverCommandWithAnswer(context, *c.window, c.id, c.answer));
+    EXPECT_EQ(recorder.Texts(), c.sent);
+    EXPECT_EQ(Asked(), Texts{});
+  }
+  EXPECT_TRUE(DeliverCommandWithAnswer(context, *channel, CommandId::IgnoreUser, "carl"));
+  EXPECT_NE(context.interpreter.IgnoreText.find("carl"), std::string::npos);
+  // A command that asks nothing leaves no answer for the next prompt.
+  recording.ClearEvents();
+  DeliverCommandWithAnswer(context, *channel, CommandId::LockTopic, "unused");
+  Answer(std::nullopt);
+  HandleWindowCommand(context, *channel, CommandId::ChangeTopic);
+  EXPECT_EQ(Asked().size(), 1u);
 }
 
 TEST_F(MenuCommands, DoubleClickWithoutSelectionDoesNothing) {
