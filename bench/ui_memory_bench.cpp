@@ -1,8 +1,8 @@
 // Resident memory of the whole program on the offscreen platform with 20
 // channel windows whose output panes are full: a loopback server confirms 20
-// JOINs, then sends each channel enough messages to fill its pane past
-// 32,767 characters, then "PING :done". Once the PONG is out and every
-// window has been painted, VmRSS is read from /proc/self/status (and, for
+// JOINs, then sends each channel 10,000 messages (a pane keeps its last
+// 10,000 lines), then "PING :done". Once the PONG is out and every window
+// has been painted, VmRSS is read from /proc/self/status (and, for
 // comparison, once with only the application object made).
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ namespace zelko {
 namespace {
 
 constexpr int kChannels = 20;
-constexpr int kLinesPerChannel = 600;  // about 50,000 characters as shown
+constexpr int kLinesPerChannel = 10000;
 
 std::vector<std::string> Channels() {
   std::vector<std::string> names;
@@ -63,7 +63,7 @@ void BM_ResidentWithTwentyFullChannels(benchmark::State& state) {
       break;
     }
     // Every window shown and painted, as when the person looks at each.
-    std::size_t shortest = kMaxPaneText;
+    std::size_t shortest = SIZE_MAX;
     int windows = 0;
     for (const std::string& channel : channels) {
       const std::optional<int> k = program.context->windows.FindEntryByName(channel, 2);
@@ -73,17 +73,17 @@ void BM_ResidentWithTwentyFullChannels(benchmark::State& state) {
       ++windows;
       program.frame->WindowArea()->setActiveSubWindow(window);
       window->OutputPane()->repaint();
-      shortest = std::min(shortest, window->OutputPane()->Text().Length());
+      shortest = std::min(shortest, window->OutputPane()->Text().LineCount() - 1);
     }
     QApplication::processEvents();
-    if (windows != kChannels || shortest + 255 < kMaxPaneText) {
+    if (windows != kChannels || shortest < static_cast<std::size_t>(kLinesPerChannel)) {
       state.SkipWithError("not every channel window is open with a full pane");
       break;
     }
     const double resident = bench::ResidentBytes();
     state.counters["VmRSS_MB"] = resident / (1024 * 1024);
     state.counters["VmRSS_application_only_MB"] = before / (1024 * 1024);
-    state.counters["shortest_pane_chars"] = static_cast<double>(shortest);
+    state.counters["shortest_pane_lines"] = static_cast<double>(shortest);
   }
 }
 
