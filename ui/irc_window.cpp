@@ -75,7 +75,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   display_ = new TWindowDisplay(*this, context_, [this](const QString& question) {
     return AskAboutPaste(question);
   });
-  connect(display_, &TWindowDisplay::LineArrived, this, &TIrcWindow::NoteLine);
+  connect(display_, &TWindowDisplay::CallingLine, this, &TIrcWindow::NoteCallingLine);
   // Made the active window, it has been seen.
   connect(this, &QMdiSubWindow::windowStateChanged, this,
           [this](Qt::WindowStates, Qt::WindowStates now) {
@@ -198,19 +198,14 @@ void TIrcWindow::ShowActivity(WindowActivity activity) {
   setWindowTitle(ShownTitle(title_, activity_));
 }
 
-// A window the person is not looking at shows that lines came; a line that
-// calls for them asks the frame to tell them, at most every few seconds.
-void TIrcWindow::NoteLine(LineCall call, const QString& sender, const QString& text) {
+// The window area marks its active window so; no search for the area.
+bool TIrcWindow::LookedAt() const { return windowState() & Qt::WindowActive; }
+
+// A window the person is not looking at shows that a line called for them;
+// the frame is asked to tell them, at most every few seconds.
+void TIrcWindow::NoteCallingLine(const QString& sender, const QString& text) {
   constexpr qint64 kCallInterval = 5000;  // milliseconds
-  const bool lookedAt = mdiArea() && mdiArea()->activeSubWindow() == this;
-  if (!lookedAt) {
-    if (call == LineCall::Attention) {
-      ShowActivity(WindowActivity::Attention);
-    } else if (activity_ == WindowActivity::None) {
-      ShowActivity(WindowActivity::NewLines);
-    }
-  }
-  if (call != LineCall::Attention) return;
+  if (!LookedAt()) ShowActivity(WindowActivity::Attention);
   if (lastCall_.isValid() && lastCall_.elapsed() < kCallInterval) return;
   lastCall_.start();
   host_.CallForUser(*this, sender, text);

@@ -25,7 +25,6 @@ class TOutputPane;
 class TToolBar;
 class TFindBar;
 class TWindowDisplay;
-enum class LineCall;
 
 // What arrived in a window since it was last the active one: new lines, or
 // a line that calls for the user (their nick, a highlight word, a private
@@ -59,6 +58,10 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   // The title the client's logic gave; the caption adds the activity mark.
   const QString& Title() const { return title_; }
   WindowActivity Activity() const { return activity_; }
+  // A line came (for every line: it must be cheap).
+  void NoteNewLine() {
+    if (activity_ == WindowActivity::None && !LookedAt()) ShowActivity(WindowActivity::NewLines);
+  }
 
   // Once, right after the window is shown and placed: the layout.
   virtual void SetUp();
@@ -109,7 +112,9 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void CreateControls(const QString& toolBarLayout);
   // "Send N lines to ...?": 0 send them, 1 as one line, 2 not at all.
   int AskAboutPaste(const QString& question);
-  void NoteLine(LineCall call, const QString& sender, const QString& text);
+  // A line of `sender` calls for the user.
+  void NoteCallingLine(const QString& sender, const QString& text);
+  bool LookedAt() const;
   void ShowActivity(WindowActivity activity);
 
   WindowKind kind_;

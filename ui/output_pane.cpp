@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <chrono>
+#include <ctime>
 #include <map>
 
 #include "ui/text_codec.h"
@@ -22,11 +22,8 @@ namespace {
 constexpr int kMargin = 2;
 constexpr int kRowsPerWheelStep = 3;
 
-std::int64_t SecondsNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
+// Seconds are all a timestamp shows; the coarse clock is the cheap one.
+std::int64_t SecondsNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 std::uint32_t RgbOf(const QColor& colour) { return colour.rgb() & 0xFFFFFFu; }
 
@@ -59,6 +56,47 @@ void DrawFromTable(QPainter& painter, const FontFace& face, QStringView shown, Q
 }
 
 }  // namespace
+
+// Glyphs of one face and colour gathered over a paint, drawn as one run each.
+class TOutputPane::GlyphBatch {
+ public:
+  void Add(const FontFace& face, const QColor& colour, QStringView shown, QPointF at) {
+    Run& run = RunFor(face, colour.rgba());
+    qreal x = at.x();
+    for (QChar c : shown) {
+      run.glyphs.push_back(face.glyph[c.unicode()]);
+      run.positions.push_back(QPointF(x, at.y()));
+      x += face.advance[c.unicode()];
+    }
+  }
+  void Draw(QPainter& painter) {
+    for (Run& run : runs_) {
+      QGlyphRun glyphs;
+      glyphs.setRawFont(run.face->raw);
+      glyphs.setGlyphIndexes(run.glyphs);
+      glyphs.setPositions(run.positions);
+      painter.setPen(QColor::fromRgba(run.colour));
+      painter.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
+    runs_.clear();
+  }
+
+ private:
+  struct Run {
+    const FontFace* face;
+    QRgb colour;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+  };
+  Run& RunFor(const FontFace& face, QRgb colour) {
+    for (Run& run : runs_) {
+      if (run.face == &face && run.colour == colour) return run;
+    }
+    runs_.push_back({&face, colour, {}, {}});
+    return runs_.back();
+  }
+  std::vector<Run> runs_;
+};
 
 QString ShownForDrawing(const QString& text) {
   QString shown = text;
@@ -157,7 +195,7 @@ bool TOutputPane::FollowsTheEnd() const {
 void TOutputPane::AppendOutput(std::string_view text) {
   Changed(text_.End().line);  // the unfinished last line and whatever follows it
   const bool follow = FollowsTheEnd();
-  const std::size_t ended = text_.Append(text, now_());
+  const std::size_t ended = text_.Append(text, text_.AtLineStart() ? now_() : 0);
   if (ended > 0) EndedLines(ended);
   if (follow) followEnd_ = true;
   ScheduleFlush();
@@ -271,7 +309,8 @@ void TOutputPane::SetTop(RowPlace place) {
   atEnd_ = place >= end;
   const bool was = relayingOut_;
   relayingOut_ = true;
-  verticalScrollBar()->setValue(static_cast<int>(place.line - text_.FirstLineNumber()));
+  QScrollBar* vertical = verticalScrollBar();
+  vertical->setValue(atEnd_ ? vertical->maximum() : static_cast<int>(place.line - text_.FirstLineNumber()));
   relayingOut_ = was;
 }
 
@@ -294,7 +333,11 @@ void TOutputPane::Relayout() {
   const RowPlace end = EndPlace();
   QScrollBar* vertical = verticalScrollBar();
   QScrollBar* horizontal = horizontalScrollBar();
-  vertical->setRange(0, static_cast<int>(end.line - first));
+  // The bar counts lines as if each took one row: a full pane that follows
+  // its end keeps its bar as it is, however its newest lines wrap; the
+  // bar's last positions all show the end.
+  const int lines = static_cast<int>(text_.LineCount());
+  vertical->setRange(0, std::max(static_cast<int>(end.line - first), lines - VisibleRows()));
   vertical->setPageStep(VisibleRows());
   if (look_.settings.wrap) {
     horizontal->setRange(0, 0);
@@ -438,24 +481,28 @@ std::pair<int, int> TOutputPane::SelectedUnits(std::int64_t number, const LineLa
   return {begin, end};
 }
 
-void TOutputPane::DrawPiece(QPainter& painter, const LineLayout& layout, const Piece& piece, int x,
-                            int y, const QColor* colour) const {
+void TOutputPane::DrawPiece(QPainter& painter, GlyphBatch* batch, const LineLayout& layout,
+                            const Piece& piece, int x, int y, const QColor* colour) const {
   const PieceStyle& style = layout.styles[static_cast<std::size_t>(piece.style)];
   const FontFace& face = *style.face;
-  painter.setPen(colour ? *colour : style.foreground);
+  const QColor& pen = colour ? *colour : style.foreground;
   const int left = x + piece.x;
   const int baseline = y + fonts_.Ascent();
   const QString& text = layout.plain.text;
-  if (piece.standIn) {
-    painter.setFont(face.font);
-    painter.drawText(QPoint(left, baseline), *StandIn(text, piece.begin));
+  const QStringView shown = QStringView(text).mid(piece.begin, piece.end - piece.begin);
+  if (piece.table && batch) {
+    batch->Add(face, pen, shown, QPointF(left, baseline));
   } else if (piece.table) {
-    DrawFromTable(painter, face, QStringView(text).mid(piece.begin, piece.end - piece.begin),
-                  QPointF(left, baseline));
+    painter.setPen(pen);
+    DrawFromTable(painter, face, shown, QPointF(left, baseline));
   } else {
+    painter.setPen(pen);
     painter.setFont(face.font);
-    painter.drawText(QPoint(left, baseline), ShownForDrawing(text.mid(piece.begin, piece.end - piece.begin)));
+    painter.drawText(QPoint(left, baseline),
+                     piece.standIn ? *StandIn(text, piece.begin) : ShownForDrawing(shown.toString()));
   }
+  if (!style.underline && !style.strikethrough) return;
+  painter.setPen(pen);
   if (style.underline) {
     const int at = baseline + std::max(1, face.metrics.underlinePos());
     painter.drawLine(left, at, left + piece.width - 1, at);
@@ -466,16 +513,22 @@ void TOutputPane::DrawPiece(QPainter& painter, const LineLayout& layout, const P
   }
 }
 
-void TOutputPane::DrawRow(QPainter& painter, std::int64_t number, int rowIndex, int y) const {
+QRect TOutputPane::UnitsRect(const LineLayout& layout, int rowIndex, int begin, int end, int y) const {
+  const Row& row = layout.rows[static_cast<std::size_t>(rowIndex)];
+  const int x = kMargin - horizontalScrollBar()->value();
+  const int from = std::max(begin, row.begin), to = std::min(end, row.end);
+  const int left = layout.XOf(rowIndex, from);
+  return QRect(x + left, y, layout.XOf(rowIndex, to) - left, fonts_.LineHeight());
+}
+
+// Backgrounds at once, text into the batch: text of one colour and face
+// goes to the painter in one run for the whole view.
+void TOutputPane::DrawRow(QPainter& painter, GlyphBatch& batch, std::int64_t number, int rowIndex,
+                          int y) const {
   const LineLayout& layout = Layout(number);
   const Row& row = layout.rows[static_cast<std::size_t>(rowIndex)];
   const int x = kMargin - horizontalScrollBar()->value();
   const int height = fonts_.LineHeight();
-  const auto span = [&](int begin, int end) {
-    const int from = std::max(begin, row.begin), to = std::min(end, row.end);
-    return QRect(x + layout.XOf(rowIndex, from), y, layout.XOf(rowIndex, to) - layout.XOf(rowIndex, from),
-                 height);
-  };
   if (layout.highlight) painter.fillRect(QRect(0, y, viewport()->width(), height), look_.highlight);
   for (int k = row.firstPiece; k < row.endPiece; ++k) {
     const Piece& piece = layout.pieces[static_cast<std::size_t>(k)];
@@ -489,17 +542,22 @@ void TOutputPane::DrawRow(QPainter& painter, std::int64_t number, int rowIndex, 
       const int end = static_cast<int>(at + search_.size());
       if (end <= row.begin) continue;
       const bool current = match_ && match_->line == number && match_->begin == at;
-      painter.fillRect(span(static_cast<int>(at), end), current ? QColor(0xFF, 0x96, 0x32) : QColor(0xFF, 0xE0, 0x40));
+      painter.fillRect(UnitsRect(layout, rowIndex, static_cast<int>(at), end, y),
+                       current ? QColor(0xFF, 0x96, 0x32) : QColor(0xFF, 0xE0, 0x40));
     }
   }
   if (rowIndex == 0 && !layout.stamp.isEmpty()) {
-    const FontFace& regular = fonts_.Regular();
-    painter.setPen(look_.stamp);
-    DrawFromTable(painter, regular, layout.stamp, QPointF(x, y + fonts_.Ascent()));
+    batch.Add(fonts_.Regular(), look_.stamp, layout.stamp, QPointF(x, y + fonts_.Ascent()));
   }
   for (int k = row.firstPiece; k < row.endPiece; ++k) {
-    DrawPiece(painter, layout, layout.pieces[static_cast<std::size_t>(k)], x, y, nullptr);
+    DrawPiece(painter, &batch, layout, layout.pieces[static_cast<std::size_t>(k)], x, y, nullptr);
   }
+}
+
+// The selected part of a row, over what DrawRow drew.
+void TOutputPane::DrawSelection(QPainter& painter, std::int64_t number, int rowIndex, int y) const {
+  const LineLayout& layout = Layout(number);
+  const Row& row = layout.rows[static_cast<std::size_t>(rowIndex)];
   const auto [selectedFrom, selectedTo] = SelectedUnits(number, layout);
   const TextPosition to = text_.Clamp(std::max(anchor_, caret_));
   const bool lineBreak = number < to.line && rowIndex + 1 == static_cast<int>(layout.rows.size()) &&
@@ -507,15 +565,16 @@ void TOutputPane::DrawRow(QPainter& painter, std::int64_t number, int rowIndex, 
   if (selectedFrom == selectedTo && !lineBreak) return;
   if (selectedTo <= row.begin && !(lineBreak && selectedFrom <= row.end)) return;
   if (selectedFrom > row.end) return;
-  QRect area = span(selectedFrom, selectedTo);
+  QRect area = UnitsRect(layout, rowIndex, selectedFrom, selectedTo, y);
   if (lineBreak) area.setRight(area.right() + fonts_.Regular().advance[' ']);  // and the line break
   if (area.width() <= 0) return;
   painter.save();
   painter.setClipRect(area);
   painter.fillRect(area, palette().color(QPalette::Highlight));
   const QColor selectedText = palette().color(QPalette::HighlightedText);
+  const int x = kMargin - horizontalScrollBar()->value();
   for (int k = row.firstPiece; k < row.endPiece; ++k) {
-    DrawPiece(painter, layout, layout.pieces[static_cast<std::size_t>(k)], x, y, &selectedText);
+    DrawPiece(painter, nullptr, layout, layout.pieces[static_cast<std::size_t>(k)], x, y, &selectedText);
   }
   painter.restore();
 }
@@ -532,16 +591,24 @@ void TOutputPane::paintEvent(QPaintEvent* event) {
   const int rows = std::min(viewport()->height() / lineHeight + 1, (area.bottom() - kMargin) / lineHeight + 1);
   const int firstRow = std::max(0, (area.top() - kMargin) / lineHeight);
   // Until the relayout, a view that follows the end shows the newest rows.
-  RowPlace place = dirty_ && FollowsTheEnd() ? EndPlace() : MovedBy(Top(), 0);
+  const RowPlace top = dirty_ && FollowsTheEnd() ? EndPlace() : MovedBy(Top(), 0);
   const std::int64_t end = text_.EndLineNumber();
-  for (int row = 0; row < rows && place.line < end; ++row) {
-    if (row >= firstRow) DrawRow(painter, place.line, place.row, kMargin + row * lineHeight);
-    if (place.row + 1 < RowsOf(place.line)) {
-      ++place.row;
-    } else {
-      place = {place.line + 1, 0};
+  const auto eachRow = [&](const auto& draw) {
+    RowPlace place = top;
+    for (int row = 0; row < rows && place.line < end; ++row) {
+      if (row >= firstRow) draw(place, kMargin + row * lineHeight);
+      if (place.row + 1 < RowsOf(place.line)) {
+        ++place.row;
+      } else {
+        place = {place.line + 1, 0};
+      }
     }
-  }
+  };
+  GlyphBatch batch;
+  eachRow([&](RowPlace place, int y) { DrawRow(painter, batch, place.line, place.row, y); });
+  batch.Draw(painter);
+  if (anchor_ == caret_) return;
+  eachRow([&](RowPlace place, int y) { DrawSelection(painter, place.line, place.row, y); });
 }
 
 void TOutputPane::resizeEvent(QResizeEvent* event) {

@@ -126,9 +126,15 @@ class TOutputPane : public QAbstractScrollArea {
   TextPosition HitTest(QPoint point) const;
   std::optional<RowPlace> RowAt(int y) const;
   const LayoutLink* LinkUnder(QPoint point) const;
-  void DrawRow(QPainter& painter, std::int64_t number, int row, int y) const;
-  void DrawPiece(QPainter& painter, const LineLayout& layout, const Piece& piece, int x, int y,
-                 const QColor* colour) const;
+  class GlyphBatch;
+  void DrawRow(QPainter& painter, GlyphBatch& batch, std::int64_t number, int row, int y) const;
+  void DrawSelection(QPainter& painter, std::int64_t number, int row, int y) const;
+  // A piece's text (into `batch` when the glyph table draws it, when there
+  // is one) and its lines.
+  void DrawPiece(QPainter& painter, GlyphBatch* batch, const LineLayout& layout, const Piece& piece,
+                 int x, int y, const QColor* colour) const;
+  // Units [begin, end) of a row as they lie in the viewport.
+  QRect UnitsRect(const LineLayout& layout, int row, int begin, int end, int y) const;
   // Units [begin, end) of a line that the selection covers (none: empty).
   std::pair<int, int> SelectedUnits(std::int64_t number, const LineLayout& layout) const;
 

@@ -60,6 +60,8 @@ class OutputText {
   TextPosition End() const;
   // The position moved inside the text (onto the first line when trimmed).
   TextPosition Clamp(TextPosition p) const;
+  // The next text appended starts a line (which takes its time).
+  bool AtLineStart() const { return lines_.back().bytes.empty(); }
   // Counts every change, so that views know when to look again.
   std::uint64_t Version() const { return version_; }
   // The whole text with CR LF line breaks (as the pane's text).

@@ -12,6 +12,7 @@
 #include "ui/display/display_settings.h"
 #include "ui/display/formatting.h"
 #include "ui/display/highlight.h"
+#include "ui/display/irc_case.h"
 #include "ui/display/paste.h"
 #include "ui/display/speaker.h"
 #include "ui/input_line.h"
@@ -55,20 +56,28 @@ void TWindowDisplay::ApplySettings() {
   window_.OutputPane()->SetDisplaySettings(DisplaySettingsOf(context_.options));
 }
 
+// Runs for every line a burst brings: texts are made only for a line that
+// calls for the user.
 void TWindowDisplay::LineEnded(std::string& bytes, bool& highlight) {
-  const std::string plain = StripFormatting(bytes);
+  std::string stripped;
+  std::string_view plain = bytes;
+  if (HoldsFormattingCodes(bytes)) {
+    stripped = StripFormatting(bytes);
+    plain = stripped;
+  }
   const std::string& ownNick = context_.settings.ownNick;
   const std::optional<Speaker> speaker = FindSpeaker(plain);
-  const bool others = speaker && IsOthersWords(plain, ownNick);
-  highlight = IsHighlight(plain, ownNick, context_.options.highlightWords);
+  const bool others = speaker && !EqualsIrcCase(speaker->Nick(plain), ownNick);
+  const std::string_view said = others ? plain.substr(speaker->textBegin) : std::string_view();
+  highlight = others && NamesTheUser(said, ownNick, context_.options.highlightWords);
   if (others && window_.Kind() == WindowKind::Channel) speakers_.Spoke(speaker->Nick(plain));
   const bool privately = others && window_.Kind() == WindowKind::Query &&
                          speaker->form != SpeakerForm::Notice;
-  const LineCall call = highlight || privately ? LineCall::Attention : LineCall::NewLine;
-  const QString sender = speaker ? DecodeForDisplay(speaker->Nick(plain)) : QString();
-  const QString text = speaker ? DecodeForDisplay(std::string_view(plain).substr(speaker->textBegin))
-                               : DecodeForDisplay(plain);
-  emit LineArrived(call, sender, text);
+  if (!highlight && !privately) {
+    window_.NoteNewLine();
+    return;
+  }
+  emit CallingLine(DecodeForDisplay(speaker->Nick(plain)), DecodeForDisplay(said));
 }
 
 CompletionSources TWindowDisplay::Sources() const {

@@ -21,9 +21,6 @@ namespace zelko {
 struct ClientContext;
 class TIrcWindow;
 
-// How much a line arriving in a window asks of the user.
-enum class LineCall { None, NewLine, Attention };
-
 class TWindowDisplay : public QObject {
   Q_OBJECT
 
@@ -39,9 +36,9 @@ class TWindowDisplay : public QObject {
   void OpenLink(const QString& target, LinkKind kind);
 
  signals:
-  // A line ended in the pane: someone spoke (`sender`, `text` without codes)
-  // or the client wrote something.
-  void LineArrived(LineCall call, const QString& sender, const QString& text);
+  // A line ended in the pane that calls for the user: `sender` said `text`
+  // (without codes). Other lines tell the window only that they came.
+  void CallingLine(const QString& sender, const QString& text);
 
  private:
   void LineEnded(std::string& bytes, bool& highlight);

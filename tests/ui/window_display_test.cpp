@@ -57,7 +57,7 @@ TEST_F(WindowDisplayTest, LinesNamingTheUserAreMarkedAndCallForThem) {
   context->options.highlightWords = {"release"};
   TIrcWindow* channel = Join("#chan");
   ASSERT_NE(channel, nullptr);
-  QSignalSpy arrived(channel->Display(), &TWindowDisplay::LineArrived);
+  QSignalSpy calling(channel->Display(), &TWindowDisplay::CallingLine);
   ServerSends({":bob!b@h PRIVMSG #chan :hi ME, look",
                ":bob!b@h PRIVMSG #chan :hi meme",
                ":bob!b@h PRIVMSG #chan :the \x02release\x02 is out",
@@ -68,19 +68,20 @@ TEST_F(WindowDisplayTest, LinesNamingTheUserAreMarkedAndCallForThem) {
   EXPECT_EQ(Marked(channel, "is out"), true);
   EXPECT_EQ(Marked(channel, "me talking"), false);
   EXPECT_EQ(Marked(channel, "pokes me"), true);
-  ASSERT_EQ(arrived.count(), 5);
-  EXPECT_EQ(arrived.at(0).at(0).value<LineCall>(), LineCall::Attention);
-  EXPECT_EQ(arrived.at(0).at(1).toString(), QString("bob"));
-  EXPECT_EQ(arrived.at(0).at(2).toString(), QString("hi ME, look"));
-  EXPECT_EQ(arrived.at(1).at(0).value<LineCall>(), LineCall::NewLine);
+  ASSERT_EQ(calling.count(), 3);
+  EXPECT_EQ(calling.at(0).at(0).toString(), QString("bob"));
+  EXPECT_EQ(calling.at(0).at(1).toString(), QString("hi ME, look"));
+  EXPECT_EQ(calling.at(1).at(1).toString(), QString("the release is out"));
   // Every line of the other person in a query window calls; the client's own lines do not.
   ServerSends({":carol!c@h PRIVMSG me :psst"});
   TIrcWindow* query = Window("carol");
   ASSERT_NE(query, nullptr);
-  QSignalSpy private_(query->Display(), &TWindowDisplay::LineArrived);
+  QSignalSpy private_(query->Display(), &TWindowDisplay::CallingLine);
   ServerSends({":carol!c@h PRIVMSG me :are you there"});
+  query->AppendOutput("[CLIENT] a line of the client's");
+  query->AppendOutput("\r\n");
   ASSERT_EQ(private_.count(), 1);
-  EXPECT_EQ(private_.at(0).at(0).value<LineCall>(), LineCall::Attention);
+  EXPECT_EQ(private_.at(0).at(0).toString(), QString("carol"));
   EXPECT_EQ(Marked(query, "are you there"), false);
 }
 

@@ -1,5 +1,8 @@
 #include "ui/display/formatting.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "ui/display/colour_table.h"
 
 namespace zelko {
@@ -126,6 +129,27 @@ bool IsFormattingCode(char c) {
     default:
       return false;
   }
+}
+
+// Eight bytes at a time, looking for any control byte first: most lines
+// hold none.
+bool HoldsFormattingCodes(std::string_view raw) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::size_t at = 0;
+  for (; at + 8 <= raw.size(); at += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, raw.data() + at, 8);
+    // A byte below 0x20 sets its high bit in (block - 0x20..) & ~block.
+    if (((block - 0x20 * kOnes) & ~block & kHighs) == 0) continue;
+    for (std::size_t k = at; k < at + 8; ++k) {
+      if (IsFormattingCode(raw[k])) return true;
+    }
+  }
+  for (; at < raw.size(); ++at) {
+    if (IsFormattingCode(raw[at])) return true;
+  }
+  return false;
 }
 
 std::vector<StyledSpan> ParseFormatting(std::string_view raw) {

@@ -48,6 +48,7 @@ struct StyledSpan {
 };
 
 bool IsFormattingCode(char c);
+bool HoldsFormattingCodes(std::string_view raw);
 
 // The spans of text between the codes of `raw`, in order; no span is empty.
 // Linear in the length, for any sequence of codes.

@@ -12,14 +12,18 @@ bool IsOthersWords(std::string_view line, std::string_view ownNick) {
   return speaker && !EqualsIrcCase(speaker->Nick(line), ownNick);
 }
 
+bool NamesTheUser(std::string_view said, std::string_view ownNick,
+                  std::span<const std::string> highlightWords) {
+  if (ContainsWord(said, ownNick)) return true;
+  return std::any_of(highlightWords.begin(), highlightWords.end(),
+                     [said](const std::string& word) { return ContainsWord(said, word); });
+}
+
 bool IsHighlight(std::string_view line, std::string_view ownNick,
                  std::span<const std::string> highlightWords) {
   const std::optional<Speaker> speaker = FindSpeaker(line);
   if (!speaker || EqualsIrcCase(speaker->Nick(line), ownNick)) return false;
-  const std::string_view said = line.substr(speaker->textBegin);
-  if (ContainsWord(said, ownNick)) return true;
-  return std::any_of(highlightWords.begin(), highlightWords.end(),
-                     [said](const std::string& word) { return ContainsWord(said, word); });
+  return NamesTheUser(line.substr(speaker->textBegin), ownNick, highlightWords);
 }
 
 }  // namespace zelko

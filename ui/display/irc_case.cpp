@@ -1,17 +1,45 @@
 #include "ui/display/irc_case.h"
 
+#include <algorithm>
+#include <array>
+
 namespace zelko {
 
-char IrcFold(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+namespace {
+
+constexpr std::array<char, 256> kFolded = [] {
+  std::array<char, 256> folded{};
+  for (int c = 0; c < 256; ++c) {
+    char f = static_cast<char>(c);
+    if (c >= 'a' && c <= 'z') f = static_cast<char>(c - 'a' + 'A');
+    if (c == '{') f = '[';
+    if (c == '}') f = ']';
+    if (c == '|') f = '\\';
+    if (c == '^') f = '~';
+    folded[static_cast<std::size_t>(c)] = f;
+  }
+  return folded;
+}();
+
+}  // namespace
+
+char IrcFold(char c) { return kFolded[static_cast<unsigned char>(c)]; }
+
+namespace {
+
+// The lower-case form of a folded character ('A' -> 'a', '[' -> '{'), or itself.
+char UnfoldedOf(char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
   switch (c) {
-    case '{': return '[';
-    case '}': return ']';
-    case '|': return '\\';
-    case '^': return '~';
+    case '[': return '{';
+    case ']': return '}';
+    case '\\': return '|';
+    case '~': return '^';
     default: return c;
   }
 }
+
+}  // namespace
 
 std::string IrcFolded(std::string_view text) {
   std::string folded(text);
@@ -40,15 +68,25 @@ bool IsNickCharacter(char c) {
 
 bool ContainsWord(std::string_view text, std::string_view word) {
   if (word.empty() || word.size() > text.size()) return false;
-  const char first = IrcFold(word.front());
-  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-    if (IrcFold(text[at]) != first) continue;
-    if (at > 0 && IsNickCharacter(text[at - 1]) && IsNickCharacter(word.front())) continue;
+  // Candidates are found a byte at a time by the library: the word's first
+  // character in both of its cases.
+  const char first = word.front();
+  const char other = IrcFold(first) == first ? UnfoldedOf(first) : IrcFold(first);
+  const std::size_t last = text.size() - word.size();
+  // The next place of each case, each looked for again only once passed.
+  std::size_t nextFirst = text.find(first);
+  std::size_t nextOther = other != first ? text.find(other) : std::string_view::npos;
+  while (true) {
+    const std::size_t at = std::min(nextFirst, nextOther);
+    if (at == std::string_view::npos || at > last) return false;
     const std::size_t end = at + word.size();
-    if (end < text.size() && IsNickCharacter(text[end]) && IsNickCharacter(word.back())) continue;
-    if (StartsWithIrcCase(text.substr(at), word)) return true;
+    const bool alone = (at == 0 || !IsNickCharacter(text[at - 1]) || !IsNickCharacter(first)) &&
+                       (end == text.size() || !IsNickCharacter(text[end]) ||
+                        !IsNickCharacter(word.back()));
+    if (alone && StartsWithIrcCase(text.substr(at), word)) return true;
+    if (at == nextFirst) nextFirst = text.find(first, at + 1);
+    if (at == nextOther) nextOther = text.find(other, at + 1);
   }
-  return false;
 }
 
 }  // namespace zelko

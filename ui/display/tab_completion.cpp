@@ -112,6 +112,7 @@ std::vector<std::string> CompletionNicks(std::span<const std::string> nameList,
 
 void RecentSpeakers::Spoke(std::string_view nick) {
   if (nick.empty()) return;
+  if (!nicks_.empty() && nicks_.front() == nick) return;  // the usual: one talks on
   const auto here = std::find_if(nicks_.begin(), nicks_.end(),
                                  [&](const std::string& n) { return EqualsIrcCase(n, nick); });
   if (here != nicks_.end()) nicks_.erase(here);

@@ -131,3 +131,25 @@ TEST(Formatting, ManyCodesInOneLine) {
 
 }  // namespace
 }  // namespace zelko
+
+namespace zelko {
+namespace {
+
+TEST(Formatting, LinesWithCodesAreTold) {
+  for (std::size_t at = 0; at < 20; ++at) {
+    for (char code : {kBoldCode, kColourCode, kUnderlineCode, kResetCode}) {
+      std::string line(19, 'x');
+      line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), code);
+      EXPECT_TRUE(HoldsFormattingCodes(line)) << at;
+    }
+    std::string other(20, 'x');
+    other[at] = '\x01';  // a control byte that is no code
+    EXPECT_FALSE(HoldsFormattingCodes(other)) << at;
+    other[at] = '\xE9';
+    EXPECT_FALSE(HoldsFormattingCodes(other)) << at;
+  }
+  EXPECT_FALSE(HoldsFormattingCodes(""));
+}
+
+}  // namespace
+}  // namespace zelko
