@@ -21,13 +21,13 @@ std::string ShownLink(std::string_view text) {
   return shown;
 }
 
+}  // namespace
+
 bool IsCurrentServer(const CoreContext& context, const IrcLink& link) {
   const SessionSettings& s = context.settings;
   return context.session.connected && EqualsIgnoreCase(s.serverHost, link.host) &&
          ParsePort(s.portText) == link.port && (StartsWith(s.portText, "+") == link.tls);
 }
-
-}  // namespace
 
 std::optional<IrcLink> UsableLink(CoreContext& context, std::string_view text) {
   LinkReading reading = ReadIrcLink(text);

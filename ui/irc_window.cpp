@@ -72,9 +72,9 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   connect(findBar_, &TFindBar::Closed, inputLine_, [this] { inputLine_->setFocus(); });
   auto* find = new QShortcut(QKeySequence::Find, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
   connect(find, &QShortcut::activated, findBar_, &TFindBar::Open);
-  display_ = new TWindowDisplay(*this, context_, [this](const QString& question) {
-    return AskAboutPaste(question);
-  });
+  display_ = new TWindowDisplay(
+      *this, context_, [this](const QString& question) { return AskAboutPaste(question); },
+      [this](const QString& question) { return Confirm(question); });
   connect(display_, &TWindowDisplay::CallingLine, this, &TIrcWindow::NoteCallingLine);
   // Made the active window, it has been seen.
   connect(this, &QMdiSubWindow::windowStateChanged, this,
@@ -112,6 +112,12 @@ int TIrcWindow::AskAboutPaste(const QString& question) {
   if (box.clickedButton() == send) return 0;
   if (box.clickedButton() == oneLine) return 1;
   return 2;
+}
+
+bool TIrcWindow::Confirm(const QString& question) {
+  QMessageBox box(QMessageBox::Question, tr("Link"), question, QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  return host_.RunModal(box, *this) == QMessageBox::Yes;
 }
 
 void TIrcWindow::SetUp() {

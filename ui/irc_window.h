@@ -112,6 +112,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void CreateControls(const QString& toolBarLayout);
   // "Send N lines to ...?": 0 send them, 1 as one line, 2 not at all.
   int AskAboutPaste(const QString& question);
+  bool Confirm(const QString& question);
   // A line of `sender` calls for the user.
   void NoteCallingLine(const QString& sender, const QString& text);
   bool LookedAt() const;

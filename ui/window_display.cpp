@@ -8,6 +8,8 @@
 #include "commands/client_context.h"
 #include "commands/command_table.h"
 #include "commands/typed_line.h"
+#include "core/irc_link.h"
+#include "core/link_session.h"
 #include "core/windows.h"
 #include "ui/display/display_settings.h"
 #include "ui/display/formatting.h"
@@ -41,8 +43,10 @@ bool OpensOnTheDesktop(const QUrl& url) {
 }  // namespace
 
 TWindowDisplay::TWindowDisplay(TIrcWindow& window, ClientContext& context,
-                               std::function<int(const QString&)> ask)
-    : QObject(&window), window_(window), context_(context), ask_(std::move(ask)) {
+                               std::function<int(const QString&)> ask,
+                               std::function<bool(const QString&)> confirm)
+    : QObject(&window), window_(window), context_(context), ask_(std::move(ask)),
+      confirm_(std::move(confirm)) {
   TOutputPane* pane = window.OutputPane();
   pane->SetLineEnded([this](OutputText::Line& line) { LineEnded(line.bytes, line.highlight); });
   connect(pane, &TOutputPane::LinkActivated, this, &TWindowDisplay::OpenLink);
@@ -95,18 +99,31 @@ CompletionSources TWindowDisplay::Sources() const {
   return sources;
 }
 
-// Web and mail addresses open in the desktop's programs; IRC links and
-// channel names join here, as "/join" typed in this window would.
+// Web and mail addresses open in the desktop's programs; a channel name
+// joins here, as "/join" typed in this window would; an IRC link goes the
+// way every link the program is given goes: its channels are joined when it
+// names the server connected now, and another server is connected to in
+// its place, once the person agrees to leave this one.
 void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
   if (kind == LinkKind::Web || kind == LinkKind::Mail) {
     const QUrl url(target, QUrl::StrictMode);
     if (OpensOnTheDesktop(url)) QDesktopServices::openUrl(url);
     return;
   }
-  const std::optional<std::string> channel = JoinableChannel(EncodeTyped(target), kind);
-  if (!channel) return;
+  const std::string text = EncodeTyped(target);
   TIrcWindow::Busy busy(window_);
-  EnterTypedLine(context_, window_, "/join " + *channel);
+  if (kind == LinkKind::Channel) {
+    if (const std::optional<std::string> channel = JoinableChannel(text, kind)) {
+      EnterTypedLine(context_, window_, "/join " + *channel);
+    }
+    return;
+  }
+  const LinkReading reading = ReadIrcLink(text);
+  if (reading.link && !IsCurrentServer(context_, *reading.link)) {
+    const QString host = DecodeForDisplay(reading.link->host);
+    if (!confirm_(tr("Leave this server and connect to %1 for the link?").arg(host))) return;
+  }
+  zelko::OpenLink(context_, text);
 }
 
 // Several lines pasted: beyond a few, the person says whether they go as

@@ -4,6 +4,7 @@
 // and marked; a clicked link opens in the desktop's browser, or joins its
 // channel here; Tab finds nicks (those who spoke last first), channels and
 // commands; a paste of several lines asks before it sends them all.
+// The link of another server asks before the client leaves this one.
 #pragma once
 
 #include <QObject>
@@ -25,8 +26,10 @@ class TWindowDisplay : public QObject {
   Q_OBJECT
 
  public:
-  // `ask` answers "Send N lines to WINDOW?": 0 send, 1 as one line, 2 cancel.
-  TWindowDisplay(TIrcWindow& window, ClientContext& context, std::function<int(const QString&)> ask);
+  // `ask` answers "Send N lines to WINDOW?": 0 send, 1 as one line, 2
+  // cancel; `confirm` a yes-or-no question.
+  TWindowDisplay(TIrcWindow& window, ClientContext& context, std::function<int(const QString&)> ask,
+                 std::function<bool(const QString&)> confirm);
 
   // The display settings of the context, applied to the pane.
   void ApplySettings();
@@ -47,6 +50,7 @@ class TWindowDisplay : public QObject {
   TIrcWindow& window_;
   ClientContext& context_;
   std::function<int(const QString&)> ask_;
+  std::function<bool(const QString&)> confirm_;
   RecentSpeakers speakers_;
 };
 

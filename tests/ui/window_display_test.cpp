@@ -112,16 +112,25 @@ TEST_F(WindowDisplayTest, TabOffersWhoSpokeLastFirstAndKeepsTheFocus) {
   EXPECT_EQ(input->text(), QString("/part "));
 }
 
-TEST_F(WindowDisplayTest, ChannelLinksJoinHere) {
+TEST_F(WindowDisplayTest, ChannelAndIrcLinksJoinHere) {
   StartConnected();
   TIrcWindow* channel = Join("#chan");
   ASSERT_NE(channel, nullptr);
   TakeWritten();
-  for (const char* link : {"#other", "irc://irc.test/#third", "ircs://irc.test:6697/fourth",
-                           "irc://irc.test/%23a%2C0"}) {
-    channel->Display()->OpenLink(link, link[0] == '#' ? LinkKind::Channel : LinkKind::Irc);
-  }
-  EXPECT_THAT(TakeWritten(), ElementsAre("JOIN #other", "JOIN #third", "JOIN #fourth"));
+  channel->Display()->OpenLink("#other", LinkKind::Channel);
+  channel->Display()->OpenLink("#a,0", LinkKind::Channel);  // would leave every channel
+  channel->Display()->OpenLink("irc://127.0.0.1:6667/third,%23fourth", LinkKind::Irc);
+  EXPECT_THAT(TakeWritten(), ElementsAre("JOIN #other", "JOIN #third,#fourth"));
+  // Another server's link asks first; "No" keeps this connection.
+  QString question;
+  WhenModalOf<QMessageBox>([&question](QMessageBox& box) {
+    question = box.text();
+    box.button(QMessageBox::No)->click();
+  });
+  channel->Display()->OpenLink("irc://irc.elsewhere.example/#x", LinkKind::Irc);
+  EXPECT_EQ(question, QString("Leave this server and connect to irc.elsewhere.example for the link?"));
+  EXPECT_THAT(TakeWritten(), IsEmpty());
+  EXPECT_TRUE(context->session.connected);
 }
 
 TEST_F(WindowDisplayTest, APasteOfManyLinesAsksFirst) {

@@ -147,26 +147,6 @@ std::optional<FoundLink> LinkAt(std::string_view text, std::size_t at, LinkRuns&
   return std::nullopt;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if (text[k] == '%' && k + 2 < text.size() && HexValue(text[k + 1]) >= 0 && HexValue(text[k + 2]) >= 0) {
-      out.push_back(static_cast<char>(HexValue(text[k + 1]) * 16 + HexValue(text[k + 2])));
-      k += 2;
-    } else {
-      out.push_back(text[k]);
-    }
-  }
-  return out;
-}
-
 bool IsJoinableChannel(std::string_view name) {
   if (name.size() < 2 || name.size() > kMaxJoinedChannel) return false;
   if (name.front() != '#' && name.front() != '&') return false;
@@ -174,24 +154,6 @@ bool IsJoinableChannel(std::string_view name) {
     const auto b = static_cast<unsigned char>(c);
     return b > 0x20 && b != 0x7F && c != ',';
   });
-}
-
-// "irc://host[:port]/[#]channel[,key...][?...]": the channel, '#' added
-// when the link leaves it out.
-std::optional<std::string> ChannelOfIrcLink(std::string_view link) {
-  const std::size_t scheme = link.find("://");
-  if (scheme == std::string_view::npos) return std::nullopt;
-  std::string_view rest = link.substr(scheme + 3);
-  const std::size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) return std::nullopt;
-  rest = rest.substr(slash + 1);
-  rest = rest.substr(0, std::min(rest.find(','), rest.find('?')));
-  std::string channel = PercentDecoded(rest);
-  if (!channel.empty() && channel.front() != '#' && channel.front() != '&') {
-    channel.insert(channel.begin(), '#');
-  }
-  if (!IsJoinableChannel(channel)) return std::nullopt;
-  return channel;
 }
 
 }  // namespace
@@ -224,7 +186,6 @@ std::string LinkTarget(std::string_view linkText, LinkKind kind) {
 }
 
 std::optional<std::string> JoinableChannel(std::string_view target, LinkKind kind) {
-  if (kind == LinkKind::Irc) return ChannelOfIrcLink(target);
   if (kind == LinkKind::Channel && IsJoinableChannel(target)) return std::string(target);
   return std::nullopt;
 }

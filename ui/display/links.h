@@ -29,10 +29,10 @@ std::vector<FoundLink> FindLinks(std::string_view text);
 // What a click opens: the link's text, "www." given "http://".
 std::string LinkTarget(std::string_view linkText, LinkKind kind);
 
-// The channel an irc:// or ircs:// link names ("irc://host/#chan",
-// "irc://host:6667/chan,needkey"), or a channel link's own name, when it is
-// a name that a JOIN may carry as it is: one channel, no space, comma,
-// control byte or BEL, at most 50 bytes. Nothing for anything else.
+// A channel link's name, when it is a name that a JOIN may carry as it is:
+// one channel, no space, comma, control byte or BEL, at most 50 bytes.
+// Nothing for anything else (irc:// links are read as the program reads
+// every link it is given).
 std::optional<std::string> JoinableChannel(std::string_view target, LinkKind kind);
 
 }  // namespace zelko

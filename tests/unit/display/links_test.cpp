@@ -92,15 +92,10 @@ TEST(Links, TargetsAndChannelsToJoin) {
   };
   const std::vector<JoinCase> cases = {
       {"#chat", LinkKind::Channel, "#chat"},
-      {"irc://irc.example.net/#chat", LinkKind::Irc, "#chat"},
-      {"ircs://irc.example.net:6697/chat", LinkKind::Irc, "#chat"},
-      {"irc://h/%23a%20b", LinkKind::Irc, std::nullopt},  // a space
-      {"irc://h/#a,#b", LinkKind::Irc, "#a"},
-      {"irc://h/#a,needkey", LinkKind::Irc, "#a"},
-      {"irc://h/%23a%2C0", LinkKind::Irc, std::nullopt},  // "#a,0" would leave every channel
-      {"irc://h/#a%07", LinkKind::Irc, std::nullopt},
-      {"irc://h", LinkKind::Irc, std::nullopt},
-      {"irc://h/", LinkKind::Irc, std::nullopt},
+      {"&local", LinkKind::Channel, "&local"},
+      {"#a\x07", LinkKind::Channel, std::nullopt},
+      {"#", LinkKind::Channel, std::nullopt},
+      {"irc://irc.example.net/#chat", LinkKind::Irc, std::nullopt},
       {"#" + std::string(60, 'x'), LinkKind::Channel, std::nullopt},
       {"http://a.b/#x", LinkKind::Web, std::nullopt},
   };
