@@ -1,9 +1,14 @@
 // What a line typed into a conversation window does, by the window's kind.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace zelko {
+
+// What the input line takes, in characters: as long as a person types or
+// pastes; a message longer than one protocol line goes as several.
+inline constexpr std::size_t kMaxTypedCharacters = 10000;
 
 struct ClientContext;
 class ConversationView;

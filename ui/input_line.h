@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "commands/typed_line.h"
 #include "ui/display/input_history.h"
 #include "ui/display/tab_completion.h"
 
 namespace zelko {
 
-inline constexpr int kMaxInputCharacters = 10000;
+inline constexpr int kMaxInputCharacters = static_cast<int>(kMaxTypedCharacters);
 
 // A formatting code as the input line shows it (its control picture) and back.
 QString CodesAsMarks(const QString& text);

@@ -41,6 +41,7 @@
 #include <string_view>
 
 #include "commands/menu_commands.h"
+#include "commands/typed_line.h"
 #include "core/command_id.h"
 #include "core/config_file.h"
 #include "core/session_recorder.h"
@@ -210,8 +211,8 @@ void Replay::Execute(std::string_view line) {
   }
 }
 
-// As the input line does: at most 99 characters, and Enter on an empty line
-// does nothing.
+// As the input line does: at most kMaxTypedCharacters characters, and Enter
+// on an empty line does nothing.
 void Replay::Type(std::string_view rest) {
   const std::size_t space = rest.find(' ');
   ConversationView* window = FindWindow(rest.substr(0, space));
@@ -219,7 +220,7 @@ void Replay::Type(std::string_view rest) {
       Unescape(space == std::string_view::npos ? std::string_view() : rest.substr(space + 1));
   if (!window || !text) return;
   // Characters, not bytes: the input line counts what the user sees.
-  const std::string typed(FirstCharacters(*text, kMaxEditField));
+  const std::string typed(FirstCharacters(*text, kMaxTypedCharacters));
   if (!typed.empty()) client_.Type(*window, typed);
 }
 
