@@ -4,6 +4,12 @@
 
 namespace zelko {
 
+namespace {
+
+constexpr int kScannedWindows = 8;
+
+}  // namespace
+
 std::size_t WindowTable::FoldedHash::operator()(std::string_view name) const {
   std::size_t hash = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
   for (char c : name) {
@@ -42,6 +48,14 @@ void WindowTable::Rename(int k, std::string_view name) {
 
 std::optional<int> WindowTable::FindConversation(std::string_view name) const {
   const std::string_view wanted = TrimSpacesView(name);
+  // A few windows are looked through faster than any index is asked.
+  if (ConversationCount() <= kScannedWindows) {
+    for (int k = 2; k <= ConversationCount(); ++k) {
+      const WindowEntry& entry = Entry(k);
+      if (entry.window && EqualsIgnoreCase(TrimSpacesView(entry.name), wanted)) return k;
+    }
+    return std::nullopt;
+  }
   if (!indexed_) {
     byName_.clear();
     for (int k = 2; k <= ConversationCount(); ++k) {

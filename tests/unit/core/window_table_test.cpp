@@ -114,6 +114,28 @@ TEST_F(WindowTableTest, FindConversationFollowsRenamesAndRemovals) {
   EXPECT_EQ(table.FindConversation("nobody"), std::nullopt);
 }
 
+// The same rules when the table is too large to be looked through.
+TEST_F(WindowTableTest, FindConversationInATableOfManyWindows) {
+  for (int n = 0; n < 40; ++n) table.Add("nick" + std::to_string(n), views[3]);
+  for (int n = 0; n < 40; ++n) {
+    EXPECT_EQ(table.FindConversation(" NICK" + std::to_string(n)), 5 + n) << n;
+  }
+  EXPECT_EQ(table.FindConversation("#A"), 2);
+  EXPECT_EQ(table.FindConversation("nick40"), std::nullopt);
+  table.Rename(5, "Renamed");
+  EXPECT_EQ(table.FindConversation("nick0"), std::nullopt);
+  EXPECT_EQ(table.FindConversation("renamed"), 5);
+  table.RemoveEntry(2);  // every later entry moves down
+  EXPECT_EQ(table.FindConversation("renamed"), 4);
+  EXPECT_EQ(table.FindConversation("nick39"), 43);
+  table.Add("NICK39", views[3]);  // a second of that name: the first wins
+  EXPECT_EQ(table.FindConversation("nick39"), 43);
+  table.RemoveEntry(43);
+  EXPECT_EQ(table.FindConversation("nick39"), 43);
+  table.Add("opening", nullptr);
+  EXPECT_EQ(table.FindConversation("opening"), std::nullopt);
+}
+
 TEST_F(WindowTableTest, FindEntryByWindowFindsTheFirstHolder) {
   EXPECT_EQ(table.FindEntryByWindow(views[3]), 4);
   table.RemoveEntry(1);
