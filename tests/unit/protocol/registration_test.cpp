@@ -239,7 +239,9 @@ TEST(RegistrationTest, AuthenticatePiecesAre400Bytes) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(lines[i].size() - 13, s.pieces[i]) << s.payload << " piece " << i;
     }
-    if (s.payload % 400 == 0) EXPECT_EQ(lines.back(), "AUTHENTICATE +");
+    if (s.payload % 400 == 0) {
+      EXPECT_EQ(lines.back(), "AUTHENTICATE +");
+    }
   }
   // A PLAIN payload of exactly 400 bytes: 300 bytes before encoding.
   const std::string account(100, 'a');

@@ -90,7 +90,9 @@ TEST(WordHelpers, FollowTheSplitRules) {
     EXPECT_EQ(WordAtView(c.text, c.n), c.wordAt);
     EXPECT_EQ(WordsFrom(c.text, c.n), c.wordsFrom);
     // Below ten fields the whole form is the same.
-    if (c.text.find("w11") == std::string::npos) EXPECT_EQ(AllWordsFrom(c.text, c.n), c.wordsFrom);
+    if (c.text.find("w11") == std::string::npos) {
+      EXPECT_EQ(AllWordsFrom(c.text, c.n), c.wordsFrom);
+    }
   }
 }
 
