@@ -333,11 +333,12 @@ void TOutputPane::Relayout() {
   const RowPlace end = EndPlace();
   QScrollBar* vertical = verticalScrollBar();
   QScrollBar* horizontal = horizontalScrollBar();
-  // The bar counts lines as if each took one row: a full pane that follows
-  // its end keeps its bar as it is, however its newest lines wrap; the
-  // bar's last positions all show the end.
+  // The bar counts lines. Unwrapped, each line is a row and the bar ends
+  // where the newest rows fill the view. Wrapped, it reaches the newest line,
+  // its positions of the last page all showing the end: so a full pane that
+  // follows its end keeps its bar as it is, however its newest lines wrap.
   const int lines = static_cast<int>(text_.LineCount());
-  vertical->setRange(0, std::max(static_cast<int>(end.line - first), lines - VisibleRows()));
+  vertical->setRange(0, look_.settings.wrap ? lines - 1 : static_cast<int>(end.line - first));
   vertical->setPageStep(VisibleRows());
   if (look_.settings.wrap) {
     horizontal->setRange(0, 0);
