@@ -83,7 +83,7 @@ bool Connection::SendLine(std::string_view text, SendKind kind) {
   const bool registration = kind == SendKind::Registration;
   if (registration) kind = SendKind::User;
   Queued queued{ProtocolLine(text, max),
-                kind == SendKind::User && !registration ? origin_ : std::nullopt};
+                kind == SendKind::User && !registration ? origin_ : std::nullopt, registration};
   if (observer_) observer_(queued.line);
   if (kind == SendKind::Pong) {
     // A server that sends PINGs and reads nothing gets one answer, the
@@ -131,6 +131,9 @@ bool Connection::StartNext(bool paced) {
   if (!pong_.empty()) {
     queue = &pong_;
     partialKind_ = SendKind::Pong;
+  } else if (!user_.empty() && user_.front().unpaced) {
+    queue = &user_;
+    partialKind_ = SendKind::User;
   } else if (paced && credit_ < 1) {
     return false;
   } else if (!user_.empty()) {
@@ -145,7 +148,7 @@ bool Connection::StartNext(bool paced) {
   partialLine_ = std::move(queue->front());
   queue->pop_front();
   partialWrite_ = partialLine_.line;
-  credit_ = std::max(0.0, credit_ - 1);
+  if (!partialLine_.unpaced) credit_ = std::max(0.0, credit_ - 1);
   return true;
 }
 

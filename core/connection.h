@@ -116,6 +116,9 @@ class Connection final : public LineSender {
   struct Queued {
     std::string line;  // cleaned, with its terminator
     std::optional<std::string> origin;
+    // Registration's few lines go in order with the user's, without using up
+    // the user's burst.
+    bool unpaced = false;
   };
   using Queue = std::deque<Queued>;
   void Refill();

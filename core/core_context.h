@@ -18,12 +18,15 @@
 #include "core/option_keys.h"
 #include "core/options.h"
 #include "core/session_recorder.h"
+#include "core/server_target.h"
 #include "core/view.h"
 #include "core/window_table.h"
 #include "platform/clock.h"
 #include "platform/transport.h"
 #include "protocol/interpreter.h"
 #include "protocol/server_features.h"
+#include "protocol/message_tags.h"
+#include "protocol/registration.h"
 
 namespace zelko {
 
@@ -76,6 +79,18 @@ struct CoreContext {
   // for the next connection attempt (reports of the settings files).
   std::vector<std::string> PendingServerLines;
   SessionState session;
+  // The connection's registration: where the attempt went, why the last one
+  // failed (as data), the capability, SASL and nick state of the server.
+  ServerTarget target;
+  ConnectFailure lastFailure;
+  Registration registration;
+  // The server refused every nick: the personal-data dialog asks for one
+  // after the lines of this tick.
+  bool nickChoicePending = false;
+  bool choosingNick = false;
+  // The time the server gave the line being routed (its `time` tag); empty
+  // for a line without one. Set by the receive loop for that line only.
+  std::optional<ServerTime> lineTime;
   InterpreterState interpreter;
   WindowTable windows;
   // What the server of this connection announced (005), and the keys of

@@ -1,17 +1,24 @@
 #include "core/line_assembler.h"
 
+#include "protocol/message_tags.h"
+
 namespace zelko {
 
 namespace {
 
 constexpr std::size_t kMaxLine = kChunkText * kChunkCount;  // 2,540
+// A tagged line may carry its tags in front of a whole line.
+constexpr std::size_t kMaxTaggedLine = kMaxTagSection + kMaxLine;
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // 254 bytes to a chunk; a chunk the line continues beyond carries the
 // continuation mark. The line is at most kMaxLine bytes, so chunk 10 never
 // needs one.
-void ToReceiveBuffer(const std::string& line, ReceiveBuffer& out) {
+void ToReceiveBuffer(std::string_view received, ReceiveBuffer& out) {
+  const TaggedLine tagged = SplitTags(received);
+  out.tags.assign(tagged.tags);
+  const std::string_view line = tagged.line.substr(0, kMaxLine);
   for (int c = 0; c < kChunkCount; ++c) {
     std::string& chunk = out.chunks[static_cast<std::size_t>(c)];
     chunk.clear();
@@ -30,7 +37,8 @@ void LineAssembler::Feed(std::string_view bytes) {
     std::size_t end = i;
     while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
     if (!discarding_) {
-      const std::size_t room = kMaxLine - partial_.size();
+      const bool tagged = partial_.empty() ? bytes[i] == '@' : partial_[0] == '@';
+      const std::size_t room = (tagged ? kMaxTaggedLine : kMaxLine) - partial_.size();
       const std::size_t length = end - i;
       partial_.append(bytes.data() + i, length < room ? length : room);
       discarding_ = length > room;  // the rest of this line goes nowhere

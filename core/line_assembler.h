@@ -2,7 +2,9 @@
 // LF arrives (across reads and ticks). A line longer than the ten chunks of a
 // ReceiveBuffer hold (2,540 bytes) keeps its first 2,540 bytes; the rest up
 // to its end is discarded, never taken as a line of its own. Empty lines
-// (the LF of a CR LF pair) produce nothing.
+// (the LF of a CR LF pair) produce nothing. Message tags ("@...") are taken
+// off in front of a line into the buffer's `tags`, and count apart (up to
+// 8,191 bytes of them), so a tagged line keeps as much text as any other.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,8 @@
 #include "core/dcc.h"
 #include "core/file_problem.h"
 #include "core/link_session.h"
+#include "core/received_line.h"
+#include "core/server_registration.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
@@ -183,9 +185,11 @@ void FillNames(CoreContext& context, const ServerLineResult& result, bool replac
   WindowEntry& entry = context.windows.Entry(*k);
   if (!entry.window) return;
   if (replace) ClearNameList(entry);
+  const bool multiPrefix = context.registration.Enabled("multi-prefix");
   DisplayTexts display = result.display;
   while (!display[0].empty()) {
     std::string name = PeekName(display);
+    if (multiPrefix) name = HighestPrefixOnly(name);
     if (StartsWith(name, "+")) name.erase(0, 1);  // voice is not shown; operator '@' is
     if (!name.empty() && static_cast<unsigned char>(name[0]) < 32) name.erase(0, 1);
     if (!TrimSpacesView(name).empty()) AddListedName(entry, name, "names");
@@ -272,18 +276,6 @@ bool Ended(ReadStatus status) {
   return status == ReadStatus::Closed || status == ReadStatus::Failed;
 }
 
-// The command word of a received line (after its tags and prefix), found
-// without parsing the whole line: most lines concern nothing here.
-std::string_view CommandWord(std::string_view line) {
-  for (char mark : {'@', ':'}) {
-    if (!line.starts_with(mark)) continue;
-    const std::size_t space = line.find(' ');
-    line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-  }
-  return line.substr(0, line.find(' '));
-}
-
 // What the client learns from a line beside its interpretation: the
 // server's features (005), the end of registration (the logs' network is
 // then settled), channel keys (324, MODE).
@@ -304,6 +296,11 @@ void ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
 // Every complete line, within the tick's budget; the rest waits for the next
 // tick. Each line is taken out of the connection before it is routed, so a
 // nested tick never sees it again.
+std::optional<ServerTime> LineTime(std::string_view tags) {
+  const std::optional<std::string> time = FindTag(tags, "time");
+  return time ? ParseServerTime(*time) : std::nullopt;
+}
+
 void RouteWaitingLines(CoreContext& context) {
   const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
   InterpreterEnv env = context.Interpreter();
@@ -312,13 +309,19 @@ void RouteWaitingLines(CoreContext& context) {
     if (!context.session.connected || !context.connection.NextLine(line)) return;
     if (line.Chunk(1).empty()) continue;
     ObserveServerLine(context, line);
-    const bool welcomed = context.interpreter.Welcomed;
-    const ServerLineResult result = InterpretServerLine(line, env);
-    RouteServerLine(context, result);
-    if (!welcomed) {
-      RunStartupScript(context);
-      JoinLinkChannels(context);
+    // The time the server gave the line goes with it to the windows, and
+    // with it only.
+    context.lineTime = line.tags.empty() ? std::nullopt : LineTime(line.tags);
+    if (!TakeRegistrationLine(context, line)) {
+      const bool welcomed = context.interpreter.Welcomed;
+      const ServerLineResult result = InterpretServerLine(line, env);
+      RouteServerLine(context, result);
+      if (!welcomed) {
+        RunStartupScript(context);
+        JoinLinkChannels(context);
+      }
     }
+    context.lineTime.reset();
   } while (context.clock.Now() < deadline);
 }
 
@@ -429,6 +432,7 @@ void ReceiveTick(CoreContext& context) {
   EnableSessionCommands(context, true);
   RunStartupScript(context);
   RouteWaitingLines(context);
+  RegistrationTick(context);
   if (context.session.connected && Ended(status) && !connection.HasLine()) {
     NoticeConnectionLost(context);
   }

@@ -5,7 +5,9 @@
 #include <limits>
 #include <utility>
 
+#include "core/config_file.h"
 #include "core/receive_loop.h"
+#include "core/server_registration.h"
 #include "core/windows.h"
 #include "platform/signals.h"
 #include "protocol/secret_mask.h"
@@ -17,13 +19,80 @@ namespace {
 
 constexpr std::string_view kFatalCaption = "Fatal error";
 
-std::string_view ConnectErrorText(ConnectError error) {
-  switch (error) {
-    case ConnectError::CannotCreateSocket: return "Cannot create socket";
-    case ConnectError::CannotSetOptions: return "Cannot set socket options";
-    default: break;
+std::string TargetText(const ServerTarget& target) {
+  return target.host + " port " + std::to_string(target.port) + (target.tls ? " (TLS)" : "");
+}
+
+ConnectRequest RequestFor(const CoreContext& context, const ServerTarget& target) {
+  ConnectRequest request;
+  request.host = target.host;
+  request.port = target.port;
+  request.tls = target.tls;
+  request.clientCertificate = context.options.tlsClientCertificate;
+  // A server whose policy demands TLS gets no exceptions made by hand.
+  if (!target.demanded) request.trustedFingerprints = TrustedFingerprints(context.options, target.host);
+  return request;
+}
+
+std::string CertificateText(const ServerTarget& target, const ConnectFailure& failure) {
+  return "The certificate of " + TargetText(target) + " was refused: " + failure.reason +
+         ".\n\nSHA-256 fingerprint:\n" + ShownFingerprint(failure.fingerprint);
+}
+
+// The box of a refused certificate, which may trust it: true when the person
+// chose to (the fingerprint is then kept for the host).
+bool PersonTrusts(CoreContext& context, const ServerTarget& target, const ConnectFailure& failure) {
+  if (failure.error != ConnectError::CertificateRefused || failure.fingerprint.empty() ||
+      target.demanded) {
+    return false;
   }
-  return "Cannot connect to host";
+  const std::string question =
+      CertificateText(target, failure) + "\n\nTrust this certificate for " + target.host +
+      " from now on? Do so only when you know this fingerprint is the server's.";
+  if (!context.desktop.Ask(question, "Certificate refused", "&Trust this certificate",
+                           "&Do not connect")) {
+    return false;
+  }
+  TrustCertificate(context.options, target.host, failure.fingerprint);
+  const bool kept = WriteConfigFile(context);
+  context.PendingServerLines.push_back(
+      "[CLIENT] The certificate " + ShownFingerprint(failure.fingerprint) + " is trusted for " +
+      target.host + (kept ? "" : " (for this run only: ZELKO.CFG cannot be written)"));
+  return true;
+}
+
+// A connector that said no more than that it failed.
+std::string ReasonOf(const ConnectFailure& failure) {
+  if (!failure.reason.empty()) return failure.reason;
+  switch (failure.error) {
+    case ConnectError::HostNotFound: return "name not found";
+    case ConnectError::TlsFailed: return "TLS handshake failed";
+    case ConnectError::CertificateRefused: return "the certificate was refused";
+    case ConnectError::ClientCertificate: return "the client certificate cannot be used";
+    default: return "cannot connect";
+  }
+}
+
+// The failure in a box and as a line for the server window.
+void ReportConnectFailure(CoreContext& context, const ServerTarget& target,
+                          ConnectFailure failure) {
+  failure.reason = ReasonOf(failure);
+  std::string box;
+  switch (failure.error) {
+    case ConnectError::CannotCreateSocket: box = "Cannot create socket"; break;
+    case ConnectError::CannotSetOptions: box = "Cannot set socket options"; break;
+    case ConnectError::CertificateRefused:
+      box = CertificateText(target, failure);
+      if (target.demanded) box += "\n\nThe server demands TLS: it is not reached otherwise.";
+      break;
+    default: box = "Cannot connect to " + TargetText(target) + ": " + failure.reason; break;
+  }
+  context.PendingServerLines.push_back("[CLIENT] Cannot connect to " + TargetText(target) + ": " +
+                                       failure.reason);
+  // The person who just declined to trust the certificate has seen it.
+  const bool asked = failure.error == ConnectError::CertificateRefused && !target.demanded &&
+                     !failure.fingerprint.empty();
+  if (!asked) context.desktop.MessageBox(box, kFatalCaption, nullptr);
 }
 
 // What a dialog's edit field yields, as a setting stores it.
@@ -84,45 +153,67 @@ bool IsDottedAddress(std::string_view text) {
   return true;
 }
 
-bool ConnectToServer(CoreContext& context, const std::string& host, std::uint16_t port,
-                     std::string_view nick, std::string_view realName,
-                     std::string_view loginName) {
+bool ConnectToServer(CoreContext& context, const ServerTarget& target) {
   // A new attempt abandons the last connection; what the user had queued
   // on it is told, never sent on the new one.
   context.connection.Close();
   ReportUnsentLines(context);
   context.session.connected = false;
-  ConnectRequest request;
-  request.host = host;
-  request.port = port;
-  ConnectFailure failure;
-  context.log.Connecting(host);
-  std::unique_ptr<Transport> transport = context.connector.Connect(request, failure);
-  if (!transport) {
-    context.recorder.Refused();
-    context.desktop.MessageBox(ConnectErrorText(failure.error), kFatalCaption, nullptr);
-    if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
-    return false;
+  context.target = target;
+  context.lastFailure = {};
+  context.log.Connecting(target.host);
+  std::unique_ptr<Transport> transport;
+  std::string refusedBefore;
+  for (;;) {
+    ConnectFailure failure;
+    transport = context.connector.Connect(RequestFor(context, target), failure);
+    if (transport) break;
+    context.lastFailure = failure;
+    // A certificate the person trusts now is tried again at once; the same
+    // one refused twice is not asked about again.
+    if (failure.fingerprint == refusedBefore || !PersonTrusts(context, target, failure)) {
+      context.recorder.Refused();
+      ReportConnectFailure(context, target, failure);
+      if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
+      return false;
+    }
+    refusedBefore = failure.fingerprint;
   }
   context.connection.Open(std::move(transport));
   ResetConnectionState(context.interpreter);
   context.features = ServerFeatures{};
-  context.connection.SendLine("NICK " + std::string(nick), SendKind::User);
-  context.connection.SendLine(
-      "USER " + std::string(loginName) + " . . :" + std::string(realName), SendKind::User);
+  BeginRegistration(context);
   context.session.connected = true;
   return true;
 }
 
+ServerTarget TargetOfSettings(CoreContext& context) {
+  const SessionSettings& s = context.settings;
+  ServerTarget target{s.serverHost, ParsePort(s.portText), IsTlsPortText(s.portText), false};
+  if (target.tls) return target;
+  if (const StsPolicy* policy = FindStsPolicy(context.options, s.serverHost, context.clock.UtcNow())) {
+    target = {s.serverHost, policy->port, true, true};
+    context.PendingServerLines.push_back("[CLIENT] " + s.serverHost +
+                                         " asks to be reached over TLS: connecting on port " +
+                                         std::to_string(policy->port));
+  }
+  return target;
+}
+
+void ShowPendingServerLines(CoreContext& context) {
+  for (const std::string& line : context.PendingServerLines) {
+    ShowLine(context.windows.ServerWindow(), line);
+  }
+  context.PendingServerLines.clear();
+}
+
 void ConnectWithSettings(CoreContext& context) {
   const SessionSettings& s = context.settings;
-  ConnectToServer(context, s.serverHost, ParsePort(s.portText), s.ownNick, s.realName,
-                  s.loginName);
+  ConnectToServer(context, TargetOfSettings(context));
   context.interpreter.ServerName = Cut(s.serverHost, kMaxStateText);
   if (ConversationView* server = context.windows.ServerWindow()) {
     server->ClearOutput();
-    for (const std::string& line : context.PendingServerLines) ShowLine(server, line);
-    context.PendingServerLines.clear();
+    ShowPendingServerLines(context);
     if (context.session.connected) server->SetTitle("Server window (" + s.serverHost + ")");
   }
 }
@@ -163,6 +254,7 @@ void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::stri
   context.RequestedNick = DialogField(nick);
   context.settings.realName = DialogField(realName);
   context.settings.loginName = DialogField(loginName);
+  context.registration.NickRequested(context.RequestedNick);
   // Without a connection the request goes nowhere, silently.
   context.SendLine("NICK " + context.RequestedNick, SendKind::User);
 }

@@ -41,14 +41,21 @@ std::uint16_t ParsePort(std::string_view portText);
 // Only digits and dots (the empty text too): taken as an address, not a name.
 bool IsDottedAddress(std::string_view text);
 
-// Drops the old connection, connects and registers. Shows the failure's box;
-// "Cannot create socket" ends the program. True when connected.
-bool ConnectToServer(CoreContext& context, const std::string& host, std::uint16_t port,
-                     std::string_view nick, std::string_view realName,
-                     std::string_view loginName);
+// Drops the old connection, connects (over TLS when the target says so) and
+// registers with the settings. A failure is kept in lastFailure, shown in a
+// box with host, port and reason and queued as a "[CLIENT]" line in
+// PendingServerLines; a refused certificate asks whether to trust it (and
+// then tries again). "Cannot create socket" ends the program. True when
+// connected. The caller shows the pending lines (ShowPendingServerLines).
+bool ConnectToServer(CoreContext& context, const ServerTarget& target);
+// The settings' target: TLS for a port text starting with '+', or over TLS
+// on the policy's port while the host's TLS policy lasts (said in a line).
+ServerTarget TargetOfSettings(CoreContext& context);
 // ConnectToServer with the settings; ServerName := serverHost; the server
-// window's output is emptied and, when connected, it is titled with the host.
+// window's output is emptied, the pending lines shown, and when connected it
+// is titled with the host.
 void ConnectWithSettings(CoreContext& context);
+void ShowPendingServerLines(CoreContext& context);
 // The Connect command.
 void ConnectCommand(CoreContext& context);
 

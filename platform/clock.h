@@ -21,6 +21,10 @@ class Clock {
   virtual LocalDateTime LocalNow() const = 0;
   // Waits (the program's end waits so for its last lines to go).
   virtual void SleepFor(std::chrono::milliseconds duration) const = 0;
+  // Universal time, for what expires at a date (a server's TLS policy).
+  virtual std::chrono::sys_seconds UtcNow() const {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  }
 };
 
 // The system's clocks.

@@ -315,14 +315,4 @@ std::unique_ptr<Transport> StartTls(int fd, const ConnectRequest& request,
   return std::make_unique<TlsTransport>(fd, std::move(context), std::move(ssl));
 }
 
-std::string ShownFingerprint(const std::string& hex) {
-  std::string shown;
-  for (std::size_t i = 0; i < hex.size(); ++i) {
-    if (i > 0 && i % 2 == 0) shown += ':';
-    const char c = hex[i];
-    shown += c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return shown;
-}
-
 }  // namespace zelko

@@ -21,7 +21,4 @@ std::unique_ptr<Transport> StartTls(int fd, const ConnectRequest& request,
                                     std::chrono::steady_clock::time_point deadline,
                                     ConnectFailure& failure);
 
-// The SHA-256 fingerprint as people compare it: "AB:CD:...".
-std::string ShownFingerprint(const std::string& hex);
-
 }  // namespace zelko

@@ -16,9 +16,15 @@ inline constexpr int kChunkCount = 10;
 
 struct ReceiveBuffer {
   std::array<std::string, kChunkCount> chunks;  // chunks[0] is chunk 1
+  // The line's message tags (without '@'), taken off before the chunks:
+  // not part of the line the interpreter reads.
+  std::string tags;
   const std::string& Chunk(int n) const { return chunks[n - 1]; }
   std::string& Chunk(int n) { return chunks[n - 1]; }
-  void Clear() { for (auto& c : chunks) c.clear(); }
+  void Clear() {
+    for (auto& c : chunks) c.clear();
+    tags.clear();
+  }
   // Splits a whole line (terminator removed) into chunks; what does not fit
   // in ten chunks is dropped.
   static ReceiveBuffer FromLine(std::string_view line);

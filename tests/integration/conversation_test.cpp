@@ -70,9 +70,10 @@ class ConversationTest : public ::testing::Test {
 
 TEST_F(ConversationTest, RegistersWithTheSettings) {
   EXPECT_TRUE(client.Connected());
-  ASSERT_GE(client.Sent().size(), 2u);
-  EXPECT_EQ(client.Sent()[0], "NICK bob\r\n");
-  EXPECT_EQ(client.Sent()[1], "USER bob . . :Zelko Tester\r\n");
+  ASSERT_GE(client.Sent().size(), 3u);
+  EXPECT_EQ(client.Sent()[0], "CAP LS 302\r\n");  // ngircd has no CAP: it registers anyway
+  EXPECT_EQ(client.Sent()[1], "NICK bob\r\n");
+  EXPECT_EQ(client.Sent()[2], "USER bob . . :Zelko Tester\r\n");
   EXPECT_EQ(client.Server()->Title(), "Server window (127.0.0.1)");
   EXPECT_EQ(client.desktop.frameTitle, "Zelko Client for Windows (bob)");
   auto alice = Person("alice");
@@ -255,7 +256,9 @@ TEST_F(ConversationTest, ServerStoppedMidSessionIsNoticed) {
   EXPECT_EQ(client.desktop.LiveWindowCount(), 1);
   ConnectCommand(client.context);
   EXPECT_FALSE(client.Connected());
-  EXPECT_EQ(client.desktop.boxes.back(), "Fatal error: Cannot connect to host");
+  EXPECT_EQ(client.desktop.boxes.back(),
+            "Fatal error: Cannot connect to 127.0.0.1 port " + std::to_string(server.Port()) +
+                ": connection refused");
 }
 
 TEST_F(ConversationTest, DisconnectQuitsAndConnectComesBack) {

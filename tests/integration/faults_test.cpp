@@ -70,9 +70,13 @@ void ExpectUsableAgain(CoreClient& client) {
 }
 
 TEST(ConnectFaultTest, RefusedConnectionIsReportedOnce) {
-  CoreClient client("bob", FreeLoopbackPort());
+  const std::uint16_t port = FreeLoopbackPort();
+  CoreClient client("bob", port);
   client.Start();
-  EXPECT_EQ(client.desktop.boxes, std::vector<std::string>{"Fatal error: Cannot connect to host"});
+  const std::string text = "Cannot connect to 127.0.0.1 port " + std::to_string(port) +
+                           ": connection refused";
+  EXPECT_EQ(client.desktop.boxes, std::vector<std::string>{"Fatal error: " + text});
+  EXPECT_TRUE(client.Shows("", "[CLIENT] " + text));
   EXPECT_FALSE(client.Connected());
   ASSERT_NE(client.Server(), nullptr);
   client.Tick();
@@ -84,7 +88,9 @@ TEST(ConnectFaultTest, UnknownHostIsReported) {
   CoreClient client("bob", 6667);
   client.context.settings.serverHost = "no-such-host.invalid";
   client.Start();
-  EXPECT_EQ(client.desktop.boxes, std::vector<std::string>{"Fatal error: Cannot connect to host"});
+  EXPECT_EQ(client.desktop.boxes,
+            std::vector<std::string>{
+                "Fatal error: Cannot connect to no-such-host.invalid port 6667: name not found"});
   EXPECT_FALSE(client.Connected());
   EXPECT_EQ(client.context.interpreter.ServerName, "no-such-host.invalid");
   ExpectUsableAgain(client);
@@ -221,13 +227,12 @@ TEST(PacingTest, SixtyLineStartupScriptArrivesPacedAndWhole) {
   client.Start();
   ASSERT_TRUE(client.TickUntilWelcomed());
   ASSERT_TRUE(client.context.StartupScriptDone);
-  const std::size_t registration = 2;
   for (int second = 0; second <= 70; ++second) {
-    // Never more written than five plus one a second (the registration
-    // counts against the same allowance).
-    const std::size_t mayHaveLeft = std::min<std::size_t>(62, 5 + second);
+    // Never more of the script written than five plus one a second
+    // (registration's few lines went before, outside that allowance).
+    const std::size_t mayHaveLeft = std::min<std::size_t>(60, 5 + second);
     const std::size_t queued = client.context.connection.QueuedLines();
-    EXPECT_GE(queued + mayHaveLeft, 60 + registration) << "at second " << second;
+    EXPECT_GE(queued + mayHaveLeft, 60u) << "at second " << second;
     clock.Advance(seconds(1));
     client.Tick();
   }

@@ -226,10 +226,5 @@ TEST_F(TlsTransportTest, BrokenPeersFailTheHandshakeInTime) {
   }
 }
 
-TEST(TlsFingerprintTest, ShownInPairs) {
-  EXPECT_EQ(ShownFingerprint("0a1b2c"), "0A:1B:2C");
-  EXPECT_EQ(ShownFingerprint(""), "");
-}
-
 }  // namespace
 }  // namespace zelko

@@ -30,6 +30,12 @@ class FakeClock final : public Clock {
                          static_cast<int>(time.seconds().count()),
                          static_cast<int>(time.subseconds().count())};
   }
+  // Universal time moves with `now` too, from the same moment.
+  std::chrono::sys_seconds UtcNow() const override {
+    using namespace std::chrono;
+    return sys_days(year(2024) / March / 9) + hours(9) + minutes(5) +
+           duration_cast<seconds>(now.time_since_epoch());
+  }
   void Advance(std::chrono::milliseconds by) { now += by; }
   // Waiting moves the clock on (`now` is mutable for it).
   void SleepFor(std::chrono::milliseconds duration) const override {

@@ -28,6 +28,7 @@ constexpr std::array<Enabled, 11> kEnabledWhenConnected = {{
 std::vector<std::string> ConnectedStartEvents(const SessionSettings& settings) {
   std::vector<std::string> events = {
       "open server Server window",
+      "send " + EscapeText("CAP LS 302\r\n"),
       "send " + EscapeText("NICK " + settings.ownNick + "\r\n"),
       "send " + EscapeText("USER " + settings.loginName + " . . :" + settings.realName + "\r\n"),
       "clear *",

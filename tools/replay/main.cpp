@@ -202,7 +202,7 @@ void Replay::Execute(std::string_view line) {
   } else if (line.starts_with("cancel ")) {
     CancelTransfer(line.substr(7));
   } else if (line == "refuse") {
-    client_.connector.Failures().push_back(ConnectError::CannotConnect);
+    client_.connector.Failures().push_back({ConnectError::CannotConnect, "connection refused"});
   } else if (line == "eof") {
     client_.connector.ServerCloses();
     client_.Tick();

@@ -29,7 +29,7 @@ TEST_F(DisconnectCommandTest, QuitsAndSaysSoWhenConnected) {
   ASSERT_TRUE(context.session.connected);
   DisconnectCommand(context);
   EXPECT_FALSE(context.session.connected);
-  ASSERT_EQ(connector.Written().size(), 3u);
+  ASSERT_EQ(connector.Written().size(), 4u);  // CAP LS, NICK, USER, QUIT
   EXPECT_EQ(connector.Written().back().rfind("QUIT", 0), 0u) << connector.Written().back();
   EXPECT_EQ(desktop.ServerWindow()->Lines().back(), "[CLIENT] Disconnected from server");
   EXPECT_EQ(desktop.ServerWindow()->PartialLine(), "");
@@ -38,13 +38,14 @@ TEST_F(DisconnectCommandTest, QuitsAndSaysSoWhenConnected) {
 }
 
 TEST_F(DisconnectCommandTest, ToldToConnectFirstWhenNot) {
-  connector.Failures().push_back(ConnectError::CannotConnect);
+  connector.Failures().push_back({ConnectError::CannotConnect, "connection refused"});
   OpenConversationWindow(context);
   desktop.boxes.clear();
+  const std::vector<std::string> before = desktop.ServerWindow()->Lines();
   DisconnectCommand(context);
   EXPECT_EQ(desktop.boxes, std::vector<std::string>{"Error: Maybe connect first???"});
   EXPECT_EQ(desktop.ServerWindow()->Title(), "Server window");
-  EXPECT_TRUE(desktop.ServerWindow()->Lines().empty());
+  EXPECT_EQ(desktop.ServerWindow()->Lines(), before);
 }
 
 }  // namespace

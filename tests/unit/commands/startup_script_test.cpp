@@ -48,7 +48,8 @@ TEST_F(StartupScriptTest, TheStartupScriptRunsAfterTheWelcomeOncePerRun) {
   client.Tick();
   ConnectCommand(client.context);
   Welcome();
-  EXPECT_EQ(client.sent, (std::vector<std::string>{"NICK me\r\n", "USER me . . :Me\r\n"}));
+  EXPECT_EQ(client.sent,
+            (std::vector<std::string>{"CAP LS 302\r\n", "NICK me\r\n", "USER me . . :Me\r\n"}));
 }
 
 TEST_F(StartupScriptTest, TheStartupScriptWaitsForItsFile) {

@@ -53,12 +53,13 @@ TEST_F(LinkSessionTest, ChannelsAreJoinedAfterTheWelcome) {
   std::string many = "irc://h/";
   for (int k = 0; k < 40; ++k) many += "#channel" + std::to_string(k) + ",";
   OpenLink(context, many);
-  EXPECT_EQ(Sent(), (Lines{"NICK bob\r\n", "USER bob . . :Bob B\r\n"})) << "nothing before 001";
+  EXPECT_EQ(Sent(), (Lines{"CAP LS 302\r\n", "NICK bob\r\n", "USER bob . . :Bob B\r\n"}))
+      << "nothing before 001";
   Welcome();
   const Lines sent = Sent();
-  ASSERT_GE(sent.size(), 4u);
+  ASSERT_GE(sent.size(), 5u);
   std::string joined;
-  for (std::size_t k = 2; k < sent.size(); ++k) {
+  for (std::size_t k = 3; k < sent.size(); ++k) {
     ASSERT_EQ(sent[k].rfind("JOIN #channel", 0), 0u) << sent[k];
     EXPECT_LE(sent[k].size(), 5 + 240 + 2u);
     joined += sent[k].substr(5, sent[k].size() - 7) + ",";

@@ -423,7 +423,8 @@ TEST_F(TickTest, TypedLinesThatNeverWentAreNamedInTheirWindows) {
                                   "show * [CLIENT] Not sent: PRIVMSG nickserv :identify ***"}));
   ConnectCommand(client.context);
   client.Tick();
-  EXPECT_EQ(client.connector.Written(), (std::vector<std::string>{"NICK me\r\n", "USER me . . :Me\r\n"}));
+  EXPECT_EQ(client.connector.Written(),
+            (std::vector<std::string>{"CAP LS 302\r\n", "NICK me\r\n", "USER me . . :Me\r\n"}));
 }
 
 TEST_F(TickTest, AFailedConnectionIsNoticed) {
@@ -483,7 +484,7 @@ TEST_F(TickTest, AStartupScriptThatIsNoRegularFileIsNotRunAndSaysSo) {
     fresh.Receive(":irc.test 001 me :Welcome to the Internet Relay Network me");
     EXPECT_TRUE(fresh.context.StartupScriptDone);
     EXPECT_EQ(fresh.desktop.ServerWindow()->Lines().back(), notRun);
-    EXPECT_EQ(fresh.sent.size(), 2u);  // NICK and USER only
+    EXPECT_EQ(fresh.sent.size(), 3u);  // CAP LS, NICK and USER only
   }
 }
 

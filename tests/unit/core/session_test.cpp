@@ -49,29 +49,49 @@ TEST_F(SessionTest, ConnectRegistersAndTitlesTheServerWindow) {
   EXPECT_TRUE(context.session.connected);
   ASSERT_EQ(rig.connector.attempts.size(), 1u);
   EXPECT_EQ(rig.connector.attempts[0], std::make_pair(std::string("10.1.2.3"), std::uint16_t{6667}));
-  EXPECT_EQ(rig.connector.Last()->written, "NICK bob\r\nUSER bob . . :Bob B\r\n");
+  EXPECT_EQ(rig.connector.Last()->written, "CAP LS 302\r\nNICK bob\r\nUSER bob . . :Bob B\r\n");
+  EXPECT_FALSE(rig.connector.requests[0].tls);
   EXPECT_EQ(rig.serverWindow.title, "Server window (10.1.2.3)");
   EXPECT_EQ(rig.serverWindow.output, "");
   EXPECT_EQ(context.interpreter.ServerName, "10.1.2.3");
   EXPECT_TRUE(rig.desktop.boxes.empty());
 }
 
-TEST_F(SessionTest, FailedAttemptsShowTheirBoxAndStayUnconnected) {
+TEST_F(SessionTest, FailedAttemptsSayHostPortAndReason) {
   const struct {
-    ConnectError error;
+    ConnectFailure failure;
     const char* box;
+    const char* line;  // in the server window
     bool ends;
   } cases[] = {
-      {ConnectError::HostNotFound, "Fatal error: Cannot connect to host", false},
-      {ConnectError::CannotConnect, "Fatal error: Cannot connect to host", false},
-      {ConnectError::CannotSetOptions, "Fatal error: Cannot set socket options", false},
-      {ConnectError::CannotCreateSocket, "Fatal error: Cannot create socket", true},
+      {{ConnectError::HostNotFound, "name not found"},
+       "Fatal error: Cannot connect to 10.1.2.3 port 6667: name not found",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: name not found\r\n", false},
+      {{ConnectError::CannotConnect, "connection refused"},
+       "Fatal error: Cannot connect to 10.1.2.3 port 6667: connection refused",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: connection refused\r\n", false},
+      {{ConnectError::CannotConnect, "timed out"},
+       "Fatal error: Cannot connect to 10.1.2.3 port 6667: timed out",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: timed out\r\n", false},
+      {{ConnectError::TlsFailed, "TLS handshake failed: wrong version number"},
+       "Fatal error: Cannot connect to 10.1.2.3 port 6667: TLS handshake failed: wrong version "
+       "number",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: TLS handshake failed: wrong version "
+       "number\r\n",
+       false},
+      {{ConnectError::CannotConnect}, "Fatal error: Cannot connect to 10.1.2.3 port 6667: cannot connect",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: cannot connect\r\n", false},
+      {{ConnectError::CannotSetOptions, "x"}, "Fatal error: Cannot set socket options",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: x\r\n", false},
+      {{ConnectError::CannotCreateSocket, "y"}, "Fatal error: Cannot create socket",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: y\r\n", true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
     SessionRig fresh;
     fresh.context.settings = context.settings;
     fresh.serverWindow.output = "old";
-    fresh.connector.failures.push_back(c.error);
+    fresh.connector.failures.push_back(c.failure);
     ConnectWithSettings(fresh.context);
     EXPECT_FALSE(fresh.context.session.connected);
     EXPECT_EQ(fresh.desktop.boxes, Lines{c.box});
@@ -79,19 +99,22 @@ TEST_F(SessionTest, FailedAttemptsShowTheirBoxAndStayUnconnected) {
     if (c.ends) {
       EXPECT_EQ(*fresh.desktop.exitCode, 0);
     }
-    // Even a failed attempt names the server and empties the server window.
+    // Even a failed attempt names the server and empties the server window,
+    // which then tells of the failure.
     EXPECT_EQ(fresh.context.interpreter.ServerName, "10.1.2.3");
-    EXPECT_EQ(fresh.serverWindow.output, "");
+    EXPECT_EQ(fresh.serverWindow.output, c.line);
     EXPECT_EQ(fresh.serverWindow.title, "Server window");
+    EXPECT_EQ(fresh.context.lastFailure.error, c.failure.error);
   }
 }
 
 TEST_F(SessionTest, BadPortTextIsTriedAsPortZero) {
   context.settings.portText = "abc";
-  rig.connector.failures.push_back(ConnectError::CannotConnect);
+  rig.connector.failures.push_back({ConnectError::CannotConnect, "connection refused"});
   ConnectWithSettings(context);
   EXPECT_EQ(rig.connector.attempts[0].second, 0);
-  EXPECT_EQ(rig.desktop.boxes, Lines{"Fatal error: Cannot connect to host"});
+  EXPECT_EQ(rig.desktop.boxes,
+            Lines{"Fatal error: Cannot connect to 10.1.2.3 port 0: connection refused"});
 }
 
 // The old connection and what it queued stay behind; per-connection state starts afresh.
@@ -105,7 +128,7 @@ TEST_F(SessionTest, NewConnectionStartsClean) {
   context.session.connected = false;  // as after a disconnect
   ConnectCommand(context);
   EXPECT_TRUE(first->destroyed);
-  EXPECT_EQ(rig.connector.Last()->written, "NICK bob\r\nUSER bob . . :Bob B\r\n");
+  EXPECT_EQ(rig.connector.Last()->written, "CAP LS 302\r\nNICK bob\r\nUSER bob . . :Bob B\r\n");
   EXPECT_FALSE(context.interpreter.Welcomed);
   EXPECT_FALSE(context.interpreter.ListStarted);
 }
@@ -115,7 +138,7 @@ TEST_F(SessionTest, ConnectWhileConnectedIsRefused) {
   ConnectCommand(context);
   EXPECT_EQ(rig.desktop.boxes, Lines{"Error: Already connected"});
   EXPECT_EQ(rig.connector.attempts.size(), 1u);
-  EXPECT_EQ(rig.connector.Last()->Lines().size(), 2u);
+  EXPECT_EQ(rig.connector.Last()->Lines().size(), 3u);
 }
 
 TEST_F(SessionTest, FirstStartChecksInOrder) {
@@ -185,9 +208,9 @@ TEST_F(SessionTest, FarewellFlushesTheQueueThenQuitsAndCloses) {
   ASSERT_GT(context.connection.QueuedLines(), 0u);  // held back by the pacing
   SayFarewell(context);
   const Lines lines = peer->Lines();
-  ASSERT_EQ(lines.size(), 11u);
-  EXPECT_EQ(lines[9], "PRIVMSG #a :7\r\n");
-  EXPECT_EQ(lines[10], "QUIT :Bye everybody!!!\r\n");
+  ASSERT_EQ(lines.size(), 12u);  // registration's 3, the 8, the farewell
+  EXPECT_EQ(lines[10], "PRIVMSG #a :7\r\n");
+  EXPECT_EQ(lines[11], "QUIT :Bye everybody!!!\r\n");
   EXPECT_TRUE(peer->destroyed);
 }
 
@@ -207,11 +230,11 @@ TEST_F(SessionTest, FarewellKeepsThePacingAndNamesWhatDidNotGo) {
   EXPECT_LE(rig.clock.Now() - start, kFarewellBudget);
   const Lines lines = peer->Lines();
   ASSERT_GE(lines.size(), 12u);
-  EXPECT_LE(lines.size(), 2u + 5u + 10u);  // registration, the burst, one a second
+  EXPECT_LE(lines.size(), 3u + 5u + 10u);  // registration, the burst, one a second
   EXPECT_EQ(lines.back(), "QUIT :Bye everybody!!!\r\n");
-  ASSERT_EQ(unsent.size() + (lines.size() - 3), 201u);
+  ASSERT_EQ(unsent.size() + (lines.size() - 4), 201u);
   EXPECT_EQ(unsent.front().window, "#a");
-  EXPECT_EQ(unsent.front().line, "PRIVMSG #a :" + std::to_string(lines.size() - 3));
+  EXPECT_EQ(unsent.front().line, "PRIVMSG #a :" + std::to_string(lines.size() - 4));
   EXPECT_EQ(unsent.back().line, "PRIVMSG NickServ :IDENTIFY ***");
 }
 
@@ -220,7 +243,7 @@ TEST_F(SessionTest, FarewellWithoutConnectionClosesSilently) {
   const auto peer = rig.connector.Last();
   context.session.connected = false;
   SayFarewell(context);
-  EXPECT_EQ(peer->Lines().size(), 2u);
+  EXPECT_EQ(peer->Lines().size(), 3u);  // registration's only
   EXPECT_TRUE(peer->destroyed);
 }
 

@@ -1,0 +1,249 @@
+// Registration in the client: TLS targets and the servers' TLS policies,
+// trusting a refused certificate, tags taken off with their time kept for
+// the windows, multi-prefix names, SASL settings and the nick the person
+// must choose.
+#include "core/server_registration.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/config_file.h"
+#include "core/session.h"
+#include "tests/support/recording_core.h"
+#include "tests/support/temp_dir.h"
+
+namespace zelko {
+namespace {
+
+using namespace std::chrono;
+
+const std::string kFingerprint(64, 'c');
+
+class ServerRegistrationTest : public ::testing::Test {
+ protected:
+  ServerRegistrationTest() { client.context.dataDirectory = dir.path; }
+  const ConnectRequest& Request(std::size_t i = 0) const { return client.connector.Requests().at(i); }
+  bool ServerShows(std::string_view text) const {
+    const std::vector<std::string>& lines = client.desktop.ServerWindow()->Lines();
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  }
+  std::int64_t UtcSeconds() const { return client.clock.UtcNow().time_since_epoch().count(); }
+
+  TempDir dir;
+  RecordingCore client;
+};
+
+TEST_F(ServerRegistrationTest, ThePortTextOrAStoredPolicyAsksForTls) {
+  struct Case {
+    std::string portText;
+    std::vector<StsPolicy> policies;  // expiry relative to now
+    std::uint16_t port;
+    bool tls;
+    bool told;  // the server window says the policy is followed
+  };
+  const Case cases[] = {
+      {"6667", {}, 6667, false, false},
+      {"+6697", {}, 6697, true, false},
+      {" +6697", {}, 6697, true, false},
+      {"6667", {{"irc.test", 6697, 100}}, 6697, true, true},
+      {"6667", {{"irc.test", 6697, -1}}, 6667, false, false},    // expired
+      {"6667", {{"other.test", 6697, 100}}, 6667, false, false},  // another host's
+      {"+7000", {{"irc.test", 6697, 100}}, 7000, true, false},    // TLS as asked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.portText + " " + std::to_string(c.policies.size()));
+    RecordingCore fresh;
+    fresh.context.settings.portText = c.portText;
+    for (StsPolicy p : c.policies) {
+      p.expiry += fresh.clock.UtcNow().time_since_epoch().count();
+      fresh.context.options.stsPolicies.push_back(p);
+    }
+    fresh.Start();
+    const ConnectRequest& r = fresh.connector.Requests().at(0);
+    EXPECT_EQ(r.port, c.port);
+    EXPECT_EQ(r.tls, c.tls);
+    const std::vector<std::string>& lines = fresh.desktop.ServerWindow()->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "[CLIENT] irc.test asks to be reached over TLS: connecting on port 6697"),
+              c.told ? 1 : 0);
+  }
+}
+
+TEST_F(ServerRegistrationTest, APolicySeenInPlainTextUpgradesAtOnceAndIsNotKept) {
+  client.Start();
+  client.ClearSent();
+  client.Receive(":irc.test CAP * LS :multi-prefix sts=port=6697,duration=300");
+  ASSERT_EQ(client.connector.Requests().size(), 2u);
+  EXPECT_EQ(Request(1).port, 6697);
+  EXPECT_TRUE(Request(1).tls);
+  EXPECT_TRUE(Request(1).trustedFingerprints.empty());
+  // Nothing more went on the plain connection: the new one registers.
+  EXPECT_EQ(client.sent, (std::vector<std::string>{"CAP LS 302\r\n", "NICK me\r\n",
+                                                   "USER me . . :Me\r\n"}));
+  EXPECT_TRUE(ServerShows("[CLIENT] The server asks for a secure connection: reconnecting with "
+                          "TLS on port 6697"));
+  EXPECT_TRUE(client.context.options.stsPolicies.empty());
+  EXPECT_TRUE(client.context.session.connected);
+}
+
+TEST_F(ServerRegistrationTest, APolicySeenOverTlsIsKeptAndDropped) {
+  client.context.settings.portText = "+6697";
+  client.Start();
+  client.Receive(":irc.test CAP * LS :sts=port=6697,duration=300");
+  ASSERT_EQ(client.context.options.stsPolicies.size(), 1u);
+  EXPECT_EQ(client.context.options.stsPolicies[0],
+            (StsPolicy{"irc.test", 6697, UtcSeconds() + 300}));
+  EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")),
+            "sts_policy = irc.test 6697 " + std::to_string(UtcSeconds() + 300) + "\n");
+  // A later connection drops it when the server says so.
+  client.context.session.connected = false;
+  ConnectCommand(client.context);
+  client.Receive(":irc.test CAP * LS :sts=duration=0");
+  EXPECT_TRUE(client.context.options.stsPolicies.empty());
+  EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")), "");
+}
+
+TEST_F(ServerRegistrationTest, ARefusedCertificateMayBeTrustedForItsHost) {
+  client.context.settings.portText = "+6697";
+  ConnectFailure refused{ConnectError::CertificateRefused, "the certificate has expired (on 2020-02-01)"};
+  refused.certificate = CertificateProblem::Expired;
+  refused.fingerprint = kFingerprint;
+  client.connector.Failures().push_back(refused);
+  client.desktop.askAnswers = {true};
+  client.Start();
+  ASSERT_EQ(client.connector.Requests().size(), 2u);
+  EXPECT_TRUE(Request(0).trustedFingerprints.empty());
+  EXPECT_EQ(Request(1).trustedFingerprints, std::vector<std::string>{kFingerprint});
+  EXPECT_TRUE(client.context.session.connected);
+  EXPECT_TRUE(client.desktop.boxes.empty());
+  const std::string shown = "CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:"
+                            "CC:CC:CC:CC:CC:CC:CC:CC";
+  EXPECT_TRUE(ServerShows("[CLIENT] The certificate " + shown + " is trusted for irc.test"));
+  EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")), "tls_trusted_fingerprint = irc.test " + kFingerprint + "\n");
+  const auto ask = std::find_if(client.desktop.Events().begin(), client.desktop.Events().end(),
+                                [](const std::string& e) { return e.starts_with("ask "); });
+  ASSERT_NE(ask, client.desktop.Events().end());
+  EXPECT_NE(ask->find("the certificate has expired (on 2020-02-01)"), std::string::npos) << *ask;
+  EXPECT_NE(ask->find(shown), std::string::npos) << *ask;
+  EXPECT_NE(ask->find("-> &Trust this certificate"), std::string::npos) << *ask;
+
+  // Declined: no second attempt, a line, and no further box.
+  RecordingCore declining;
+  declining.context.settings.portText = "+6697";
+  declining.connector.Failures().push_back(refused);
+  declining.Start();
+  EXPECT_EQ(declining.connector.Requests().size(), 1u);
+  EXPECT_TRUE(declining.desktop.boxes.empty());
+  EXPECT_EQ(declining.context.lastFailure.error, ConnectError::CertificateRefused);
+  const std::vector<std::string>& lines = declining.desktop.ServerWindow()->Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[CLIENT] Cannot connect to irc.test port 6697 (TLS): the certificate has "
+                      "expired (on 2020-02-01)"),
+            lines.end());
+}
+
+TEST_F(ServerRegistrationTest, AServerThatDemandsTlsIsNeverTrustedByHand) {
+  client.context.options.stsPolicies.push_back({"irc.test", 6697, UtcSeconds() + 100});
+  client.context.options.tlsTrustedFingerprints.push_back({"irc.test", kFingerprint});
+  ConnectFailure refused{ConnectError::CertificateRefused, "the certificate is self-signed"};
+  refused.fingerprint = kFingerprint;
+  client.connector.Failures().push_back(refused);
+  client.desktop.askAnswers = {true};
+  client.Start();
+  EXPECT_TRUE(Request(0).trustedFingerprints.empty());
+  EXPECT_EQ(client.connector.Requests().size(), 1u);
+  ASSERT_EQ(client.desktop.boxes.size(), 1u);
+  EXPECT_NE(client.desktop.boxes[0].find("The server demands TLS"), std::string::npos);
+  EXPECT_NE(client.desktop.boxes[0].find("SHA-256 fingerprint:\nCC:CC"), std::string::npos);
+  EXPECT_EQ(client.desktop.askAnswers.size(), 1u);  // never asked
+}
+
+// Sees, for each line a window shows, the time the server gave it.
+struct TimeTap final : OutputTap {
+  explicit TimeTap(const CoreContext& context) : context(context) {}
+  void LineShown(ConversationView&, std::string_view text) override {
+    seen.emplace_back(std::string(text), context.lineTime);
+  }
+  const CoreContext& context;
+  std::vector<std::pair<std::string, std::optional<ServerTime>>> seen;
+};
+
+TEST_F(ServerRegistrationTest, TagsAreTakenOffAndTheTimeGoesWithItsLineOnly) {
+  client.Start();
+  client.Receive(":irc.test 001 me :Welcome");
+  client.Receive(":me!me@h JOIN :#c");
+  TimeTap tap(client.context);
+  RecordingView* channel = client.desktop.Window("#c");
+  ASSERT_NE(channel, nullptr);
+  channel->outputTap = &tap;
+  const std::string longTags = "+x=" + std::string(8000, 'v');
+  client.Receive("@time=2011-10-19T16:40:51.620Z;+draft/msgid=a\\sb :bob!b@h PRIVMSG #c :hello");
+  client.Receive(":bob!b@h PRIVMSG #c :untimed");
+  client.Receive("@" + longTags + ";time=bogus :bob!b@h PRIVMSG #c :" + std::string(300, 'w'));
+  client.Receive("@+typing=active :bob!b@h TAGMSG #c");
+  ASSERT_EQ(tap.seen.size(), 3u);
+  EXPECT_EQ(tap.seen[0].first, "<bob> hello");
+  EXPECT_EQ(tap.seen[0].second, ServerTime(sys_days{2011y / October / 19} + 16h + 40min + 51s + 620ms));
+  EXPECT_EQ(tap.seen[1].second, std::nullopt);
+  // A tag section of 8,000 bytes leaves the line its whole room.
+  EXPECT_EQ(tap.seen[2].first.rfind("<bob> www", 0), 0u);
+  EXPECT_EQ(tap.seen[2].second, std::nullopt);
+  EXPECT_EQ(client.context.lineTime, std::nullopt);
+  // TAGMSG shows nothing anywhere.
+  for (const std::string& line : client.desktop.ServerWindow()->Lines()) {
+    EXPECT_EQ(line.find("TAGMSG"), std::string::npos) << line;
+  }
+}
+
+TEST_F(ServerRegistrationTest, MultiPrefixNamesKeepTheListAsWithout) {
+  client.Start();
+  client.Receive(":irc.test CAP * LS :multi-prefix");
+  client.Receive(":irc.test CAP me ACK :multi-prefix");
+  client.Receive(":irc.test 001 me :Welcome");
+  client.Receive(":me!me@h JOIN :#c");
+  client.Receive(":irc.test 353 me = #c :@+bob +carol dave ~@+erin me");
+  client.Receive(":irc.test 366 me #c :End of /NAMES list.");
+  EXPECT_EQ(client.desktop.Window("#c")->Names(),
+            (std::vector<std::string>{"@bob ", "carol ", "dave ", "me", "~erin "}));
+  EXPECT_EQ(HighestPrefixOnly("@+bob"), "@bob");
+  EXPECT_EQ(HighestPrefixOnly("+bob"), "+bob");
+  EXPECT_EQ(HighestPrefixOnly("bob"), "bob");
+  EXPECT_EQ(HighestPrefixOnly("@+"), "@");
+}
+
+TEST_F(ServerRegistrationTest, SaslSettingsAndPasswordReachTheServer) {
+  client.context.options.serverPassword = "letmein";
+  client.context.options.saslMechanism = SaslMechanism::Plain;
+  client.context.options.saslAccount = "me";
+  client.Start();
+  EXPECT_EQ(client.sent.at(1), "PASS letmein\r\n");
+  // PLAIN without a password does not try.
+  EXPECT_TRUE(ServerShows("[CLIENT] SASL PLAIN needs an account and a password (Options, "
+                          "Connection); registering without the account"));
+  client.ClearSent();
+  client.Receive(":irc.test CAP * LS :sasl");
+  EXPECT_EQ(client.sent, std::vector<std::string>{"CAP END\r\n"});
+}
+
+TEST_F(ServerRegistrationTest, ANickTheServerRefusesIsAskedForWithThePersonalDataDialog) {
+  client.Start();
+  client.Receive(":irc.test 432 * me :Erroneous Nickname");
+  client.Tick();
+  const std::vector<std::string>& events = client.desktop.Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "dialog PERSONALDLG"), events.end());
+  EXPECT_TRUE(ServerShows("[CLIENT] The server does not accept the nickname me: choose another"));
+  EXPECT_TRUE(ServerShows(
+      "[CLIENT] Not registered yet: choose a nick with Personal data, or type /nick NICK"));
+  // A nick in use before the welcome is recovered; the title follows the
+  // server's choice.
+  client.ClearSent();
+  client.Receive(":irc.test 433 * me :Nickname is already in use");
+  EXPECT_EQ(client.sent, std::vector<std::string>{"NICK me_\r\n"});
+  client.Receive(":irc.test 001 me_ :Welcome");
+  EXPECT_EQ(client.context.settings.ownNick, "me_");
+  EXPECT_EQ(client.desktop.frameTitle, "Zelko Client for Windows (me_)");
+}
+
+}  // namespace
+}  // namespace zelko
