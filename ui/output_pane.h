@@ -33,8 +33,8 @@ class TOutputPane : public QAbstractScrollArea {
   explicit TOutputPane(QWidget* parent);
 
   // Trims whole lines from the top while the pane would exceed its limit,
-  // then adds at most the first 255 bytes at the end. Adds no line break of
-  // its own.
+  // then adds the text at the end, whole (a long message is shown to its
+  // end), never more than the pane holds. Adds no line break of its own.
   void AppendOutput(std::string_view text);
   // Replaces the selection (or inserts at the caret) with at most 255 bytes.
   void InsertText(std::string_view text);

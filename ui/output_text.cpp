@@ -55,8 +55,8 @@ std::size_t OutputText::SplitLines(std::size_t index, std::size_t searchFrom) {
 }
 
 std::size_t OutputText::Append(std::string_view text, std::int64_t time) {
+  text = CutWholeCharacters(text, kMaxPaneText);
   TrimFor(text.size());
-  text = CutWholeCharacters(text, kMaxAppendedText);
   ++version_;
   if (text.empty()) return 0;
   if (lines_.back().bytes.empty()) lines_.back().time = time;

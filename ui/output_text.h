@@ -40,8 +40,9 @@ class OutputText {
   std::size_t LineLimit() const { return lineLimit_; }
 
   // Trims whole lines from the top until the text fits beside `text`; then
-  // appends at most its first 255 bytes at the end. A line that gets its
-  // first text takes `time`. Returns how many lines the text ended.
+  // appends it at the end, whole (at most kMaxPaneText bytes, never splitting
+  // a character). A line that gets its first text takes `time`. Returns how
+  // many lines the text ended.
   std::size_t Append(std::string_view text, std::int64_t time = 0);
   // Replaces the text between two positions (a <= b) with `text`, cut to
   // 255 bytes. Returns the position after the inserted text.

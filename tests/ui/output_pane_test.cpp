@@ -1,6 +1,6 @@
 // The output pane as first described (no timestamps, no wrapping, trimming
-// to its last 32,767 characters): line breaks only at CR LF, the 255-byte
-// cut, what it shows, and select, copy and scroll.
+// to its last 32,767 characters): line breaks only at CR LF, texts appended
+// whole, what it shows, and select, copy and scroll.
 #include "ui/output_pane.h"
 
 #include <gtest/gtest.h>
@@ -55,15 +55,17 @@ TEST_F(OutputPaneTest, AFullPaneOfOneUnendedLineIsEmptiedFirst) {
   EXPECT_EQ(pane.Text().LineAt(0).bytes, std::string(250, 'n'));
 }
 
-TEST_F(OutputPaneTest, OneAppendAddsAtMost255BytesAndNeverSplitsACharacter) {
-  pane.AppendOutput(std::string(300, 'x'));
-  EXPECT_EQ(pane.Text().Length(), 255u);
+// A long message is shown to its end; only what the whole pane cannot hold
+// is cut, never inside a character.
+TEST_F(OutputPaneTest, OneAppendAddsItsWholeTextWithinThePane) {
+  pane.AppendOutput(std::string(2500, 'x'));
+  EXPECT_EQ(pane.Text().Length(), 2500u);
   pane.ClearOutput();
   std::string accents;
-  for (int k = 0; k < 150; ++k) accents += "\xC3\xA9";  // é in UTF-8
+  for (int k = 0; k < 20000; ++k) accents += "\xC3\xA9";  // é in UTF-8
   pane.AppendOutput(accents);
-  EXPECT_EQ(pane.Text().Length(), 254u);
-  EXPECT_EQ(pane.PlainText(), QString(127, QChar(0xE9)));
+  EXPECT_EQ(pane.Text().Length(), kMaxPaneText - 1);
+  EXPECT_EQ(pane.PlainText(), QString(static_cast<int>(kMaxPaneText / 2), QChar(0xE9)));
 }
 
 TEST_F(OutputPaneTest, ALineEndsOnlyAtCarriageReturnLineFeed) {
