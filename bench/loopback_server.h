@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "tests/support/loopback_listener.h"
 
 namespace zelko::bench {
 
@@ -58,38 +61,26 @@ class Peer {
 // Runs `script` on the first connection.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::function<void(Peer&)> script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener_, 1);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+  explicit LoopbackServer(std::function<void(Peer&)> script)
+      : script_(std::move(script)), listener_(1) {
     thread_ = std::thread([this] {
       {
-        Peer peer(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+        Peer peer(listener_.Accept(std::chrono::minutes(5)));
         script_(peer);
       }
       done_ = true;
     });
   }
-  ~LoopbackServer() {
-    thread_.join();
-    ::close(listener_);
-  }
+  ~LoopbackServer() { thread_.join(); }
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  std::uint16_t Port() const { return port_; }
+  std::uint16_t Port() const { return listener_.Port(); }
   bool Done() const { return done_.load(); }
 
  private:
   std::function<void(Peer&)> script_;
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
+  LoopbackListener listener_;
   std::thread thread_;
   std::atomic<bool> done_ = false;
 };

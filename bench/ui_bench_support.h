@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "platform/tcp_socket.h"
+#include "tests/support/temp_dir.h"
 #include "ui/irc_application.h"
 #include "ui/irc_frame.h"
 
@@ -46,8 +47,6 @@ inline std::string Welcome(const std::vector<std::string>& channels) {
 class Program {
  public:
   explicit Program(std::uint16_t port, bool logging = false) {
-    char pattern[] = "/tmp/zelko-bench-XXXXXX";
-    directory_ = ::mkdtemp(pattern);
     const SessionSettings settings{"127.0.0.1", std::to_string(port), "bob", "bob", "Bench"};
     std::ofstream(directory_ / kSettingsFileName, std::ios::binary)
         << EncodeSettingsRecord(settings);
@@ -65,8 +64,6 @@ class Program {
     }
     frame.reset();
     context.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -98,7 +95,8 @@ class Program {
   std::unique_ptr<ClientContext> context;
 
  private:
-  std::filesystem::path directory_;
+  TempDir folder_{"zelko-bench"};
+  std::filesystem::path directory_ = folder_.path;
 };
 
 // VmRSS of /proc/self/status, in bytes; 0 when it cannot be read.

@@ -47,11 +47,5 @@ void RouteServerLine(CoreContext& context, const ServerLineResult& result);
 // or too large is not run; the server window says why.
 void RunStartupScript(CoreContext& context);
 
-// The word reader of a NAMES reply spread over the ten display texts: the
-// next name (with the space that ends it, or joined across a continuation
-// mark), and its removal.
-using DisplayTexts = std::array<std::string, 10>;
-std::string PeekName(const DisplayTexts& display);
-void DropName(DisplayTexts& display);
 
 }  // namespace zelko

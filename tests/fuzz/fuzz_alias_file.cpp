@@ -1,15 +1,13 @@
 // Any content of "ALIASES.IRC": loading never crashes, gives the records'
 // aliases defined in file order, and what is saved reads back as the same list.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "commands/alias_list.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -19,22 +17,10 @@ void Require(bool condition) {
 
 // One scratch file for the whole run, in a directory of its own that goes
 // when the run ends.
-struct ScratchDirectory {
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelko-fuzz-XXXXXX").string();
-    Require(::mkdtemp(pattern.data()) != nullptr);
-    path = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
-
 const std::string& ScratchFile() {
-  static const ScratchDirectory directory;
-  static const std::string file = directory.path + "/ALIASES.IRC";
+  static const zelko::TempDir directory("zelko-fuzz");
+  static const std::string file = directory.File("ALIASES.IRC");
+  Require(!directory.path.empty());
   return file;
 }
 

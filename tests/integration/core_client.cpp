@@ -19,15 +19,11 @@ CoreClient::CoreClient(std::string_view nick, std::uint16_t port, Pacing pacing,
   context.connection.SetSendObserver([this](std::string_view line) { sent_.emplace_back(line); });
   context.settings = {"127.0.0.1", std::to_string(port), std::string(nick), std::string(nick),
                       "Zelko Tester"};
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelko-client-XXXXXX").string();
-  if (mkdtemp(pattern.data())) directory_ = pattern;
   context.dataDirectory = directory_;
 }
 
 CoreClient::~CoreClient() {
   SayFarewell(context, std::chrono::milliseconds(200));
-  std::error_code ignored;
-  if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
 }
 
 void CoreClient::Start() { OpenConversationWindow(context); }

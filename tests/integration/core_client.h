@@ -16,6 +16,8 @@
 #include "platform/tcp_socket.h"
 #include "tests/support/recording_desktop.h"
 
+#include "tests/support/temp_dir.h"
+
 namespace zelko {
 
 class CoreClient {
@@ -61,7 +63,8 @@ class CoreClient {
   ClientContext context;
 
  private:
-  std::string directory_;
+  TempDir folder_{"zelko-client"};
+  std::string directory_ = folder_.path;
   std::vector<std::string> sent_;
 };
 

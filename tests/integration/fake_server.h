@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/integration/raw_client.h"
+#include "tests/support/loopback_listener.h"
 
 namespace zelko {
 
@@ -20,13 +21,12 @@ class FakeServer {
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
 
-  std::uint16_t Port() const { return port_; }
+  std::uint16_t Port() const { return listener_.Port(); }
   // Waits until the script has run (and the connection is closed).
   void Join();
 
  private:
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
+  LoopbackListener listener_;
   std::thread thread_;
 };
 

@@ -39,12 +39,10 @@ IrssiPeer::IrssiPeer(std::string nick, std::uint16_t serverPort) : nick_(std::mo
     problem_ = "irssi or tmux is missing: install Debian's irssi and tmux";
     return;
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelko-irssi-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
+  if (directory_.empty()) {
     problem_ = "cannot make a temporary directory";
     return;
   }
-  directory_ = pattern;
   socket_ = directory_ + "/tmux.sock";
   std::filesystem::create_directories(Downloads());
   std::filesystem::create_directories(Outbox());
@@ -71,10 +69,6 @@ IrssiPeer::IrssiPeer(std::string nick, std::uint16_t serverPort) : nick_(std::mo
 IrssiPeer::~IrssiPeer() {
   StopProcess(irssiPid_);
   StopProcess(tmuxPid_);
-  if (!directory_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
 }
 
 bool IrssiPeer::WriteConfig(std::uint16_t serverPort) {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace zelko {
 
 class IrssiPeer {
@@ -51,7 +53,8 @@ class IrssiPeer {
   int Tmux(const std::vector<std::string>& args, std::string* output = nullptr) const;
 
   std::string nick_;
-  std::string directory_;
+  TempDir folder_{"zelko-irssi"};
+  std::string directory_ = folder_.path;
   std::string socket_;
   pid_t irssiPid_ = -1;
   pid_t tmuxPid_ = -1;

@@ -38,30 +38,15 @@ bool Accepts(std::uint16_t port) {
 
 }  // namespace
 
-std::uint16_t FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = Loopback(0);
-  socklen_t length = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) ::close(fd);
-    return 0;
-  }
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 NgircdServer::NgircdServer(std::string network) : network_(std::move(network)) {
   if (::access(kBinary, X_OK) != 0) {
     problem_ = std::string(kBinary) + " is missing: install Debian's ngircd";
     return;
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelko-ngircd-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
+  if (directory_.empty()) {
     problem_ = "cannot make a temporary directory";
     return;
   }
-  directory_ = pattern;
   // The free port may be taken by someone else before the server binds it
   // (tests run in parallel): then the server ends, and another port is tried.
   for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) Launch();
@@ -99,13 +84,7 @@ void NgircdServer::Launch(bool samePort) {
   }
 }
 
-NgircdServer::~NgircdServer() {
-  Stop();
-  if (!directory_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-}
+NgircdServer::~NgircdServer() { Stop(); }
 
 bool NgircdServer::WriteConfig() {
   std::ofstream conf(directory_ + "/ngircd.conf");

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/loopback_listener.h"  // FreeLoopbackPort
+#include "tests/support/temp_dir.h"
+
 namespace zelko {
 
 class NgircdServer {
@@ -45,14 +48,13 @@ class NgircdServer {
   bool WaitUntilAccepting();
 
   std::string network_;
-  std::string directory_;
+  TempDir folder_{"zelko-ngircd"};
+  std::string directory_ = folder_.path;
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;
   bool paused_ = false;
   std::string problem_;
 };
 
-// A port on 127.0.0.1 that nothing listened on a moment ago.
-std::uint16_t FreeLoopbackPort();
 
 }  // namespace zelko

@@ -16,6 +16,7 @@
 
 #include "tests/integration/fake_server.h"
 #include "tests/integration/ngircd_server.h"
+#include "tests/support/loopback_listener.h"
 
 namespace zelko {
 namespace {
@@ -90,14 +91,13 @@ TEST(TcpConnectorTest, FailedAttemptsLeaveNoSocketOpen) {
 // A server whose queue of pending connections is full never answers: the
 // attempt ends at the time-out.
 TEST(TcpConnectorTest, ConnectIsBoundedByTheTimeOut) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const LoopbackListener listener(0);
+  ASSERT_TRUE(listener.Listening());
   sockaddr_in address{};
   address.sin_family = AF_INET;
+  address.sin_port = htons(listener.Port());
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const socklen_t length = sizeof address;
   std::vector<int> fillers;
   for (int i = 0; i < 4; ++i) {
     fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -108,15 +108,13 @@ TEST(TcpConnectorTest, ConnectIsBoundedByTheTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   ConnectError error = ConnectError::None;
   std::string reason;
-  EXPECT_EQ(ConnectTo(TcpConnector(milliseconds(300)), "127.0.0.1", ntohs(address.sin_port), error,
-                      &reason),
+  EXPECT_EQ(ConnectTo(TcpConnector(milliseconds(300)), "127.0.0.1", listener.Port(), error, &reason),
             nullptr);
   EXPECT_EQ(error, ConnectError::CannotConnect);
   EXPECT_EQ(reason, "timed out");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(OpenDescriptors(), before);
   for (int fd : fillers) ::close(fd);
-  ::close(listener);
 }
 
 // Digits and dots are an address in the classic short forms too: the last
@@ -147,19 +145,10 @@ TEST(TcpConnectorTest, NamesAndIPv6LiteralsAreResolved) {
     ASSERT_EQ(r.status, ReadStatus::Data) << host;
     EXPECT_EQ(std::string(buffer, r.bytes), "hello\r\n");
   }
-  const int v6 = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in6 address{};
-  address.sin6_family = AF_INET6;
-  address.sin6_addr = in6addr_loopback;
-  socklen_t length = sizeof address;
-  if (v6 < 0 || ::bind(v6, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-    GTEST_SKIP() << "no IPv6 loopback here";
-  }
-  ASSERT_EQ(::listen(v6, 1), 0);
-  ::getsockname(v6, reinterpret_cast<sockaddr*>(&address), &length);
+  const LoopbackListener v6(1, LoopbackListener::Family::V6);
+  if (!v6.Listening()) GTEST_SKIP() << "no IPv6 loopback here";
   ConnectError error = ConnectError::None;
-  EXPECT_NE(ConnectTo(TcpConnector(), "::1", ntohs(address.sin6_port), error), nullptr);
-  ::close(v6);
+  EXPECT_NE(ConnectTo(TcpConnector(), "::1", v6.Port(), error), nullptr);
 }
 
 // The peer goes away: reading says so, and writing fails without SIGPIPE

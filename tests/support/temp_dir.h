@@ -1,4 +1,6 @@
-// A fresh directory for one test's files, removed afterwards.
+// A fresh directory (mode 0700) for the files of one test, benchmark, server
+// or peer, removed with everything in it afterwards. The one way tests and
+// benchmarks make one.
 #pragma once
 
 #include <cstdlib>
@@ -6,14 +8,20 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace zelko {
 
 struct TempDir {
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelko-XXXXXX").string();
+  // Named `prefix` and six random characters; `path` is empty when none
+  // could be made.
+  explicit TempDir(std::string_view prefix = "zelko") {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     path = ::mkdtemp(pattern.data()) ? pattern : std::string();
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
     std::error_code ignored;
     if (!path.empty()) std::filesystem::remove_all(path, ignored);

@@ -26,8 +26,6 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 }
 
 DesktopFixture::DesktopFixture() {
-  char pattern[] = "/tmp/zelko-ui-XXXXXX";
-  directory = ::mkdtemp(pattern);
   frame = std::make_unique<TIrcFrame>();
   context = std::make_unique<ClientContext>(*frame, connector, clock);
   context->dataDirectory = directory.string();
@@ -39,8 +37,6 @@ DesktopFixture::~DesktopFixture() {
   context->ClosingDown = true;
   frame.reset();
   context.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
 }
 
 void DesktopFixture::WriteSettings(const TestSettings& s) {

@@ -24,6 +24,8 @@
 // Test failures show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
+#include "tests/support/temp_dir.h"
+
 namespace zelko {
 
 // The settings of a first start that has already happened.
@@ -70,7 +72,8 @@ class DesktopFixture : public ::testing::Test {
   }
   QString PaneText(TIrcWindow* window) const;
 
-  std::filesystem::path directory;
+  TempDir folder{"zelko-ui"};
+  std::filesystem::path directory = folder.path;
   ScriptedConnector connector;
   SystemClock clock;
   std::unique_ptr<TIrcFrame> frame;

@@ -147,12 +147,14 @@ TEST_F(ConnectionTest, FlushAllIgnoresPacing) {
   EXPECT_EQ(connection.QueuedLines(), 0u);
 }
 
+// The farewell's budget runs on the injected clock, not the real one.
 TEST_F(ConnectionTest, FlushAllGivesUpWhenTheBudgetIsSpent) {
   peer->room = 3;
   SendUser(2);
   connection.FlushAll(milliseconds(30));  // returns although nothing more is taken
   EXPECT_EQ(peer->written, "L1\r");
   EXPECT_EQ(connection.QueuedLines(), 2u);
+  EXPECT_EQ(clock.slept, milliseconds(30));
 }
 
 // The end keeps the pacing, on the injected clock, and stops at its budget.
