@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/link_session.h"
+#include "core/file_problem.h"
 #include "platform/files.h"
 #include "protocol/text.h"
 
@@ -42,7 +43,15 @@ std::optional<SessionSettings> DecodeSettingsRecord(std::string_view content) {
 bool ReadSettingsFile(CoreContext& context) {
   // At most the record's size: whatever follows it is not ours to read.
   const FileRead file = ReadFileStart(context.DataFile(kSettingsFileName), kSettingsRecordSize);
-  if (file.error != FileError::None) return false;
+  if (file.error != FileError::None) {
+    // Something else under the name (a FIFO, a device): the first start's
+    // questions run, and the server window says why.
+    if (file.error != FileError::Missing) {
+      context.PendingServerLines.push_back(
+          FileProblemLine("Settings not read", kSettingsFileName, file.error));
+    }
+    return false;
+  }
   const std::optional<SessionSettings> settings = DecodeSettingsRecord(file.content);
   if (!settings) return false;
   context.settings = *settings;

@@ -24,7 +24,8 @@ std::string EncodeSettingsRecord(const SessionSettings& settings);
 std::optional<SessionSettings> DecodeSettingsRecord(std::string_view content);
 
 // Reads the file of `context` into its settings. False when the file is
-// missing, no regular file, unreadable or too short: the first-start path.
+// missing, no regular file, unreadable or too short: the first-start path
+// (a file there that could not be read is named in a pending server line).
 bool ReadSettingsFile(CoreContext& context);
 // Replaces the file atomically with the current settings (ownNick as it is
 // now; RequestedNick is not kept). Says why when it could not be written.

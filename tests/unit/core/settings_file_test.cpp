@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -98,6 +100,20 @@ TEST_F(SettingsFileTest, MissingOrShortFileMeansFirstStart) {
   WriteRaw(EncodeSettingsRecord(Bob()).substr(0, 200));
   EXPECT_FALSE(ReadSettingsFile(rig.context));
   EXPECT_EQ(rig.context.settings.serverHost, "kept");
+}
+
+// A FIFO under the name would block the start for good: it is not read, the
+// first start's questions run and the server window will say why.
+TEST_F(SettingsFileTest, ANameThatIsNoRegularFileMeansFirstStartAndIsNamed) {
+  ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0);
+  EXPECT_FALSE(ReadSettingsFile(rig.context));
+  EXPECT_EQ(rig.context.PendingServerLines,
+            std::vector<std::string>{
+                "[CLIENT] Settings not read: ZELKO.INI is not a regular file"});
+  std::filesystem::remove(FilePath());
+  rig.context.PendingServerLines.clear();
+  EXPECT_FALSE(ReadSettingsFile(rig.context));  // simply missing: nothing to say
+  EXPECT_TRUE(rig.context.PendingServerLines.empty());
 }
 
 TEST_F(SettingsFileTest, LongerFileUsesItsFirstRecord) {
