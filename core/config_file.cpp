@@ -28,12 +28,9 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(start, end - start + 1);
 }
 
-void ParseConfigLine(ConfigLine& line, bool first) {
+void ParseConfigLine(ConfigLine& line) {
   std::string_view text = line.raw;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  if (first && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
   text = TrimBlanks(text);
   if (text.empty() || text.front() == '#') return;
   const std::size_t equals = text.find('=');
@@ -56,7 +53,7 @@ std::vector<ConfigLine> SplitConfigLines(std::string_view text) {
     lines.emplace_back().raw = std::string(text.substr(start, end - start));
     start = end + 1;
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) ParseConfigLine(lines[i], i == 0);
+  for (ConfigLine& line : lines) ParseConfigLine(line);
   return lines;
 }
 
@@ -152,9 +149,16 @@ void UpdateRepeatable(std::vector<ConfigLine>& lines, const OptionKey& key,
                std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
 }
 
+// A byte order mark belongs to the file, not to its first line.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size())
+                                                                  : text;
+}
+
 }  // namespace
 
 ConfigContent ParseConfigText(std::string_view text) {
+  text = WithoutByteOrderMark(text);
   ConfigContent content{DefaultOptions(), {}};
   std::vector<const OptionKey*> seenRepeatable;
   const std::vector<ConfigLine> lines = SplitConfigLines(text);
@@ -177,7 +181,9 @@ ConfigContent ParseConfigText(std::string_view text) {
 }
 
 std::string UpdateConfigText(std::string_view text, const Options& before, const Options& after) {
-  std::vector<ConfigLine> lines = SplitConfigLines(text);
+  const std::string_view body = WithoutByteOrderMark(text);
+  const std::string_view mark = text.substr(0, text.size() - body.size());
+  std::vector<ConfigLine> lines = SplitConfigLines(body);
   for (const OptionKey& key : OptionKeys()) {
     const std::vector<std::string> old = key.codec.values(key, before);
     const std::vector<std::string> now = key.codec.values(key, after);
@@ -188,7 +194,7 @@ std::string UpdateConfigText(std::string_view text, const Options& before, const
       UpdateSingle(lines, key, now.empty() ? std::string() : now.front());
     }
   }
-  std::string out;
+  std::string out(mark);
   for (const ConfigLine& line : lines) out += line.raw + "\n";
   return out;
 }

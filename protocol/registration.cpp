@@ -137,7 +137,7 @@ void Registration::HandleCap(const IrcLine& line, LineSender& sender, TimePoint 
     if (pendingRequests_ > 0) --pendingRequests_;
     std::vector<std::string> refused;
     ForEachCap(list, [&](const CapToken& t) {
-      if (Contains(requested_, t.name)) refused.emplace_back(t.name);
+      if (Contains(requested_, t.name) && !Contains(refused, t.name)) refused.emplace_back(t.name);
     });
     // A request is granted or refused whole: ask for each alone, once.
     if (refused.size() > 1 && !splitRequests_) {

@@ -143,6 +143,13 @@ TEST(ConfigUpdateTest, OnlyWhatChangedIsRewritten) {
   const Options same = ParseConfigText(crlf).options;
   EXPECT_EQ(UpdateConfigText(crlf, same, same), crlf);
   EXPECT_EQ(ParseConfigText(UpdateConfigText(text, before, after)).options, after);
+  // The byte order mark is the file's: kept in front when its first line goes.
+  const std::string marked = "\xEF\xBB\xBFsts_policy = a.net 1 2\n\xEF\xBB\xBFsasl_account = x\n";
+  const Options withMark = ParseConfigText(marked).options;
+  EXPECT_EQ(withMark.saslAccount, "");  // a mark inside the file is part of a key
+  Options dropped = withMark;
+  dropped.stsPolicies.clear();
+  EXPECT_EQ(UpdateConfigText(marked, withMark, dropped), "\xEF\xBB\xBF\xEF\xBB\xBFsasl_account = x\n");
 }
 
 class ConfigFileTest : public ::testing::Test {

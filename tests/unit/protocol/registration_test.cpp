@@ -113,6 +113,10 @@ TEST(RegistrationTest, Negotiation) {
                 "< :srv CAP * NAK :multi-prefix server-time", "> CAP REQ :multi-prefix",
                 "> CAP REQ :server-time", "< :srv CAP * ACK :multi-prefix",
                 "< :srv CAP * NAK :server-time", "> CAP END"})},
+      {"a NAK naming a cap many times asks again once per cap", Alice(),
+       Started({"< :srv CAP * LS :multi-prefix server-time", "> CAP REQ :multi-prefix server-time",
+                "< :srv CAP * NAK :server-time server-time multi-prefix server-time",
+                "> CAP REQ :server-time", "> CAP REQ :multi-prefix"})},
       {"a listing that never ends stops after 100 lines", Alice(), [] {
          std::vector<std::string> t = kStart;
          for (int i = 0; i < 99; ++i) t.push_back("< :srv CAP * LS * :x" + std::to_string(i));

@@ -1,0 +1,95 @@
+// Any sequence of server lines during registration, with any of the SASL
+// choices, over plain text or TLS, with time passing: registration never
+// loops (what it sends stays bounded by what it receives), every line it
+// sends fits a protocol line, CAP END goes at most once, and the passwords
+// never reach what the person reads (unless the server itself sent them).
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/protocol_line.h"
+#include "protocol/registration.h"
+
+namespace {
+
+void Require(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "requirement of line %d failed\n", line);
+  std::abort();
+}
+
+constexpr std::string_view kPassword = "pw-secret-9";
+constexpr std::string_view kServerPassword = "srv-secret-7";
+
+class CountingSender final : public zelko::LineSender {
+ public:
+  bool SendLine(std::string_view text, zelko::SendKind kind) override {
+    Require(kind == zelko::SendKind::Registration);
+    const std::string line = zelko::ProtocolLine(text, zelko::kMaxProtocolLine);
+    Require(line.size() <= zelko::kMaxProtocolLine);
+    if (text == "CAP END") ++capEnds;
+    ++lines;
+    return true;
+  }
+  int lines = 0;
+  int capEnds = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zelko;
+  if (size == 0) return 0;
+  const std::uint8_t choice = data[0];
+  RegistrationConfig config;
+  config.nick = "alice";
+  config.loginName = "al";
+  config.realName = "Alice";
+  config.serverPassword = (choice & 1) ? std::string(kServerPassword) : std::string();
+  if (choice & 2) config.sasl = (choice & 4) ? SaslMechanismName::External : SaslMechanismName::Plain;
+  config.account = "alice";
+  config.password = std::string(kPassword);
+  config.secure = (choice & 8) != 0;
+  CountingSender sender;
+  Registration registration;
+  Registration::TimePoint now{};
+  registration.Begin(config, sender, now);
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const bool echoed = input.find(kPassword) != std::string_view::npos ||
+                      input.find(kServerPassword) != std::string_view::npos;
+  int received = 0;
+  const auto check = [&](const RegistrationResult& r) {
+    for (const std::string& shown : r.shown) {
+      Require(echoed || shown.find(kPassword) == std::string::npos);
+      Require(echoed || shown.find(kServerPassword) == std::string::npos);
+      Require(shown.rfind("[CLIENT] ", 0) == 0);
+    }
+    if (r.upgradePort) Require(!config.secure && *r.upgradePort > 0);
+    if (r.stsDuration) Require(config.secure && *r.stsDuration >= 0);
+  };
+  std::size_t start = 0;
+  while (start < input.size()) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string_view::npos) end = input.size();
+    const std::string line(input.substr(start, end - start));
+    start = end + 1;
+    if (line == "tick") {
+      now += std::chrono::seconds(16);
+      check(registration.Tick(sender, now));
+      continue;
+    }
+    ++received;
+    now += std::chrono::milliseconds(10);
+    check(registration.Handle(ParseIrcLine(line), sender, now));
+  }
+  check(registration.Tick(sender, now + std::chrono::seconds(60)));
+  // Begin's four, a few per line received (a refused request asked again
+  // cap by cap, a SASL payload of pieces), never more.
+  Require(sender.lines <= 4 + 8 * (received + 2));
+  Require(sender.capEnds <= 1);
+  return 0;
+}
