@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
+#include <ctime>
 
 #include "commands/client_context.h"
 #include "commands/command_table.h"
@@ -49,6 +50,14 @@ TWindowDisplay::TWindowDisplay(TIrcWindow& window, ClientContext& context,
       confirm_(std::move(confirm)) {
   TOutputPane* pane = window.OutputPane();
   pane->SetLineEnded([this](OutputText::Line& line) { LineEnded(line.bytes, line.highlight); });
+  // A line stamped by the server (its time tag) keeps that time; others
+  // take the moment they arrive.
+  pane->SetTimeSource([this]() -> std::int64_t {
+    if (context_.lineTime) {
+      return std::chrono::floor<std::chrono::seconds>(context_.lineTime->time_since_epoch()).count();
+    }
+    return static_cast<std::int64_t>(std::time(nullptr));
+  });
   connect(pane, &TOutputPane::LinkActivated, this, &TWindowDisplay::OpenLink);
   TInputLine* input = window.InputLine();
   input->SetCompletionSources([this] { return Sources(); });

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <ctime>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +84,26 @@ TEST_F(WindowDisplayTest, LinesNamingTheUserAreMarkedAndCallForThem) {
   ASSERT_EQ(private_.count(), 1);
   EXPECT_EQ(private_.at(0).at(0).toString(), QString("carol"));
   EXPECT_EQ(Marked(query, "are you there"), false);
+}
+
+// A line the server stamped (its time tag) shows that time; the next line,
+// without one, the time it came.
+TEST_F(WindowDisplayTest, ALineTakesTheTimeTheServerGaveIt) {
+  StartConnected();
+  TIrcWindow* channel = Join("#chan");
+  ASSERT_NE(channel, nullptr);
+  const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+  ServerSends({"@time=2020-01-02T03:04:05.678Z :bob!b@h PRIVMSG #chan :from the log",
+               ":bob!b@h PRIVMSG #chan :live"});
+  const OutputText& lines = channel->OutputPane()->Text();
+  const auto timeOf = [&](const std::string& text) -> std::int64_t {
+    for (std::size_t k = 0; k < lines.LineCount(); ++k) {
+      if (lines.LineAt(k).bytes.find(text) != std::string::npos) return lines.LineAt(k).time;
+    }
+    return -1;
+  };
+  EXPECT_EQ(timeOf("from the log"), 1577934245);
+  EXPECT_GE(timeOf("live"), before);
 }
 
 TEST_F(WindowDisplayTest, TabOffersWhoSpokeLastFirstAndKeepsTheFocus) {
