@@ -38,7 +38,10 @@ bool Accepts(std::uint16_t port) {
 
 }  // namespace
 
-NgircdServer::NgircdServer(std::string network) : network_(std::move(network)) {
+NgircdServer::NgircdServer(std::string network)
+    : NgircdServer(NgircdOptions{std::move(network), {}, {}, {}}) {}
+
+NgircdServer::NgircdServer(NgircdOptions options) : options_(std::move(options)) {
   if (::access(kBinary, X_OK) != 0) {
     problem_ = std::string(kBinary) + " is missing: install Debian's ngircd";
     return;
@@ -53,7 +56,10 @@ NgircdServer::NgircdServer(std::string network) : network_(std::move(network)) {
 }
 
 void NgircdServer::Launch(bool samePort) {
-  if (!samePort) port_ = FreeLoopbackPort();
+  if (!samePort) {
+    port_ = FreeLoopbackPort();
+    tlsPort_ = options_.tlsCertificate.empty() ? 0 : FreeLoopbackPort();
+  }
   if (port_ == 0 || !WriteConfig()) {
     problem_ = "cannot write the configuration";
     return;
@@ -97,7 +103,8 @@ bool NgircdServer::WriteConfig() {
        << "  Ports = " << port_ << "\n"
        << "  MotdPhrase = \"Welcome to the test server\"\n"
        << "  PidFile = " << directory_ << "/ngircd.pid\n"
-       << (network_.empty() ? "" : "  Network = " + network_ + "\n")
+       << (options_.network.empty() ? "" : "  Network = " + options_.network + "\n")
+       << (options_.password.empty() ? "" : "  Password = " + options_.password + "\n")
        << "[Limits]\n"
        << "  MaxConnections = 0\n"
        << "  MaxConnectionsIP = 0\n"
@@ -113,6 +120,12 @@ bool NgircdServer::WriteConfig() {
        << "[Operator]\n"
        << "  Name = " << kOperName << "\n"
        << "  Password = " << kOperPassword << "\n";
+  if (tlsPort_ != 0) {
+    conf << "[SSL]\n"
+         << "  CertFile = " << options_.tlsCertificate << "\n"
+         << "  KeyFile = " << options_.tlsKey << "\n"
+         << "  Ports = " << tlsPort_ << "\n";
+  }
   return static_cast<bool>(conf.flush());
 }
 
@@ -124,7 +137,7 @@ bool NgircdServer::WaitUntilAccepting() {
       pid_ = -1;  // it ended on its own
       return false;
     }
-    if (Accepts(port_)) return true;
+    if (Accepts(port_) && (tlsPort_ == 0 || Accepts(tlsPort_))) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

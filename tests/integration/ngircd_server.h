@@ -14,6 +14,13 @@
 
 namespace zelko {
 
+struct NgircdOptions {
+  std::string network;         // announced as NETWORK= when given
+  std::string tlsCertificate;  // with its key: a TLS port of its own as well
+  std::string tlsKey;
+  std::string password;        // a server password every client must give
+};
+
 class NgircdServer {
  public:
   static constexpr const char* kBinary = "/usr/sbin/ngircd";
@@ -24,6 +31,7 @@ class NgircdServer {
   // Starts the server and waits until its port accepts connections; with a
   // `network` name, its 005 lines announce NETWORK=.
   explicit NgircdServer(std::string network = "");
+  explicit NgircdServer(NgircdOptions options);
   ~NgircdServer();
   NgircdServer(const NgircdServer&) = delete;
   NgircdServer& operator=(const NgircdServer&) = delete;
@@ -32,6 +40,7 @@ class NgircdServer {
   bool Running() const { return pid_ > 0; }
   const std::string& Problem() const { return problem_; }
   std::uint16_t Port() const { return port_; }
+  std::uint16_t TlsPort() const { return tlsPort_; }  // 0 without a certificate
   // Stops the server now (as a crash or shutdown in the middle of a session).
   void Stop();
   // Starts it again on the same port (after Stop); false when it did not come up.
@@ -47,10 +56,11 @@ class NgircdServer {
   bool WriteConfig();
   bool WaitUntilAccepting();
 
-  std::string network_;
+  NgircdOptions options_;
   TempDir folder_{"zelko-ngircd"};
   std::string directory_ = folder_.path;
   std::uint16_t port_ = 0;
+  std::uint16_t tlsPort_ = 0;
   pid_t pid_ = -1;
   bool paused_ = false;
   std::string problem_;
