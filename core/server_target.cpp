@@ -15,7 +15,7 @@ std::string PortTextWithTls(std::string_view portText, bool tls) {
   const std::size_t i = text.find_first_not_of(' ');
   if (i == std::string::npos) return tls ? "+" : "";
   const bool marked = text[i] == '+';
-  if (tls && !marked) text.insert(i, "+");
+  if (tls && !marked) text.insert(text.begin() + static_cast<std::ptrdiff_t>(i), '+');
   if (!tls && marked) text.erase(i, 1);
   return text;
 }
