@@ -1,5 +1,6 @@
 #include "core/link_session.h"
 
+#include "core/server_target.h"
 #include "core/session.h"
 #include "protocol/text.h"
 
@@ -26,15 +27,11 @@ std::string ShownLink(std::string_view text) {
 bool IsCurrentServer(const CoreContext& context, const IrcLink& link) {
   const SessionSettings& s = context.settings;
   return context.session.connected && EqualsIgnoreCase(s.serverHost, link.host) &&
-         ParsePort(s.portText) == link.port && (StartsWith(s.portText, "+") == link.tls);
+         ParsePort(s.portText) == link.port && (IsTlsPortText(s.portText) == link.tls);
 }
 
 std::optional<IrcLink> UsableLink(CoreContext& context, std::string_view text) {
-  LinkReading reading = ReadIrcLink(text);
-  if (reading.link && reading.link->tls) {
-    reading = {std::nullopt,
-               "ircs:// links need a secure connection (TLS), which this version cannot make yet."};
-  }
+  const LinkReading reading = ReadIrcLink(text);
   if (!reading.link) {
     context.desktop.MessageBox("Cannot open the link \"" + ShownLink(text) + "\": " +
                                    reading.problem,

@@ -77,11 +77,24 @@ TEST_F(LinkSessionTest, TheServerConnectedNowJustJoins) {
   EXPECT_EQ(Sent().back(), "JOIN #x,#y\r\n");
 }
 
+TEST_F(LinkSessionTest, AnIrcsLinkConnectsOverTlsForThisRunOnly) {
+  OpenLink(context, "ircs://irc.example.net/#a");
+  ASSERT_EQ(rig.connector.requests.size(), 1u);
+  EXPECT_EQ(rig.connector.requests[0].host, "irc.example.net");
+  EXPECT_EQ(rig.connector.requests[0].port, 6697);
+  EXPECT_TRUE(rig.connector.requests[0].tls);
+  EXPECT_EQ(SettingsToSave(context).portText, "6667");
+  // The same server over plain text is another server: it connects again.
+  Welcome();
+  OpenLink(context, "irc://irc.example.net:6697/#b");
+  ASSERT_EQ(rig.connector.requests.size(), 2u);
+  EXPECT_FALSE(rig.connector.requests[1].tls);
+}
+
 TEST_F(LinkSessionTest, UnusableLinksAreShownAndChangeNothing) {
   const std::pair<std::string, const char*> cases[] = {
       {"http://h/#a", "Error: Cannot open the link \"http://h/#a\": Only irc:// and ircs://"},
       {"irc://h/%23a\r\nQUIT", "Error: Cannot open the link \"irc://h/%23a??QUIT\": "},
-      {"ircs://h/#a", "Error: Cannot open the link \"ircs://h/#a\": ircs:// links need a secure"},
       {"irc://" + std::string(300, 'h'), "Error: Cannot open the link \"irc://hhh"},
   };
   for (const auto& [link, box] : cases) {
