@@ -252,6 +252,7 @@ constexpr FrameOnlyCommand kFrameOnlyCommands[] = {
     {CommandId::Tile, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Tile); }},
     {CommandId::Cascade, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Cascade); }},
     {CommandId::Exit, [](FrameActions& f, ConversationView*) { f.Exit(); }},
+    {CommandId::Options, [](FrameActions& f, ConversationView* a) { f.ShowOptions(a); }},
     {CommandId::RecordSession, [](FrameActions& f, ConversationView*) { f.ToggleRecording(); }},
 };
 

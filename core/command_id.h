@@ -46,6 +46,7 @@ enum class CommandId : int {
   RemoveInviteOnly = 128,
   ListChannels = 130,
   // Added since.
+  Options = 140,
   RecordSession = 141,
   // The platform's list of open windows under "&Window": the first nine,
   // then the item that opens the complete list.
@@ -67,7 +68,7 @@ struct CommandInfo {
 };
 
 // The named commands, in id order; the listed windows are a range of their own.
-inline constexpr std::array<CommandInfo, 36> kCommandRegistry = {{
+inline constexpr std::array<CommandInfo, 37> kCommandRegistry = {{
     {CommandId::Connect, "connect"},
     {CommandId::Disconnect, "disconnect"},
     {CommandId::ServerOptions, "server options"},
@@ -97,6 +98,7 @@ inline constexpr std::array<CommandInfo, 36> kCommandRegistry = {{
     {CommandId::RemovePrivate, "remove private"},
     {CommandId::RemoveInviteOnly, "remove invite-only"},
     {CommandId::ListChannels, "list channels"},
+    {CommandId::Options, "options"},
     {CommandId::RecordSession, "record session"},
     {CommandId::MoreWindows, "more windows"},
     {CommandId::ArrangeIcons, "arrange icons"},

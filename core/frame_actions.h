@@ -18,6 +18,8 @@ class FrameActions {
   // takes their answers into the settings.
   virtual void ShowServerOptions(ConversationView* owner) = 0;
   virtual void ShowPersonalData(ConversationView* owner) = 0;
+  // The Options dialog: OK takes its pages into the options and writes ZELKO.CFG.
+  virtual void ShowOptions(ConversationView* owner) = 0;
   virtual void ShowAbout() = 0;
   virtual void Arrange(Arrangement how) = 0;
   // The window the window list showed at `position` (0-based) becomes the

@@ -1,5 +1,7 @@
 #include "ui/dialog_look.h"
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QWidget>
@@ -22,6 +24,20 @@ QPushButton* MakeDialogButton(QWidget* parent, ButtonKind kind) {
   button->setAutoDefault(ok);
   button->setMinimumWidth(84);
   return button;
+}
+
+void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout) {
+  auto* buttons = new QHBoxLayout;
+  QPushButton* ok = MakeDialogButton(&dialog, ButtonKind::Ok);
+  QPushButton* cancel = MakeDialogButton(&dialog, ButtonKind::Cancel);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addSpacing(24);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  layout.addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 }
 
 }  // namespace zelko

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+class QBoxLayout;
+class QDialog;
 class QWidget;
 
 namespace zelko {
@@ -17,5 +19,8 @@ QRect DialogUnits(const QWidget& dialog, int x, int y, int width, int height);
 enum class ButtonKind { Ok, Cancel };
 // Control 1 (OK, the default button) or 2 (Cancel).
 QPushButton* MakeDialogButton(QWidget* parent, ButtonKind kind);
+// OK and Cancel side by side, centred, at the end of `layout`; they accept
+// and reject `dialog`.
+void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout);
 
 }  // namespace zelko

@@ -20,11 +20,12 @@ struct PopupData {
   std::span<const MenuItemData> items;
 };
 
-inline constexpr std::array<MenuItemData, 8> kServerPopupItems = {{
+inline constexpr std::array<MenuItemData, 9> kServerPopupItems = {{
     {CommandId::Connect, "&Connect"},
     {CommandId::Disconnect, "&Disconnect"},
     {CommandId::ServerOptions, "&Server options..."},
     {CommandId::PersonalData, "&Personal data.."},
+    {CommandId::Options, "&Options..."},
     {CommandId::None, ""},
     {CommandId::RecordSession, "&Record session..."},
     {CommandId::None, ""},

@@ -18,7 +18,7 @@ struct CommandHint {
 
 // The hint of each command of the menus and toolbars, in id order (the
 // window-list items share kListedWindowHint).
-inline constexpr std::array<CommandHint, 36> HintTable = {{
+inline constexpr std::array<CommandHint, 37> HintTable = {{
     {CommandId::Connect, "Connect to server"},
     {CommandId::Disconnect, "Disconnect from server"},
     {CommandId::ServerOptions, "Set server-related options"},
@@ -48,6 +48,7 @@ inline constexpr std::array<CommandHint, 36> HintTable = {{
     {CommandId::RemovePrivate, "Remove the Private mark from the current channel"},
     {CommandId::RemoveInviteOnly, "Remove the Invite-only mark from the current channel"},
     {CommandId::ListChannels, "List all the channels"},
+    {CommandId::Options, "Set connection, logging, display and DCC options"},
     {CommandId::RecordSession, "Record this session in a file, for zelko-replay and bug reports"},
     {CommandId::MoreWindows, "See the complete windows list and select the window"},
     {CommandId::ArrangeIcons, "Arrange icons of all iconized windows"},

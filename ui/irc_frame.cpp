@@ -34,6 +34,7 @@
 #include "ui/input_line.h"
 #include "ui/irc_window.h"
 #include "ui/menu_hint_tracker.h"
+#include "ui/options_dialog.h"
 #include "ui/program_pictures.h"
 #include "ui/prompt_dialog.h"
 #include "ui/question_box.h"
@@ -41,6 +42,7 @@
 #include "ui/status_line.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
+#include "ui/window_display.h"
 #include "ui/window_list_menu.h"
 
 namespace zelko {
@@ -190,6 +192,23 @@ void TIrcFrame::ShowServerOptions(ConversationView* owner) {
 
 void TIrcFrame::ShowPersonalData(ConversationView* owner) {
   ShowPersonalDialog(dynamic_cast<TIrcWindow*>(owner));
+}
+
+void TIrcFrame::ShowOptions(ConversationView* owner) {
+  TIrcWindow* window = dynamic_cast<TIrcWindow*>(owner);
+  TOptionsDialog dialog(window ? static_cast<QWidget*>(window) : this, context_->options);
+  if (ticks_.RunModal(dialog, window) != QDialog::Accepted) return;
+  context_->options = dialog.Result();
+  ApplyLogSettings(*context_);
+  for (TIrcWindow* open : windows_.Live()) {
+    if (TWindowDisplay* display = open->Display()) display->ApplySettings();
+  }
+  // Written at once: settings chosen are never lost to a crash.
+  if (!WriteConfigFile(*context_)) {
+    MessageBox("Cannot write " + std::string(kConfigFileName) +
+                   ": the options hold for this run only",
+               "Error", nullptr);
+  }
 }
 
 void TIrcFrame::ShowServerDialog(TIrcWindow* owner) {

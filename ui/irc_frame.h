@@ -91,6 +91,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // What only the frame can do for a command.
   void ShowServerOptions(ConversationView* owner) override;
   void ShowPersonalData(ConversationView* owner) override;
+  void ShowOptions(ConversationView* owner) override;
   void ShowAbout() override;
   void Arrange(Arrangement how) override;
   void ActivateListedWindow(int position) override;

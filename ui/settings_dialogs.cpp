@@ -41,17 +41,7 @@ std::vector<QLineEdit*> BuildFieldDialog(
     edits.push_back(edit);
   }
   layout->addWidget(panel);
-  auto* buttons = new QHBoxLayout;
-  QPushButton* ok = MakeDialogButton(&dialog, ButtonKind::Ok);
-  QPushButton* cancel = MakeDialogButton(&dialog, ButtonKind::Cancel);
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addSpacing(24);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  AddOkCancelRow(dialog, *layout);
   dialog.setSizeGripEnabled(false);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   return edits;

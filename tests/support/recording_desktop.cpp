@@ -243,6 +243,8 @@ void RecordingDesktop::ShowWindowList() { Record("window-list"); }
 
 void RecordingDesktop::ToggleRecording() { Record("dialog RECORDSESSION"); }
 
+void RecordingDesktop::ShowOptions(ConversationView*) { Record("dialog OPTIONSDLG"); }
+
 void RecordingDesktop::Exit() {
   exitChosen = true;
   Record("exit");

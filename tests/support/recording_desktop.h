@@ -128,6 +128,7 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   void ShowWindowList() override;
   void Exit() override;
   void ToggleRecording() override;
+  void ShowOptions(ConversationView* owner) override;
 
   // The events so far, in order.
   const std::vector<std::string>& Events();

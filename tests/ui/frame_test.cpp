@@ -209,7 +209,9 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   EXPECT_EQ(Status(), "Set server-related options");
   Hover(server, ActionAt(server, CommandId::Exit));
   EXPECT_EQ(Status(), "Leave the Zelko Client for Windows");
-  QAction* separator = server->actions()[4];
+  Hover(server, ActionAt(server, CommandId::Options));
+  EXPECT_EQ(Status(), "Set connection, logging, display and DCC options");
+  QAction* separator = server->actions()[5];
   ASSERT_TRUE(separator->isSeparator());
   Hover(server, separator);
   EXPECT_EQ(Status(), kIdle);

@@ -308,7 +308,7 @@ TEST_F(MenuCommands, HandlersByWindowKind) {
       Connect,    Disconnect, ServerOptions, About,       PersonalData, QueryToUser,
       DccSend,    DccChat,    CtcpQuery,     ExamineUser, IgnoreUser,   UnignoreUser,
       MoreWindows, ArrangeIcons, Tile,       Cascade,     CloseAll,     Exit,
-      RecordSession};
+      RecordSession, Options};
   const auto has = [](const std::vector<CommandId>& ids, CommandId id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   };

@@ -34,7 +34,7 @@ TEST(CommandRegistry, TheWindowListIsARangeOfItsOwn) {
 }
 
 TEST(CommandRegistry, NumbersOfNoCommandAreRefused) {
-  for (int number : {-1, 0, 100, 129, 131, kFirstAddedCommand, 3840, 24339, 24341, 65536}) {
+  for (int number : {-1, 0, 100, 129, 131, 142, 3840, 24339, 24341, 65536}) {
     EXPECT_FALSE(FindCommand(number)) << number;
     EXPECT_EQ(CommandName(static_cast<CommandId>(number)), "") << number;
   }
