@@ -14,50 +14,6 @@ namespace zelko {
 
 namespace {
 
-// 0x80 to 0x9F of Windows-1252; the rest of the upper half is Latin-1.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// A line as the window shows it, in UTF-8: a line that is not UTF-8 is read
-// as Windows-1252, as the window layer reads it.
-bool IsAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t block;
-    std::memcpy(&block, text.data() + i, 8);
-    if (block & 0x8080808080808080ull) return false;
-  }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) & 0x80) return false;
-  }
-  return true;
-}
-
-void AppendAsUtf8(std::string& out, std::string_view text) {
-  if (IsAscii(text) || IsValidUtf8(text)) {
-    out.append(text);
-    return;
-  }
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    const char16_t u = c < 0x80 ? c : c < 0xA0 ? kHighControls[c - 0x80] : c;
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-}
-
 void Digits(std::string& out, int value, int width) {
   std::array<char, 8> text{};
   for (int i = width - 1; i >= 0; --i, value /= 10) text[static_cast<std::size_t>(i)] = '0' + value % 10;

@@ -1,5 +1,6 @@
 #include "protocol/utf8.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,37 @@ Lead LeadOf(unsigned char b) {
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
+
+char16_t Windows1252Character(unsigned char byte) {
+  // 0x80 to 0x9F of Windows-1252; the rest of the upper half is Latin-1.
+  static constexpr std::array<char16_t, 32> kHighControls = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
+}
+
+void AppendAsUtf8(std::string& out, std::string_view text) {
+  if (IsValidUtf8(text)) {
+    out.append(text);
+    return;
+  }
+  for (char ch : text) {
+    const char16_t u = Windows1252Character(static_cast<unsigned char>(ch));
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+}
 
 bool IsAscii(std::string_view text) {
   std::size_t i = 0;

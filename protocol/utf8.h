@@ -4,9 +4,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zelko {
+
+// The character a byte stands for in Windows-1252 text: 0x80 to 0x9F as that
+// code page has them, every other byte as Latin-1.
+char16_t Windows1252Character(unsigned char byte);
+// `text` in UTF-8: kept as it is when it already is UTF-8, else read a byte a
+// character as Windows-1252, as the windows show such a line.
+void AppendAsUtf8(std::string& out, std::string_view text);
 
 // True when every byte is below 128 (checked eight at a time).
 bool IsAscii(std::string_view text);
