@@ -2,6 +2,7 @@
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
+#include "core/reconnect.h"
 
 namespace zelko {
 
@@ -13,7 +14,7 @@ void DisconnectCommand(ClientContext& context) {
       server->AppendOutput("[CLIENT] Disconnected from server");
       server->AppendOutput("\r\n");
     }
-  } else {
+  } else if (!StopRetrying(context)) {  // a waiting retry is called off instead
     context.desktop.MessageBox("Maybe connect first???", "Error", nullptr);
   }
   if (server) server->SetTitle("Server window");

@@ -7,7 +7,9 @@
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
 #include "core/dcc.h"
+#include "core/reconnect.h"
 #include "core/windows.h"
+#include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -142,6 +144,15 @@ void HandleTypedLine(ClientContext& context, ConversationView& window, std::stri
   }
   if (IsDccChatWindow(context, window)) {
     HandleDccChatLine(context, window, typed);
+    return;
+  }
+  // A window kept while the connection is down sends nothing, and nothing
+  // waits to be sent later to whatever the next connection is.
+  if (!context.session.connected) {
+    if (!typed.empty()) {
+      ShowLine(&window, std::string(kNotConnectedText) +
+                            MaskTypedSecrets(typed, GetName(context, window)));
+    }
     return;
   }
   RunCommandLine(context, window, RewriteConversationLine(context, window, typed));

@@ -85,11 +85,15 @@ bool Connection::SendLine(std::string_view text, SendKind kind) {
   Queued queued{ProtocolLine(text, max),
                 kind == SendKind::User && !registration ? origin_ : std::nullopt, registration};
   if (observer_) observer_(queued.line);
-  if (kind == SendKind::Pong) {
+  if (kind == SendKind::Pong && queued.line.starts_with("PONG")) {
     // A server that sends PINGs and reads nothing gets one answer, the
-    // newest, when it reads again: the queue does not grow.
-    for (const Queued& old : pong_) queuedBytes_ -= old.line.size();
-    pong_.clear();
+    // newest, when it reads again: the queue does not grow. (A keep-alive
+    // PING of the client's shares the queue and stays.)
+    std::erase_if(pong_, [this](const Queued& old) {
+      if (!old.line.starts_with("PONG")) return false;
+      queuedBytes_ -= old.line.size();
+      return true;
+    });
   }
   Push(kind == SendKind::Pong ? pong_ : kind == SendKind::User ? user_ : automatic_,
        std::move(queued));

@@ -17,6 +17,7 @@
 #include "core/frame_actions.h"
 #include "core/option_keys.h"
 #include "core/options.h"
+#include "core/reconnect.h"
 #include "core/session_recorder.h"
 #include "core/server_target.h"
 #include "core/view.h"
@@ -100,6 +101,8 @@ struct CoreContext {
   // Every window's log, and the session recording: both off until turned on.
   ConversationLog log{clock, windows};
   SessionRecorder recorder{clock, windows};
+  // Retrying a lost connection, and noticing a silent one.
+  ReconnectState reconnect{clock, RandomFraction};
   std::string PendingWindowText;  // at most 255
   DccState dcc;
   bool ClosingDown = false;
@@ -116,6 +119,7 @@ struct CoreContext {
 
   bool SendLine(std::string_view text, SendKind kind = SendKind::User) {
     channelKeys.Sent(text, features.caseMapping);
+    ReconnectLineSent(*this, text);
     return sender->SendLine(text, kind);
   }
   void TypeLine(ConversationView& window, std::string_view line) {

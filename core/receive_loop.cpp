@@ -234,6 +234,7 @@ void StartListing(CoreContext& context, const ServerLineResult& result) {
 // :op!o@h KILL me :reason
 void NoticeKill(CoreContext& context, const ServerLineResult& result) {
   if (context.session.connected) ShowInServerWindow(context, "[CLIENT] " + result.Display(1));
+  context.reconnect.killed = true;  // no retry follows a KILL
   context.session.connected = false;
   ResetServerTitle(context);
 }
@@ -263,10 +264,12 @@ constexpr std::array<RouteHandler, 12> kRoutes = {{
     {RouteDccRequest, OfferDcc},
 }};
 
-void NoticeConnectionLost(CoreContext& context) {
-  context.recorder.Ended();
+// `why` is shown; `streamEnded` when the server's end came (a recording
+// notes that end; one the client makes itself comes again in a replay).
+void NoticeConnectionLost(CoreContext& context, std::string_view why, bool streamEnded) {
+  if (streamEnded) context.recorder.Ended();
   context.log.Settle();
-  ShowInServerWindow(context, kConnectionLostText);
+  ShowInServerWindow(context, why);
   context.session.connected = false;
   ResetServerTitle(context);
   context.connection.Close();
@@ -278,11 +281,19 @@ bool Ended(ReadStatus status) {
 }
 
 // What the client learns from a line beside its interpretation: the
-// server's features (005), the end of registration (the logs' network is
-// then settled), channel keys (324, MODE).
-void ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
+// server is alive (the keep-alive), its features (005), the end of
+// registration (the logs' network is then settled), channel keys (324,
+// MODE), a ban (ERROR). False for a line that is not to be routed: the
+// answer to a keep-alive PING of ours.
+bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
+  context.reconnect.keepAlive.Heard();
   const std::string_view command = CommandWord(line.Chunk(1));
-  if (command == "005") {
+  if (EqualsIgnoreCase(command, "PONG")) {
+    return !KeepAlive::IsOwnToken(ParseIrcLine(line.Line()).LastParam());
+  }
+  if (EqualsIgnoreCase(command, "ERROR")) {
+    if (SaysBanned(ParseIrcLine(line.Line()).LastParam())) context.reconnect.banned = true;
+  } else if (command == "005") {
     const std::string whole = line.Line();
     ReadServerFeatures(ParseIrcLine(whole), context.features);
     context.log.FeaturesChanged(context.features);
@@ -292,6 +303,7 @@ void ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
     const std::string whole = line.Line();
     context.channelKeys.Received(ParseIrcLine(whole), context.features);
   }
+  return true;
 }
 
 // Every complete line, within the tick's budget; the rest waits for the next
@@ -309,7 +321,7 @@ void RouteWaitingLines(CoreContext& context) {
   do {
     if (!context.session.connected || !context.connection.NextLine(line)) return;
     if (line.Chunk(1).empty()) continue;
-    ObserveServerLine(context, line);
+    if (!ObserveServerLine(context, line)) continue;
     // The time the server gave the line goes with it to the windows, and
     // with it only.
     context.lineTime = line.tags.empty() ? std::nullopt : LineTime(line.tags);
@@ -317,6 +329,7 @@ void RouteWaitingLines(CoreContext& context) {
       const bool welcomed = context.interpreter.Welcomed;
       const ServerLineResult result = InterpretServerLine(line, env);
       RouteServerLine(context, result);
+      if (!welcomed && context.interpreter.Welcomed) ReconnectWelcomed(context);
       if (!welcomed) {
         RunStartupScript(context);
         JoinLinkChannels(context);
@@ -416,6 +429,7 @@ void ReportWriteFailures(CoreContext& context) {
 
 void ReceiveTick(CoreContext& context) {
   if (context.ClosingDown) return;
+  context.recorder.TickStarted();
   ReportWriteFailures(context);
   DccTick(context);
   Connection& connection = context.connection;
@@ -425,9 +439,10 @@ void ReceiveTick(CoreContext& context) {
     status = connection.Pump();
   }
   if (!context.session.connected) {
-    CloseConversationWindows(context);
+    if (!KeepsWindows(context)) CloseConversationWindows(context);
     EnableSessionCommands(context, false);
     DrainEndedSession(context, status);
+    ReconnectTick(context);
     return;
   }
   EnableSessionCommands(context, true);
@@ -435,8 +450,13 @@ void ReceiveTick(CoreContext& context) {
   RouteWaitingLines(context);
   RegistrationTick(context);
   if (context.session.connected && Ended(status) && !connection.HasLine()) {
-    NoticeConnectionLost(context);
+    NoticeConnectionLost(context, kConnectionLostText, true);
   }
+  ReconnectTick(context);
+}
+
+void LoseConnection(CoreContext& context, std::string_view why) {
+  NoticeConnectionLost(context, why, false);
 }
 
 }  // namespace zelko

@@ -34,6 +34,11 @@ void ReceiveTick(CoreContext& context);
 // toolbar; the desktop hears of it only when the state changes.
 void SetCommandEnabled(CoreContext& context, CommandId command, bool on);
 
+// The client gives the connection up itself (the keep-alive had no answer):
+// `why` in the server window, the socket closed, the user's unsent lines
+// named; the next tick sees the session's end.
+void LoseConnection(CoreContext& context, std::string_view why);
+
 // Tells each window of the user's lines a closed connection never sent
 // ("[CLIENT] Not sent: LINE", passwords masked); a window that has gone
 // leaves its lines to the server window.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 
@@ -47,6 +48,8 @@ class ReconnectSchedule {
   static constexpr std::chrono::seconds kSettled{60};
 
   ReconnectSchedule(const Clock& clock, Random random);
+  // Tests and the replay tool take the delays without spread.
+  void SetRandom(Random random) { random_ = std::move(random); }
 
   // The connection was lost just now: the next attempt is scheduled and its
   // delay returned.

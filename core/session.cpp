@@ -75,7 +75,7 @@ std::string ReasonOf(const ConnectFailure& failure) {
 
 // The failure in a box and as a line for the server window.
 void ReportConnectFailure(CoreContext& context, const ServerTarget& target,
-                          ConnectFailure failure) {
+                          ConnectFailure failure, bool attended) {
   failure.reason = ReasonOf(failure);
   std::string box;
   switch (failure.error) {
@@ -92,7 +92,7 @@ void ReportConnectFailure(CoreContext& context, const ServerTarget& target,
   // The person who just declined to trust the certificate has seen it.
   const bool asked = failure.error == ConnectError::CertificateRefused && !target.demanded &&
                      !failure.fingerprint.empty();
-  if (!asked) context.desktop.MessageBox(box, kFatalCaption, nullptr);
+  if (attended && !asked) context.desktop.MessageBox(box, kFatalCaption, nullptr);
 }
 
 // What a dialog's edit field yields, as a setting stores it.
@@ -153,7 +153,7 @@ bool IsDottedAddress(std::string_view text) {
   return true;
 }
 
-bool ConnectToServer(CoreContext& context, const ServerTarget& target) {
+bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool attended) {
   // A new attempt abandons the last connection; what the user had queued
   // on it is told, never sent on the new one.
   context.connection.Close();
@@ -171,9 +171,10 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target) {
     context.lastFailure = failure;
     // A certificate the person trusts now is tried again at once; the same
     // one refused twice is not asked about again.
-    if (failure.fingerprint == refusedBefore || !PersonTrusts(context, target, failure)) {
+    if (!attended || failure.fingerprint == refusedBefore ||
+        !PersonTrusts(context, target, failure)) {
       context.recorder.Refused();
-      ReportConnectFailure(context, target, failure);
+      ReportConnectFailure(context, target, failure, attended);
       if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
       return false;
     }
@@ -184,7 +185,20 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target) {
   context.features = ServerFeatures{};
   BeginRegistration(context);
   context.session.connected = true;
+  ReconnectSessionStarted(context);
   return true;
+}
+
+bool ReconnectToServer(CoreContext& context) {
+  const bool connected = ConnectToServer(context, TargetOfSettings(context), false);
+  context.interpreter.ServerName = Cut(context.settings.serverHost, kMaxStateText);
+  ShowPendingServerLines(context);
+  if (connected) {
+    if (ConversationView* server = context.windows.ServerWindow()) {
+      server->SetTitle("Server window (" + context.settings.serverHost + ")");
+    }
+  }
+  return connected;
 }
 
 ServerTarget TargetOfSettings(CoreContext& context) {
@@ -223,6 +237,7 @@ void ConnectCommand(CoreContext& context) {
     context.desktop.MessageBox("Already connected", "Error", nullptr);
     return;
   }
+  CancelRetry(context);  // this attempt stands for a waiting retry
   ConnectWithSettings(context);
 }
 

@@ -47,7 +47,13 @@ bool IsDottedAddress(std::string_view text);
 // PendingServerLines; a refused certificate asks whether to trust it (and
 // then tries again). "Cannot create socket" ends the program. True when
 // connected. The caller shows the pending lines (ShowPendingServerLines).
-bool ConnectToServer(CoreContext& context, const ServerTarget& target);
+// `attended`: someone chose to connect now. A retry of the timer is not:
+// it asks nothing and shows no box, and tells its failure in the server
+// window only (a refused certificate then stops the retries).
+bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool attended = true);
+// A retry of a lost connection (unattended): the settings' target again,
+// the server window keeps its text. True when connected.
+bool ReconnectToServer(CoreContext& context);
 // The settings' target: TLS for a port text starting with '+', or over TLS
 // on the policy's port while the host's TLS policy lasts (said in a line).
 ServerTarget TargetOfSettings(CoreContext& context);

@@ -1,5 +1,6 @@
 #include "core/session_recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -64,6 +65,7 @@ std::string SessionRecorder::Start(const std::string& path, const SessionSetting
   path_ = path;
   failed_ = false;
   replayClock_ = clock_.Now();
+  replayTicks_ = liveTicks_;
   Write("# A session of Zelko Client for Windows, for zelko-replay < FILE.");
   Write("# Masked: " + std::string(kMaskedWhat) + " are written as " + std::string(kMask) + ".");
   if (!fromStart) Write("# Begun during a session: what came before is not here.");
@@ -89,10 +91,11 @@ void SessionRecorder::Write(std::string line) {
 // end of the stream) leaves that tick out: it lands where it came.
 void SessionRecorder::Elapse(bool ownTick) {
   const Clock::TimePoint now = clock_.Now();
-  if (now < replayClock_) return;
-  const auto ticks = (now - replayClock_) / kTick - (ownTick ? 1 : 0);
+  const long long byTime = now < replayClock_ ? 0 : (now - replayClock_) / kTick;
+  const long long ticks = std::max(byTime, liveTicks_ - replayTicks_) - (ownTick ? 1 : 0);
   if (ticks <= 0) return;
   replayClock_ += ticks * kTick;
+  replayTicks_ += ticks;
   Write(ticks == 1 ? std::string("tick") : "tick " + std::to_string(ticks));
 }
 
@@ -113,7 +116,7 @@ void SessionRecorder::Received(std::string_view line, bool whole) {
   Elapse(true);
   const std::string masked = MaskProtocolSecrets(line);
   Write((whole ? "< " : "<raw ") + EscapeText(masked));
-  Ticked();
+  ReplayTicked();
 }
 
 void SessionRecorder::Typed(const ConversationView& window, std::string_view text) {
@@ -150,7 +153,7 @@ void SessionRecorder::Ended() {
   if (!writer_) return;
   Elapse(true);
   Write("eof");
-  Ticked();
+  ReplayTicked();
 }
 
 std::string SessionRecorder::TakeFailure() {

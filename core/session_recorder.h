@@ -69,11 +69,18 @@ class SessionRecorder {
   void Ended();
   // Why the file could not be written since the last call (once), or empty.
   std::string TakeFailure();
+  // A timer tick begins. The ticks the replay runs are as many as the
+  // session had, and at least as many as the time that passed holds (10 ms
+  // each): what happened in a tick of its own there does in the replay too.
+  void TickStarted() { ++liveTicks_; }
 
  private:
   void Write(std::string line);
   void Elapse(bool ownTick);
-  void Ticked() { replayClock_ += kTick; }
+  void ReplayTicked() {
+    replayClock_ += kTick;
+    ++replayTicks_;
+  }
   std::string NameOf(const ConversationView& window) const;
 
   const Clock& clock_;
@@ -83,6 +90,8 @@ class SessionRecorder {
   std::string path_;
   // Where the replay's clock will stand after what is written so far.
   Clock::TimePoint replayClock_{};
+  long long replayTicks_ = 0;  // ticks the replay will have run
+  long long liveTicks_ = 0;
   bool failed_ = false;
 };
 

@@ -109,6 +109,9 @@ class Desktop {
     (void)text, (void)caption, (void)accept, (void)decline;
     return false;
   }
+  // A text for the status line in place of its idle text (empty: the idle
+  // text again), such as the wait before a reconnection.
+  virtual void ShowStatus(std::string_view text) { (void)text; }
   // The file dialog: a file to send; nothing on Cancel.
   virtual std::optional<std::string> ChooseFile(std::string_view caption) {
     (void)caption;

@@ -67,7 +67,8 @@ bool MayCloseChannelWindow(CoreContext& context, ConversationView& window) {
     if (k) Forget(context, *k);
     return true;
   }
-  if (window.CloseConfirmed || !k) {
+  // Without a connection there is nobody to ask: a kept window goes at once.
+  if (window.CloseConfirmed || !k || !context.session.connected) {
     // A window no entry holds can never hear the server's confirmation:
     // after the report it closes rather than stay open for good.
     LeaveTable(context, window);

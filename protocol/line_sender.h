@@ -13,7 +13,7 @@ inline constexpr std::string_view kLineTerminator = "\r\n";
 
 // Who asked for a line decides its place in the outgoing queue.
 enum class SendKind {
-  Pong,       // answers to PING: first, never held back
+  Pong,       // answers to PING, and the keep-alive PING: first, never held back
   User,       // what the user typed or chose: up to kMaxUserLine bytes
   Automatic,  // CTCP answers, the ignore notice, NAMES refreshes: bounded
   // Registration's own lines (CAP, PASS, NICK, USER, AUTHENTICATE): in order

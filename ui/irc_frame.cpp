@@ -31,6 +31,7 @@
 #include "ui/about_dialog.h"
 #include "ui/dcc_transfers_window.h"
 #include "ui/frame_menu.h"
+#include "ui/hint_table.h"
 #include "ui/input_line.h"
 #include "ui/irc_window.h"
 #include "ui/menu_hint_tracker.h"
@@ -180,6 +181,10 @@ void TIrcFrame::CallForUser(TIrcWindow& window, const QString& sender, const QSt
   if (!context_->options.notifications) return;
   const std::string name = GetName(*context_, window);
   notify_(MakeNoticeText(name.empty() ? window.Title() : DecodeForDisplay(name), sender, text));
+}
+
+void TIrcFrame::ShowStatus(std::string_view text) {
+  ShowStatusText(text.empty() ? DecodeForDisplay(StatusIdleText) : DecodeForDisplay(text));
 }
 
 void TIrcFrame::ShowStatusText(const QString& text) {

@@ -83,6 +83,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
                                     ConversationView* owner) override;
   void EndProgram(int exitCode) override;
+  void ShowStatus(std::string_view text) override;
   bool Ask(std::string_view text, std::string_view caption, std::string_view accept,
            std::string_view decline) override;
   std::optional<std::string> ChooseFile(std::string_view caption) override;

@@ -226,8 +226,10 @@ TEST_F(ConversationTest, TopicRetitlesTheChannelWindow) {
       << client.Window("#t")->Title() << "\n" << Events();
 }
 
-// After a KILL or a lost server the channel windows go and Connect works again.
+// After a KILL or a lost server the channel windows go (without reconnecting)
+// and Connect works again.
 TEST_F(ConversationTest, OperatorKillIsNoticed) {
+  client.context.options.reconnect = false;
   ASSERT_NE(Join("#x"), nullptr) << Events();
   auto boss = Person("boss");
   boss->Send(std::string("OPER ") + NgircdServer::kOperName + " " + NgircdServer::kOperPassword);
@@ -247,6 +249,7 @@ TEST_F(ConversationTest, OperatorKillIsNoticed) {
 }
 
 TEST_F(ConversationTest, ServerStoppedMidSessionIsNoticed) {
+  client.context.options.reconnect = false;
   ASSERT_NE(Join("#x"), nullptr) << Events();
   server.Stop();
   ASSERT_TRUE(client.TickUntil([&] { return !client.Connected(); })) << Events();

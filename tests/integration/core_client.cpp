@@ -16,6 +16,7 @@ CoreClient::CoreClient(std::string_view nick, std::uint16_t port, Pacing pacing,
       context(desktop, connector, clock ? *clock : systemClock) {
   desktop.Attach(context);
   context.connection.SetPacing(pacing);
+  context.reconnect.schedule.SetRandom([] { return 0.0; });
   context.connection.SetSendObserver([this](std::string_view line) { sent_.emplace_back(line); });
   context.settings = {"127.0.0.1", std::to_string(port), std::string(nick), std::string(nick),
                       "Zelko Tester"};

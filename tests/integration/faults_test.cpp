@@ -99,6 +99,7 @@ TEST(ConnectFaultTest, UnknownHostIsReported) {
 // The last line has no end: it still shows, before the loss is told.
 TEST(StreamFaultTest, ServerClosingMidLineLosesNothing) {
   FakeSession s([](RawClient& peer) { peer.SendRaw("FOO complete\r\nFOO half a li"); });
+  s.client.context.options.reconnect = false;
   ASSERT_TRUE(s.client.TickUntil([&] { return !s.client.Connected(); }));
   const std::vector<std::string> lines = LinesFrom(*s.client.Server(), "FOO complete");
   EXPECT_EQ(lines, (std::vector<std::string>{"FOO complete", "FOO half a li",

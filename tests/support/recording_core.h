@@ -28,6 +28,8 @@ struct BasicRecordingClient {
   BasicRecordingClient() {
     desktop.Attach(context);
     context.connection.SetPacing(Pacing::Unlimited());
+    // The reconnect delays without their random spread: runs repeat exactly.
+    context.reconnect.schedule.SetRandom([] { return 0.0; });
     context.connection.SetSendObserver([this](std::string_view line) {
       sent.emplace_back(line);
       desktop.Record("send " + EscapeText(line));

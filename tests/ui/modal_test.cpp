@@ -83,6 +83,7 @@ TEST_F(ModalTest, ASettingsDialogWhoseWindowClosesDropsItsAnswer) {
 
 TEST_F(ModalTest, ABoxOutlivesTheWindowThatAskedForIt) {
   StartConnected();
+  context->options.reconnect = false;  // the lost connection closes the windows
   ServerSends({":bob!b@host PRIVMSG me :hi"});
   QPointer<TIrcWindow> query(Window("bob"));
   ASSERT_TRUE(query);

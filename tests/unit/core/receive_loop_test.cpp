@@ -206,9 +206,12 @@ TEST_F(RoutingTest, AMemberListedTwiceIsShownAndRefreshedOnce) {
 }
 
 // Ticks, the connection and the start-up script.
+// The described behaviour without a connection: the windows go (reconnect =
+// no). Reconnecting has tests of its own (reconnect_test.cpp).
 class TickTest : public ::testing::Test {
  protected:
   TickTest() {
+    client.context.options.reconnect = false;
     client.context.dataDirectory = dir.path;
     client.Start();
     client.Tick();
@@ -244,6 +247,7 @@ const Events kEnabledWhenNot = EnablingEvents(false);
 
 TEST(Ticks, CommandsAreEnabledInOrderAndOnlyOnChange) {
   RecordingCore client;
+  client.context.options.reconnect = false;
   client.Start();
   client.desktop.ClearEvents();
   client.Tick();

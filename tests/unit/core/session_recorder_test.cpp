@@ -101,6 +101,19 @@ TEST_F(SessionRecorderTest, ARefusalComesBeforeTheTickOfItsAttempt) {
   EXPECT_NE(ReadBytes(path).find("# Begun during a session"), std::string::npos);
 }
 
+// Ticks that ran count even when little time passed (a burst's extra
+// ticks): what happened in a tick of its own does so in the replay.
+TEST_F(SessionRecorderTest, TicksThatRanAreRecordedBesideTheTime) {
+  ASSERT_EQ(recorder.Start(path, settings, true), "");
+  recorder.Typed(server, "/quit");
+  for (int i = 0; i < 3; ++i) recorder.TickStarted();
+  recorder.Received("ERROR :bye", true);  // in the third of them
+  recorder.TickStarted();
+  recorder.Typed(server, "/connect");
+  EXPECT_EQ(Script(), (Lines{Script().front(), "> * /quit", "tick 2", "< ERROR :bye", "tick",
+                             "> * /connect"}));
+}
+
 TEST_F(SessionRecorderTest, AFileThatCannotBeMadeIsToldAtOnce) {
   EXPECT_EQ(recorder.Start(dir.File("no/such/folder/x"), settings, true),
             "No such file or directory");
