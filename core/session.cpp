@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -241,20 +242,46 @@ void ConnectCommand(CoreContext& context) {
   ConnectWithSettings(context);
 }
 
+namespace {
+
+// The text of the first check whose value is empty.
+std::optional<std::string> FirstMissing(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> checks) {
+  for (const auto& [value, text] : checks) {
+    if (value.empty()) return std::string(text);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ServerAnswerProblem(std::string_view host, std::string_view port) {
+  return FirstMissing({{host, "Cannot proceed without Server name"},
+                       {port, "Cannot proceed without Port number"}});
+}
+
+std::optional<std::string> PersonalAnswerProblem(std::string_view nick, std::string_view loginName,
+                                                 std::string_view realName) {
+  return FirstMissing({{nick, "Cannot proceed without Nickname"},
+                       {loginName, "Cannot proceed without Login name"},
+                       {realName, "Cannot proceed without your real name"}});
+}
+
 std::optional<std::string> FirstStartProblem(CoreContext& context) {
   const SessionSettings& s = context.settings;
-  const std::array<std::pair<const std::string*, std::string_view>, 5> checks = {{
-      {&s.serverHost, "Cannot proceed without Server name"},
-      {&s.portText, "Cannot proceed without Port number"},
-      {&context.RequestedNick, "Cannot proceed without Nickname"},
-      {&s.loginName, "Cannot proceed without Login name"},
-      {&s.realName, "Cannot proceed without your real name"},
-  }};
-  for (const auto& [value, text] : checks) {
-    if (value->empty()) return std::string(text);
+  if (auto problem = ServerAnswerProblem(s.serverHost, s.portText)) return problem;
+  if (auto problem = PersonalAnswerProblem(context.RequestedNick, s.loginName, s.realName)) {
+    return problem;
   }
   context.settings.ownNick = context.RequestedNick;
   return std::nullopt;
+}
+
+void SuggestFirstStartAnswers(SessionSettings& settings, std::string_view accountName) {
+  if (settings.portText.empty()) settings.portText = std::string(kSuggestedPortText);
+  const std::string name = DialogField(accountName);
+  if (settings.ownNick.empty()) settings.ownNick = name;
+  if (settings.loginName.empty()) settings.loginName = name;
 }
 
 void AcceptServerDialog(CoreContext& context, std::string_view host, std::string_view port) {

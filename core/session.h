@@ -68,6 +68,14 @@ void ConnectCommand(CoreContext& context);
 // The first-start checks of the dialogs' answers: the text of the first
 // failure, or nothing, and then ownNick := RequestedNick.
 std::optional<std::string> FirstStartProblem(CoreContext& context);
+// The same checks for the answers of one dialog, before they are taken.
+std::optional<std::string> ServerAnswerProblem(std::string_view host, std::string_view port);
+std::optional<std::string> PersonalAnswerProblem(std::string_view nick, std::string_view loginName,
+                                                 std::string_view realName);
+// What the first-start dialogs offer where nothing is set yet: TLS on the
+// port networks use for it, and the account's name as nick and login name.
+inline constexpr std::string_view kSuggestedPortText = "+6697";
+void SuggestFirstStartAnswers(SessionSettings& settings, std::string_view accountName);
 
 // OK of the server-options dialog; nothing else changes (the next connection
 // uses the values).

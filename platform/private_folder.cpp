@@ -1,6 +1,5 @@
 #include "platform/private_folder.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/account.h"
 
 namespace zelko {
 
@@ -18,10 +19,8 @@ std::string Reason(const std::string& path, int error) {
 }
 
 std::string UserName() {
-  if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name) {
-    return entry->pw_name;
-  }
-  return std::to_string(::geteuid());
+  std::string name = AccountName();
+  return name.empty() ? std::to_string(::geteuid()) : name;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "core/session.h"
 #include "core/settings_file.h"
 #include "core/windows.h"
+#include "platform/account.h"
 #include "platform/signals.h"
 #include "ui/about_dialog.h"
 #include "ui/dcc_transfers_window.h"
@@ -216,20 +217,35 @@ void TIrcFrame::ShowOptions(ConversationView* owner) {
   }
 }
 
-void TIrcFrame::ShowServerDialog(TIrcWindow* owner) {
+// At the first start (before the set-up is done) OK waits for usable
+// answers, and a Cancel leaves in `refusal` what was wrong with the answers
+// as they stood.
+bool TIrcFrame::ShowServerDialog(TIrcWindow* owner, std::string* refusal) {
   TServerDialog dialog(owner ? static_cast<QWidget*>(owner) : this, context_->settings);
-  if (ticks_.RunModal(dialog, owner) == QDialog::Accepted) {
-    AcceptServerDialog(*context_, dialog.Host(), dialog.Port());
-    WriteSettingsNow();
+  const auto check = [&dialog] { return ServerAnswerProblem(dialog.Host(), dialog.Port()); };
+  if (!setUpDone_) dialog.RequireValid(check);
+  if (ticks_.RunModal(dialog, owner) != QDialog::Accepted) {
+    if (refusal) *refusal = check().value_or("");
+    return false;
   }
+  AcceptServerDialog(*context_, dialog.Host(), dialog.Port());
+  WriteSettingsNow();
+  return true;
 }
 
-void TIrcFrame::ShowPersonalDialog(TIrcWindow* owner) {
+bool TIrcFrame::ShowPersonalDialog(TIrcWindow* owner, std::string* refusal) {
   TPersonalDialog dialog(owner ? static_cast<QWidget*>(owner) : this, context_->settings);
-  if (ticks_.RunModal(dialog, owner) == QDialog::Accepted) {
-    AcceptPersonalDialog(*context_, dialog.Nick(), dialog.RealName(), dialog.LoginName());
-    WriteSettingsNow();
+  const auto check = [&dialog] {
+    return PersonalAnswerProblem(dialog.Nick(), dialog.LoginName(), dialog.RealName());
+  };
+  if (!setUpDone_) dialog.RequireValid(check);
+  if (ticks_.RunModal(dialog, owner) != QDialog::Accepted) {
+    if (refusal) *refusal = check().value_or("");
+    return false;
   }
+  AcceptPersonalDialog(*context_, dialog.Nick(), dialog.RealName(), dialog.LoginName());
+  WriteSettingsNow();
+  return true;
 }
 
 // What a dialog's OK chose is on disk at once: a crash later loses none of
@@ -313,13 +329,25 @@ bool TIrcFrame::SetUp() {
       context.settings.serverHost = startLink_->host;
       context.settings.portText = LinkPortText(*startLink_);
     }
+    SuggestFirstStartAnswers(context.settings, AccountName());
     // First start: both dialogs, owned by the frame, which is not shown yet.
-    ShowServerDialog(nullptr);
-    ShowPersonalDialog(nullptr);
-    if (const std::optional<std::string> problem = FirstStartProblem(context)) {
-      MessageBox(*problem, "Fatal error", nullptr);
+    // They stay open until their answers are usable; only a Cancel that
+    // leaves one missing ends the program.
+    const auto fatal = [this](const std::string& problem) {
+      MessageBox(problem, "Fatal error", nullptr);
       EndProgram(0);
       return false;
+    };
+    std::string refusal;
+    if (!ShowServerDialog(nullptr, &refusal)) {
+      const SessionSettings& s = context.settings;
+      if (refusal.empty()) refusal = ServerAnswerProblem(s.serverHost, s.portText).value_or("");
+      if (!refusal.empty()) return fatal(refusal);
+    }
+    refusal.clear();
+    ShowPersonalDialog(nullptr, &refusal);
+    if (const std::optional<std::string> problem = FirstStartProblem(context)) {
+      return fatal(refusal.empty() ? *problem : refusal);
     }
   }
   setUpDone_ = true;

@@ -138,8 +138,10 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ShowInactive(TIrcWindow& window);
   void Activate(TIrcWindow& window);
   TIrcWindow* ServerWindow() const;
-  void ShowServerDialog(TIrcWindow* owner);
-  void ShowPersonalDialog(TIrcWindow* owner);
+  // False when cancelled; at the first start `refusal` then says what was
+  // wrong with the answers left in the dialog (empty: nothing).
+  bool ShowServerDialog(TIrcWindow* owner, std::string* refusal = nullptr);
+  bool ShowPersonalDialog(TIrcWindow* owner, std::string* refusal = nullptr);
   void StartRecording(const std::string& path, bool fromStart);
   void ShowRecordingState();
   // ZELKO.INI now, when the first start is over; a failure is shown.

@@ -1,8 +1,8 @@
 #include "ui/settings_dialogs.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/core_context.h"
+#include "core/server_target.h"
 #include "protocol/text.h"
 #include "ui/dialog_look.h"
 #include "ui/text_codec.h"
@@ -19,10 +20,20 @@ namespace zelko {
 
 namespace {
 
-// A dialog of labelled edit fields (ids 101, 102, ...) over OK and Cancel.
-std::vector<QLineEdit*> BuildFieldDialog(
-    QDialog& dialog, const QString& caption,
-    std::initializer_list<std::pair<QString, std::string>> fields) {
+// The ports networks usually listen on, with TLS and without.
+constexpr const char* kUsualTlsPort = "6697";
+constexpr const char* kUsualPlainPort = "6667";
+
+struct FieldDialog {
+  std::vector<QLineEdit*> edits;
+  QFormLayout* form;
+  QLabel* problem;
+};
+
+// A dialog of labelled edit fields (ids 101, 102, ...), a line for what is
+// wrong with them (hidden until something is), OK and Cancel.
+FieldDialog BuildFieldDialog(QDialog& dialog, const QString& caption,
+                             std::initializer_list<std::pair<QString, std::string>> fields) {
   dialog.setWindowTitle(caption);
   dialog.setObjectName(caption);
   auto* layout = new QVBoxLayout(&dialog);
@@ -41,10 +52,15 @@ std::vector<QLineEdit*> BuildFieldDialog(
     edits.push_back(edit);
   }
   layout->addWidget(panel);
+  auto* problem = new QLabel(&dialog);
+  problem->setObjectName("problem");
+  problem->setStyleSheet("color: #a00000");
+  problem->hide();
+  layout->addWidget(problem);
   AddOkCancelRow(dialog, *layout);
   dialog.setSizeGripEnabled(false);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  return edits;
+  return {std::move(edits), form, problem};
 }
 
 }  // namespace
@@ -54,26 +70,59 @@ std::string SettingFromField(const QLineEdit& field) {
   return std::string(CutWholeCharacters(typed, kMaxSetting));
 }
 
-TServerDialog::TServerDialog(QWidget* owner, const SessionSettings& settings) : QDialog(owner) {
-  const auto edits = BuildFieldDialog(
-      *this, tr("Server options"),
-      {{tr("&Address"), settings.serverHost}, {tr("&Port"), settings.portText}});
-  host_ = edits[0];
-  port_ = edits[1];
+void TSettingsDialog::accept() {
+  if (check_) {
+    if (const std::optional<std::string> problem = check_()) {
+      problem_->setText(DecodeForDisplay(*problem));
+      problem_->show();
+      return;
+    }
+  }
+  QDialog::accept();
+}
+
+TServerDialog::TServerDialog(QWidget* owner, const SessionSettings& settings)
+    : TSettingsDialog(owner) {
+  const FieldDialog built =
+      BuildFieldDialog(*this, tr("Server options"),
+                       {{tr("&Address"), settings.serverHost},
+                        {tr("&Port"), PortTextWithTls(settings.portText, false)}});
+  host_ = built.edits[0];
+  port_ = built.edits[1];
+  problem_ = built.problem;
+  tls_ = new QCheckBox(tr("&Secure connection (TLS)"), port_->parentWidget());
+  tls_->setObjectName("103");
+  tls_->setChecked(IsTlsPortText(settings.portText));
+  built.form->addRow(QString(), tls_);
+  connect(tls_, &QCheckBox::toggled, this, &TServerDialog::TlsToggled);
+}
+
+void TServerDialog::TlsToggled(bool on) {
+  if (port_->text().trimmed() == (on ? kUsualPlainPort : kUsualTlsPort)) {
+    port_->setText(on ? kUsualTlsPort : kUsualPlainPort);
+  }
 }
 
 std::string TServerDialog::Host() const { return SettingFromField(*host_); }
-std::string TServerDialog::Port() const { return SettingFromField(*port_); }
+
+std::string TServerDialog::Port() const {
+  const std::string typed = EncodeTyped(LeftCharacters(port_->text(), kMaxEditField));
+  if (typed.find_first_not_of(' ') == std::string::npos) return {};
+  // A '+' typed into the field asks for TLS as the box does.
+  const std::string marked = PortTextWithTls(typed, tls_->isChecked() || IsTlsPortText(typed));
+  return std::string(CutWholeCharacters(marked, kMaxSetting));
+}
 
 TPersonalDialog::TPersonalDialog(QWidget* owner, const SessionSettings& settings)
-    : QDialog(owner) {
-  const auto edits = BuildFieldDialog(*this, tr("Personal Data"),
-                                      {{tr("&Nick"), settings.ownNick},
-                                       {tr("&Real Name"), settings.realName},
-                                       {tr("&Login name"), settings.loginName}});
-  nick_ = edits[0];
-  realName_ = edits[1];
-  loginName_ = edits[2];
+    : TSettingsDialog(owner) {
+  const FieldDialog built = BuildFieldDialog(*this, tr("Personal Data"),
+                                             {{tr("&Nick"), settings.ownNick},
+                                              {tr("&Real Name"), settings.realName},
+                                              {tr("&Login name"), settings.loginName}});
+  nick_ = built.edits[0];
+  realName_ = built.edits[1];
+  loginName_ = built.edits[2];
+  problem_ = built.problem;
 }
 
 std::string TPersonalDialog::Nick() const { return SettingFromField(*nick_); }

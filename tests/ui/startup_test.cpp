@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 
 #include "core/session.h"
 #include "core/settings_file.h"
+#include "platform/account.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/settings_dialogs.h"
@@ -38,25 +40,62 @@ struct FirstStart {
   const char* nick;
   const char* realName;
   const char* login;
-  const char* fatal;  // the box's text; nullptr: the program goes on
+  const char* problem;  // shown in the dialog, then the fatal box's text on Cancel; nullptr: none
+  bool inServerDialog;  // which dialog shows the problem
 };
 
 void PrintTo(const FirstStart& c, std::ostream* out) { *out << c.name; }
 
-class FirstStartTest : public DesktopFixture, public ::testing::WithParamInterface<FirstStart> {};
+class FirstStartTest : public DesktopFixture, public ::testing::WithParamInterface<FirstStart> {
+ protected:
+  // Notes the box that ends the program, and closes it; a dialog that
+  // comes first instead is noted and cancelled (no handler is left waiting
+  // for a later test).
+  void ExpectFatalBox() {
+    WhenModalOf<QDialog>([this](QDialog& modal) {
+      auto* box = qobject_cast<QMessageBox*>(&modal);
+      if (!box) {
+        otherDialog = modal.windowTitle();
+        modal.reject();
+        ExpectFatalBox();
+        return;
+      }
+      boxText = box->text();
+      boxCaption = box->windowTitle();
+      boxIcon = box->icon();
+      boxButtons = static_cast<int>(box->buttons().size());
+      box->accept();
+    });
+  }
+  // OK with a problem: the dialog stays, says what is wrong; then Cancel.
+  void ExpectRefusedThenCancel(TSettingsDialog& dialog, const char* problem) {
+    QTest::keyClick(dialog.findChild<QPushButton*>("1"), Qt::Key_Space);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Problem()->isVisible());
+    EXPECT_EQ(dialog.Problem()->text(), problem);
+    ExpectFatalBox();
+    QTest::keyClick(dialog.findChild<QPushButton*>("2"), Qt::Key_Space);
+  }
 
-// The two dialogs come in order, owned by the frame; then the checks.
-TEST_P(FirstStartTest, AsksForTheSettingsAndEndsOnAMissingOne) {
-  const FirstStart& c = GetParam();
-  QString boxText, boxCaption;
+  QString boxText, boxCaption, otherDialog;
   QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
   int boxButtons = 0;
+};
+
+// The two dialogs come in order, owned by the frame; an answer that cannot
+// be used keeps its dialog open, and only Cancel then ends the program.
+TEST_P(FirstStartTest, AsksUntilTheAnswersAreUsableAndEndsOnlyOnCancel) {
+  const FirstStart& c = GetParam();
   WhenModalOf<TServerDialog>([&](TServerDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Server options");
     EXPECT_EQ(LabelFor(dialog, Field(dialog, "101")), "&Address");
     EXPECT_EQ(LabelFor(dialog, Field(dialog, "102")), "&Port");
     Field(dialog, "101")->setText(c.host);
     Field(dialog, "102")->setText(c.port);
+    if (c.problem && c.inServerDialog) {
+      ExpectRefusedThenCancel(dialog, c.problem);  // the start ends there
+      return;
+    }
     WhenModalOf<TPersonalDialog>([&](TPersonalDialog& personal) {
       EXPECT_EQ(personal.windowTitle(), "Personal Data");
       // The described labels, each with its key for the keyboard.
@@ -66,19 +105,16 @@ TEST_P(FirstStartTest, AsksForTheSettingsAndEndsOnAMissingOne) {
       Field(personal, "101")->setText(c.nick);
       Field(personal, "102")->setText(c.realName);
       Field(personal, "103")->setText(c.login);
-      WhenModalOf<QMessageBox>([&](QMessageBox& box) {
-        boxText = box.text();
-        boxCaption = box.windowTitle();
-        boxIcon = box.icon();
-        boxButtons = static_cast<int>(box.buttons().size());
-        box.accept();
-      });
-      QTest::keyClick(personal.findChild<QPushButton*>("1"), Qt::Key_Space);
+      if (c.problem) {
+        ExpectRefusedThenCancel(personal, c.problem);
+      } else {
+        QTest::keyClick(personal.findChild<QPushButton*>("1"), Qt::Key_Space);
+      }
     });
     QTest::keyClick(dialog.findChild<QPushButton*>("1"), Qt::Key_Space);
   });
   const bool goesOn = StartUp();
-  if (!c.fatal) {
+  if (!c.problem) {
     EXPECT_TRUE(goesOn);
     EXPECT_EQ(frame->windowTitle(), QString("Zelko Client for Windows (") + c.nick + ")");
     EXPECT_EQ(connector.Attempts().size(), 1u);
@@ -87,8 +123,9 @@ TEST_P(FirstStartTest, AsksForTheSettingsAndEndsOnAMissingOne) {
     return;
   }
   EXPECT_FALSE(goesOn);
+  EXPECT_EQ(otherDialog, "") << "no dialog after a Cancel";
   EXPECT_EQ(frame->EndRequested(), 0);
-  EXPECT_EQ(boxText, c.fatal);
+  EXPECT_EQ(boxText, c.problem);
   EXPECT_EQ(boxCaption, "Fatal error");
   EXPECT_EQ(boxIcon, QMessageBox::Critical);
   EXPECT_EQ(boxButtons, 1);
@@ -99,29 +136,84 @@ TEST_P(FirstStartTest, AsksForTheSettingsAndEndsOnAMissingOne) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, FirstStartTest,
     ::testing::Values(
-        FirstStart{"NoServerName", "", "6667", "bob", "Bob B", "bob", "Cannot proceed without Server name"},
-        FirstStart{"NoPort", "10.1.2.3", "", "bob", "Bob B", "bob", "Cannot proceed without Port number"},
-        FirstStart{"NoNick", "10.1.2.3", "6667", "", "Bob B", "bob", "Cannot proceed without Nickname"},
-        FirstStart{"NoLoginName", "10.1.2.3", "6667", "bob", "Bob B", "", "Cannot proceed without Login name"},
-        FirstStart{"NoRealName", "10.1.2.3", "6667", "bob", "", "bob", "Cannot proceed without your real name"},
-        FirstStart{"NothingGiven", "", "", "", "", "", "Cannot proceed without Server name"},
-        FirstStart{"PortNotANumber", "10.1.2.3", "abc", "bob", "Bob B", "bob", nullptr}),
+        FirstStart{"NoServerName", "", "6667", "bob", "Bob B", "bob", "Cannot proceed without Server name", true},
+        FirstStart{"NoPort", "10.1.2.3", "", "bob", "Bob B", "bob", "Cannot proceed without Port number", true},
+        FirstStart{"BlankPort", "10.1.2.3", "   ", "bob", "Bob B", "bob", "Cannot proceed without Port number", true},
+        FirstStart{"NoNick", "10.1.2.3", "6667", "", "Bob B", "bob", "Cannot proceed without Nickname", false},
+        FirstStart{"NoLoginName", "10.1.2.3", "6667", "bob", "Bob B", "", "Cannot proceed without Login name", false},
+        FirstStart{"NoRealName", "10.1.2.3", "6667", "bob", "", "bob", "Cannot proceed without your real name", false},
+        FirstStart{"NothingGiven", "", "", "", "", "", "Cannot proceed without Server name", true},
+        FirstStart{"PortNotANumber", "10.1.2.3", "abc", "bob", "Bob B", "bob", nullptr, false}),
     [](const ::testing::TestParamInfo<FirstStart>& info) { return std::string(info.param.name); });
 
 class SettingsTest : public DesktopFixture {};
 
-TEST_F(SettingsTest, CancelInTheServerDialogStillAsksForThePersonalData) {
-  bool personalShown = false;
+// The first start offers TLS on 6697 (6667 without it) and the account's
+// name; a refused answer, once mended, is taken.
+TEST_F(SettingsTest, TheFirstStartSuggestsTlsAndTheAccountName) {
+  const QString account = QString::fromStdString(AccountName());
+  ASSERT_FALSE(account.isEmpty());
   WhenModalOf<TServerDialog>([&](TServerDialog& dialog) {
+    auto* tls = dialog.findChild<QCheckBox*>("103");
+    ASSERT_NE(tls, nullptr);
+    EXPECT_EQ(tls->text(), "&Secure connection (TLS)");
+    EXPECT_TRUE(tls->isChecked());
+    EXPECT_EQ(Field(dialog, "102")->text(), "6697");
+    tls->click();
+    EXPECT_EQ(Field(dialog, "102")->text(), "6667");
+    tls->click();
+    EXPECT_EQ(Field(dialog, "102")->text(), "6697");
+    QTest::keyClick(dialog.findChild<QPushButton*>("1"), Qt::Key_Space);
+    EXPECT_EQ(dialog.Problem()->text(), "Cannot proceed without Server name");
+    Field(dialog, "101")->setText("irc.test");
     WhenModalOf<TPersonalDialog>([&](TPersonalDialog& personal) {
-      personalShown = true;
-      WhenModalOf<QMessageBox>([](QMessageBox& box) { box.accept(); });
-      personal.reject();
+      EXPECT_EQ(Field(personal, "101")->text(), account.left(50));
+      EXPECT_EQ(Field(personal, "103")->text(), account.left(50));
+      Field(personal, "102")->setText("Some One");
+      QTest::keyClick(personal.findChild<QPushButton*>("1"), Qt::Key_Space);
     });
-    QTest::keyClick(dialog.findChild<QPushButton*>("2"), Qt::Key_Space);
+    QTest::keyClick(dialog.findChild<QPushButton*>("1"), Qt::Key_Space);
   });
-  EXPECT_FALSE(StartUp());
-  EXPECT_TRUE(personalShown);
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(context->settings.portText, "+6697");
+  EXPECT_EQ(context->settings.serverHost, "irc.test");
+  EXPECT_EQ(QString::fromStdString(context->settings.ownNick), account.left(50));
+  ASSERT_EQ(connector.Attempts().size(), 1u);
+  EXPECT_EQ(connector.Attempts()[0].second, 6697);
+}
+
+// The box reads and writes the port's '+'; the usual port follows it.
+TEST_F(SettingsTest, TheSecureConnectionBoxIsThePortsTlsMark) {
+  struct Case {
+    const char* portBefore;
+    bool tick;           // the box is clicked
+    const char* typed;   // typed into the port field afterwards; nullptr: nothing
+    bool shownTicked;    // as the dialog opens
+    const char* shownPort;
+    const char* after;   // the port text taken
+  };
+  const Case cases[] = {
+      {"6667", true, nullptr, false, "6667", "+6697"},
+      {"+6697", true, nullptr, true, "6697", "6667"},
+      {"+7000", true, nullptr, true, "7000", "7000"},
+      {"7000", true, "7001", false, "7000", "+7001"},
+      {"6667", false, "+7002", false, "6667", "+7002"},  // the file's own mark, typed
+      {"6667", true, "", false, "6667", ""},
+  };
+  StartConnected();
+  for (const Case& c : cases) {
+    context->settings.portText = c.portBefore;
+    WhenModalOf<TServerDialog>([&](TServerDialog& dialog) {
+      auto* tls = dialog.findChild<QCheckBox*>("103");
+      EXPECT_EQ(tls->isChecked(), c.shownTicked) << c.portBefore;
+      EXPECT_EQ(Field(dialog, "102")->text(), c.shownPort) << c.portBefore;
+      if (c.tick) tls->click();
+      if (c.typed) Field(dialog, "102")->setText(c.typed);
+      dialog.accept();  // outside the first start nothing is refused
+    });
+    frame->CommandAction(CommandId::ServerOptions)->trigger();
+    EXPECT_EQ(context->settings.portText, c.after) << c.portBefore;
+  }
 }
 
 TEST_F(SettingsTest, FieldsGiveNinetyNineCharactersAndSettingsKeepFifty) {
