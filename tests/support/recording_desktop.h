@@ -129,6 +129,9 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   void Exit() override;
   void ToggleRecording() override;
   void ShowOptions(ConversationView* owner) override;
+  // The status line changes every second of a wait: kept, not an event.
+  void ShowStatus(std::string_view text) override { statusText = std::string(text); }
+  std::string statusText;
 
   // The events so far, in order.
   const std::vector<std::string>& Events();
