@@ -9,8 +9,6 @@ namespace zelko {
 
 namespace {
 
-constexpr int kNoColourNumber = 99;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
