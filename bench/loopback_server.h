@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,10 +21,11 @@
 namespace zelko::bench {
 
 // The server's end of the connection: a blocking socket with a line reader.
+// A stream over the socket (TLS) overrides WriteSome and ReadSome.
 class Peer {
  public:
   explicit Peer(int fd) : fd_(fd) {}
-  ~Peer() {
+  virtual ~Peer() {
     if (fd_ >= 0) ::close(fd_);
   }
   Peer(const Peer&) = delete;
@@ -31,7 +33,7 @@ class Peer {
 
   void Send(std::string_view bytes) {
     while (!bytes.empty()) {
-      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      const ssize_t n = WriteSome(bytes);
       if (n <= 0) return;
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -47,26 +49,36 @@ class Peer {
         if (found) return true;
       }
       char block[4096];
-      const ssize_t n = ::recv(fd_, block, sizeof block, 0);
+      const ssize_t n = ReadSome(block, sizeof block);
       if (n <= 0) return false;
       buffer_.append(block, static_cast<std::size_t>(n));
     }
   }
+
+ protected:
+  int Fd() const { return fd_; }
+  virtual ssize_t WriteSome(std::string_view bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
+  virtual ssize_t ReadSome(char* block, std::size_t size) { return ::recv(fd_, block, size, 0); }
 
  private:
   int fd_;
   std::string buffer_;
 };
 
+// The peer of an accepted socket: the plain one, or a stream over it.
+using PeerMaker = std::function<std::unique_ptr<Peer>(int fd)>;
+inline std::unique_ptr<Peer> PlainPeer(int fd) { return std::make_unique<Peer>(fd); }
+
 // Runs `script` on the first connection.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::function<void(Peer&)> script)
+  explicit LoopbackServer(std::function<void(Peer&)> script, PeerMaker makePeer = PlainPeer)
       : script_(std::move(script)), listener_(1) {
-    thread_ = std::thread([this] {
-      {
-        Peer peer(listener_.Accept(std::chrono::minutes(5)));
-        script_(peer);
+    thread_ = std::thread([this, makePeer = std::move(makePeer)] {
+      if (std::unique_ptr<Peer> peer = makePeer(listener_.Accept(std::chrono::minutes(5)))) {
+        script_(*peer);
       }
       done_ = true;
     });
