@@ -440,6 +440,9 @@ void ReceiveTick(CoreContext& context) {
   }
   if (!context.session.connected) {
     if (!KeepsWindows(context)) CloseConversationWindows(context);
+    // Before what the ended session still had to say: the windows are marked
+    // in the first tick, however its last lines are split among ticks.
+    ReconnectSessionEnded(context);
     EnableSessionCommands(context, false);
     DrainEndedSession(context, status);
     ReconnectTick(context);

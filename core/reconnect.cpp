@@ -170,13 +170,17 @@ bool StopRetrying(CoreContext& context) {
   return true;
 }
 
+void ReconnectSessionEnded(CoreContext& context) {
+  if (context.reconnect.sessionOpen) ReconnectAfterSessionEnd(context);
+}
+
 void ReconnectTick(CoreContext& context) {
   if (context.session.connected) {
     if (context.connection.IsOpen()) KeepAliveTick(context);
     return;
   }
+  ReconnectSessionEnded(context);
   ReconnectState& state = context.reconnect;
-  if (state.sessionOpen) ReconnectAfterSessionEnd(context);
   if (!state.schedule.Waiting()) return;
   if (state.schedule.Due()) {
     Retry(context);

@@ -63,6 +63,8 @@ bool StopRetrying(CoreContext& context);
 // The user connects: a waiting retry is called off (the user's attempt
 // stands for it).
 void CancelRetry(CoreContext& context);
+// The first tick without a connection: ReconnectAfterSessionEnd, once.
+void ReconnectSessionEnded(CoreContext& context);
 // Every tick: the keep-alive while connected, the end of a session, and
 // the due retry while not.
 void ReconnectTick(CoreContext& context);

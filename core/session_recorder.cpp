@@ -65,7 +65,7 @@ std::string SessionRecorder::Start(const std::string& path, const SessionSetting
   path_ = path;
   failed_ = false;
   replayClock_ = clock_.Now();
-  replayTicks_ = liveTicks_;
+  eventTick_ = liveTicks_;
   Write("# A session of Zelko Client for Windows, for zelko-replay < FILE.");
   Write("# Masked: " + std::string(kMaskedWhat) + " are written as " + std::string(kMask) + ".");
   if (!fromStart) Write("# Begun during a session: what came before is not here.");
@@ -86,16 +86,20 @@ void SessionRecorder::Write(std::string line) {
   writer_->Append(file_, line);
 }
 
-// Time the replay would not pass by itself becomes tick lines. An event
-// that the replay carries out in a tick of its own (a received line, the
-// end of the stream) leaves that tick out: it lands where it came.
+// Time the replay would not pass by itself becomes tick lines, and so do
+// the ticks that ran since the last event (counted from that event, not
+// from the replay's ticks: a burst the replay takes a line a tick must not
+// swallow the ticks that come after it). An event that the replay carries
+// out in a tick of its own (a received line, the end of the stream) leaves
+// that tick out: it lands where it came.
 void SessionRecorder::Elapse(bool ownTick) {
   const Clock::TimePoint now = clock_.Now();
-  const long long byTime = now < replayClock_ ? 0 : (now - replayClock_) / kTick;
-  const long long ticks = std::max(byTime, liveTicks_ - replayTicks_) - (ownTick ? 1 : 0);
+  const long long own = ownTick ? 1 : 0;
+  const long long byTime = (now < replayClock_ ? 0 : (now - replayClock_) / kTick) - own;
+  const long long ticks = std::max(byTime, liveTicks_ - eventTick_ - own);
+  eventTick_ = liveTicks_;
   if (ticks <= 0) return;
   replayClock_ += ticks * kTick;
-  replayTicks_ += ticks;
   Write(ticks == 1 ? std::string("tick") : "tick " + std::to_string(ticks));
 }
 

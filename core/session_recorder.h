@@ -77,10 +77,7 @@ class SessionRecorder {
  private:
   void Write(std::string line);
   void Elapse(bool ownTick);
-  void ReplayTicked() {
-    replayClock_ += kTick;
-    ++replayTicks_;
-  }
+  void ReplayTicked() { replayClock_ += kTick; }
   std::string NameOf(const ConversationView& window) const;
 
   const Clock& clock_;
@@ -90,8 +87,8 @@ class SessionRecorder {
   std::string path_;
   // Where the replay's clock will stand after what is written so far.
   Clock::TimePoint replayClock_{};
-  long long replayTicks_ = 0;  // ticks the replay will have run
   long long liveTicks_ = 0;
+  long long eventTick_ = 0;  // the live tick of the last event written
   bool failed_ = false;
 };
 

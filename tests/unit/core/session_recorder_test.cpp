@@ -101,8 +101,9 @@ TEST_F(SessionRecorderTest, ARefusalComesBeforeTheTickOfItsAttempt) {
   EXPECT_NE(ReadBytes(path).find("# Begun during a session"), std::string::npos);
 }
 
-// Ticks that ran count even when little time passed (a burst's extra
-// ticks): what happened in a tick of its own does so in the replay.
+// Ticks that ran count even when little time passed: what happened in a
+// tick of its own does so in the replay, also after a burst of lines in one
+// tick (which the replay takes a tick a line).
 TEST_F(SessionRecorderTest, TicksThatRanAreRecordedBesideTheTime) {
   ASSERT_EQ(recorder.Start(path, settings, true), "");
   recorder.Typed(server, "/quit");
@@ -110,8 +111,15 @@ TEST_F(SessionRecorderTest, TicksThatRanAreRecordedBesideTheTime) {
   recorder.Received("ERROR :bye", true);  // in the third of them
   recorder.TickStarted();
   recorder.Typed(server, "/connect");
+  recorder.TickStarted();
+  for (const char* line : {":s 001 me :hi", ":s 002 me :host", ":s 003 me :made"}) {
+    recorder.Received(line, true);
+  }
+  recorder.TickStarted();
+  recorder.Typed(server, "/join #a");
   EXPECT_EQ(Script(), (Lines{Script().front(), "> * /quit", "tick 2", "< ERROR :bye", "tick",
-                             "> * /connect"}));
+                             "> * /connect", "< :s 001 me :hi", "< :s 002 me :host",
+                             "< :s 003 me :made", "tick", "> * /join #a"}));
 }
 
 TEST_F(SessionRecorderTest, AFileThatCannotBeMadeIsToldAtOnce) {
