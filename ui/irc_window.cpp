@@ -68,14 +68,11 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   client_->setFocusProxy(inputLine_);
   client_->installEventFilter(this);
 
-  findBar_ = new TFindBar(*outputPane_);
-  connect(findBar_, &TFindBar::Closed, inputLine_, [this] { inputLine_->setFocus(); });
   auto* find = new QShortcut(QKeySequence::Find, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-  connect(find, &QShortcut::activated, findBar_, &TFindBar::Open);
+  connect(find, &QShortcut::activated, this, [this] { FindBar()->Open(); });
   display_ = new TWindowDisplay(
       *this, context_, [this](const QString& question) { return AskAboutPaste(question); },
       [this](const QString& question) { return Confirm(question); });
-  connect(display_, &TWindowDisplay::CallingLine, this, &TIrcWindow::NoteCallingLine);
   // Made the active window, it has been seen.
   connect(this, &QMdiSubWindow::windowStateChanged, this,
           [this](Qt::WindowStates, Qt::WindowStates now) {
@@ -100,6 +97,16 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
           [this](CommandId command) { host_.CommandChosen(command, *this); });
   connect(toolBar_, &TToolBar::StatusText, this,
           [this](const QString& text) { host_.ShowStatusText(text); });
+}
+
+// Made on first use: most windows are never searched, and a burst that
+// opens many windows pays for every widget each one makes.
+TFindBar* TIrcWindow::FindBar() {
+  if (!findBar_) {
+    findBar_ = new TFindBar(*outputPane_);
+    connect(findBar_, &TFindBar::Closed, inputLine_, [this] { inputLine_->setFocus(); });
+  }
+  return findBar_;
 }
 
 int TIrcWindow::AskAboutPaste(const QString& question) {
@@ -209,12 +216,12 @@ bool TIrcWindow::LookedAt() const { return windowState() & Qt::WindowActive; }
 
 // A window the person is not looking at shows that a line called for them;
 // the frame is asked to tell them, at most every few seconds.
-void TIrcWindow::NoteCallingLine(const QString& sender, const QString& text) {
+void TIrcWindow::NoteCallingLine(std::string_view sender, std::string_view text) {
   constexpr qint64 kCallInterval = 5000;  // milliseconds
   if (!LookedAt()) ShowActivity(WindowActivity::Attention);
   if (lastCall_.isValid() && lastCall_.elapsed() < kCallInterval) return;
   lastCall_.start();
-  host_.CallForUser(*this, sender, text);
+  host_.CallForUser(*this, DecodeForDisplay(sender), DecodeForDisplay(text));
 }
 
 void TIrcWindow::Close() {

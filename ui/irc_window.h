@@ -63,6 +63,11 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
     if (activity_ == WindowActivity::None && !LookedAt()) ShowActivity(WindowActivity::NewLines);
   }
 
+  // A line of `sender` (bytes as received, without codes) calls for the
+  // user; for every such line, so the texts are decoded only when the host
+  // is to be told.
+  void NoteCallingLine(std::string_view sender, std::string_view text);
+
   // Once, right after the window is shown and placed: the layout.
   virtual void SetUp();
   void PlaceToolBar();
@@ -75,7 +80,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TOutputPane* OutputPane() const { return outputPane_; }
   TNameList* NameList() const { return nameList_; }
   TToolBar* ToolBar() const { return toolBar_; }
-  TFindBar* FindBar() const { return findBar_; }
+  TFindBar* FindBar();
   TWindowDisplay* Display() const { return display_; }
   QWidget* Client() const { return client_; }
   // The window agreed to close; it goes as soon as nothing of it is running.
@@ -113,8 +118,6 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   // "Send N lines to ...?": 0 send them, 1 as one line, 2 not at all.
   int AskAboutPaste(const QString& question);
   bool Confirm(const QString& question);
-  // A line of `sender` calls for the user.
-  void NoteCallingLine(const QString& sender, const QString& text);
   bool LookedAt() const;
   void ShowActivity(WindowActivity activity);
 

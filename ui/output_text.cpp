@@ -23,6 +23,7 @@ void OutputText::SetLineLimit(std::size_t lines) {
 void OutputText::DropFirstLine() {
   if (lines_.size() > 1) {
     length_ -= lines_.front().bytes.size() + kLineBreak.size();
+    spare_ = std::move(lines_.front().bytes);
     lines_.pop_front();
   } else {
     lines_.front() = Line{};
@@ -38,6 +39,15 @@ void OutputText::TrimFor(std::size_t incoming) {
 
 void OutputText::TrimToLineLimit() {
   while (lineLimit_ > 0 && lines_.size() > lineLimit_ + 1) DropFirstLine();
+}
+
+// Only a buffer near the size needed: a long line's buffer kept under a
+// short line would hold its memory as long as the line stays.
+void OutputText::TakeSpareFor(Line& line, std::size_t size) {
+  if (!line.bytes.empty() || line.bytes.capacity() >= size) return;
+  if (spare_.capacity() < size || spare_.capacity() > 2 * size + 64) return;
+  spare_.clear();
+  line.bytes.swap(spare_);
 }
 
 std::size_t OutputText::SplitLines(std::size_t index, std::size_t searchFrom) {
@@ -67,6 +77,7 @@ std::size_t OutputText::Append(std::string_view text, std::int64_t time) {
     ended = 1;
   } else {
     Line& last = lines_.back();
+    TakeSpareFor(last, text.size());
     const std::size_t before = last.bytes.size();
     const std::size_t lines = lines_.size();
     last.bytes.append(text);

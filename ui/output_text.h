@@ -72,10 +72,14 @@ class OutputText {
   void TrimFor(std::size_t incoming);
   void TrimToLineLimit();
   void DropFirstLine();
+  void TakeSpareFor(Line& line, std::size_t size);
   // Splits the line at `index` wherever it holds CR LF.
   std::size_t SplitLines(std::size_t index, std::size_t searchFrom);
 
   std::deque<Line> lines_;  // never empty: the last line is the unfinished one
+  // The bytes of the line trimmed last, for a new line to take: a full pane
+  // then trims and appends without going to the allocator for each line.
+  std::string spare_;
   std::size_t length_ = 0;
   std::size_t lineLimit_ = 0;
   std::int64_t first_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/window_display.h"
 
 #include <QDesktopServices>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
@@ -90,7 +91,12 @@ void TWindowDisplay::LineEnded(std::string& bytes, bool& highlight) {
     window_.NoteNewLine();
     return;
   }
-  emit CallingLine(DecodeForDisplay(speaker->Nick(plain)), DecodeForDisplay(said));
+  window_.NoteCallingLine(speaker->Nick(plain), said);
+  // Texts for watchers are made only when someone watches.
+  static const QMetaMethod calling = QMetaMethod::fromSignal(&TWindowDisplay::CallingLine);
+  if (isSignalConnected(calling)) {
+    emit CallingLine(DecodeForDisplay(speaker->Nick(plain)), DecodeForDisplay(said));
+  }
 }
 
 CompletionSources TWindowDisplay::Sources() const {

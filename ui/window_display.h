@@ -40,7 +40,8 @@ class TWindowDisplay : public QObject {
 
  signals:
   // A line ended in the pane that calls for the user: `sender` said `text`
-  // (without codes). Other lines tell the window only that they came.
+  // (without codes). The window itself is told directly; other lines tell
+  // it only that they came.
   void CallingLine(const QString& sender, const QString& text);
 
  private:
