@@ -1,5 +1,7 @@
 #include "core/line_assembler.h"
 
+#include <algorithm>
+
 #include "protocol/message_tags.h"
 
 namespace zelko {
@@ -9,8 +11,6 @@ namespace {
 constexpr std::size_t kMaxLine = kChunkText * kChunkCount;  // 2,540
 // A tagged line may carry its tags in front of a whole line.
 constexpr std::size_t kMaxTaggedLine = kMaxTagSection + kMaxLine;
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // 254 bytes to a chunk; a chunk the line continues beyond carries the
 // continuation mark. The line is at most kMaxLine bytes, so chunk 10 never
@@ -32,10 +32,14 @@ void ToReceiveBuffer(std::string_view received, ReceiveBuffer& out) {
 }  // namespace
 
 void LineAssembler::Feed(std::string_view bytes) {
+  // Line ends are found by the library's byte search, each kind looked for
+  // again only once passed (a block of only CRs stays linear).
+  std::size_t nextLf = bytes.find('\n'), nextCr = bytes.find('\r');
   std::size_t i = 0;
   while (i < bytes.size()) {
-    std::size_t end = i;
-    while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
+    if (nextLf < i) nextLf = bytes.find('\n', i);
+    if (nextCr < i) nextCr = bytes.find('\r', i);
+    const std::size_t end = std::min({nextLf, nextCr, bytes.size()});
     if (!discarding_) {
       const bool tagged = partial_.empty() ? bytes[i] == '@' : partial_[0] == '@';
       const std::size_t room = (tagged ? kMaxTaggedLine : kMaxLine) - partial_.size();
@@ -55,21 +59,43 @@ void LineAssembler::Complete(bool ended) {
   discarding_ = false;
   if (partial_.empty()) return;
   pendingBytes_ += partial_.size();
-  lines_.push_back(Line{std::move(partial_), ended});
+  lines_.push_back(Line{base_ + done_.size(), partial_.size(), ended});
+  done_.append(partial_);
   partial_.clear();
+}
+
+std::string_view LineAssembler::Front() const {
+  const Line& front = lines_.front();
+  return std::string_view(done_).substr(front.begin - base_, front.size);
+}
+
+// Taken lines leave the buffer when all are taken, or once they are most of
+// it (each byte moves at most once more).
+void LineAssembler::DropFront() {
+  pendingBytes_ -= lines_.front().size;
+  lines_.pop_front();
+  if (lines_.empty()) {
+    base_ += done_.size();
+    done_.clear();
+    return;
+  }
+  const std::size_t taken = lines_.front().begin - base_;
+  if (taken > done_.size() / 2 && taken >= 4096) {
+    done_.erase(0, taken);
+    base_ += taken;
+  }
 }
 
 bool LineAssembler::NextLine(ReceiveBuffer& out) {
   if (lines_.empty()) return false;
-  ToReceiveBuffer(lines_.front().text, out);
-  pendingBytes_ -= lines_.front().text.size();
-  lines_.pop_front();
+  ToReceiveBuffer(Front(), out);
+  DropFront();
   return true;
 }
 
 bool LineAssembler::NextLine(ReceiveBuffer& out, std::string& whole, bool& ended) {
   if (lines_.empty()) return false;
-  whole = lines_.front().text;
+  whole.assign(Front());
   ended = lines_.front().ended;
   return NextLine(out);
 }
@@ -77,6 +103,8 @@ bool LineAssembler::NextLine(ReceiveBuffer& out, std::string& whole, bool& ended
 void LineAssembler::Reset() {
   partial_.clear();
   discarding_ = false;
+  done_.clear();
+  base_ = 0;
   lines_.clear();
   pendingBytes_ = 0;
 }

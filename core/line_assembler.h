@@ -33,14 +33,23 @@ class LineAssembler {
   void Reset();
 
  private:
+  // A complete line: where it lies in `done_`, counted from the stream's
+  // first byte kept there (`base_`).
   struct Line {
-    std::string text;
+    std::size_t begin = 0;
+    std::size_t size = 0;
     bool ended = true;  // by CR or LF
   };
   void Complete(bool ended);
+  std::string_view Front() const;
+  void DropFront();
 
   std::string partial_;
   bool discarding_ = false;  // the current line overflowed: drop to its end
+  // Complete lines one after another, so that a burst of lines is held
+  // without an allocation for each.
+  std::string done_;
+  std::size_t base_ = 0;
   std::deque<Line> lines_;
   std::size_t pendingBytes_ = 0;
 };

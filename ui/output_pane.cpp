@@ -194,7 +194,8 @@ bool TOutputPane::FollowsTheEnd() const {
 
 void TOutputPane::AppendOutput(std::string_view text) {
   Changed(text_.End().line);  // the unfinished last line and whatever follows it
-  const bool follow = FollowsTheEnd();
+  // Asked before the text changes; a view already following stays so.
+  const bool follow = followEnd_ || FollowsTheEnd();
   const std::size_t ended = text_.Append(text, text_.AtLineStart() ? now_() : 0);
   if (ended > 0) EndedLines(ended);
   if (follow) followEnd_ = true;

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QToolTip>
 #include <algorithm>
+#include <map>
 
 #include "ui/hint_table.h"
 #include "ui/shared_pixmap.h"
@@ -29,6 +30,23 @@ bool IsPlainName(const QString& name) {
   return true;
 }
 
+using Entries = std::optional<std::vector<ToolBarEntry>>;
+
+// The layouts are the program's own resources and never change: each is
+// read once, however many windows show it.
+const Entries& LayoutEntries(const QString& name) {
+  static std::map<QString, Entries> read;
+  auto known = read.find(name);
+  if (known != read.end()) return known->second;
+  Entries entries;
+  QFile resource(QStringLiteral(":/toolbars/") + name);
+  if (resource.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = resource.readAll();
+    entries = ParseToolBarData(std::string_view(bytes.constData(), bytes.size()));
+  }
+  return read.emplace(name, std::move(entries)).first->second;
+}
+
 }  // namespace
 
 TToolBar::TToolBar(QWidget* parent, const QString& layoutName)
@@ -44,10 +62,7 @@ TToolBar::~TToolBar() = default;
 
 bool TToolBar::LoadLayout() {
   if (!IsPlainName(layoutName_)) return false;
-  QFile resource(QStringLiteral(":/toolbars/") + layoutName_);
-  if (!resource.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = resource.readAll();
-  const auto entries = ParseToolBarData(std::string_view(bytes.constData(), bytes.size()));
+  const Entries& entries = LayoutEntries(layoutName_);
   if (!entries) return false;
   QPoint position(2, 2);
   for (std::size_t i = 0; i < entries->size(); ++i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelko {
@@ -62,6 +63,40 @@ TEST(LineAssemblerTest, ByteAtATimeEqualsAllAtOnce) {
   for (char c : stream) bytes.emplace_back(1, c);
   EXPECT_EQ(FeedAll(bytes), FeedAll({stream}));
   EXPECT_EQ(FeedAll(bytes).size(), 3u);
+}
+
+// Lines taken while more arrive: the held lines move inside the
+// assembler's buffer, and every line still comes out whole, in order, with
+// the byte count of what is held following.
+TEST(LineAssemblerTest, LinesTakenWhileMoreArriveComeOutWhole) {
+  LineAssembler assembler;
+  std::string stream;
+  for (int i = 0; i < 3000; ++i) {
+    stream += ":n" + std::to_string(i) + "!u@h PRIVMSG #c :" + std::string(i % 97, 'x') + "\r\n";
+  }
+  Lines taken;
+  ReceiveBuffer buffer;
+  std::string whole;
+  bool ended = false;
+  for (std::size_t at = 0, step = 1; at < stream.size(); at += step, step = step * 7 % 5003 + 1) {
+    assembler.Feed(std::string_view(stream).substr(at, step));
+    for (int k = 0; k < 3 && assembler.NextLine(buffer, whole, ended); ++k) {
+      EXPECT_EQ(Joined(buffer), whole);
+      taken.push_back(whole);
+    }
+  }
+  std::size_t held = 0;
+  Lines rest;
+  while (assembler.HasLine()) {
+    held = assembler.PendingBytes();
+    ASSERT_TRUE(assembler.NextLine(buffer));
+    rest.push_back(Joined(buffer));
+    EXPECT_EQ(held - assembler.PendingBytes(), rest.back().size());
+  }
+  EXPECT_EQ(assembler.PendingBytes(), 0u);
+  taken.insert(taken.end(), rest.begin(), rest.end());
+  EXPECT_EQ(taken, FeedAll({stream}));
+  EXPECT_EQ(taken.size(), 3000u);
 }
 
 struct ChunkCase {
