@@ -3,7 +3,11 @@
 // channel window opens), writes 100,000 channel messages and then
 // "PING :x". The figure is from the burst's first byte to the PONG, with the
 // real frame, windows, receive loop and 10 ms timer, and the event loop
-// painting as it goes.
+// painting as it goes. Beside the figure, the same burst per second of the
+// client thread's own processor time (what a loaded machine leaves of it).
+#include <pthread.h>
+#include <time.h>
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -35,24 +39,36 @@ std::string ReadLastLine(const std::filesystem::path& path) {
   return before;
 }
 
+// Processor time of a thread, in seconds.
+double ThreadSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Argument 1: with the window's log written as the lines come (the log's
 // size is a counter); 0: without.
 void BM_ChannelBurstIntoWindow(benchmark::State& state) {
   static const std::string burst = bench::ChannelMessageBurst(kLines);
   const bool logging = state.range(0) != 0;
   double logBytes = 0;
+  double cpuSeconds = 0;
+  clockid_t client{};
+  pthread_getcpuclockid(pthread_self(), &client);
   for (auto _ : state) {
     double seconds = 0;
     std::atomic<bool> drained = false;
-    bench::LoopbackServer server([&seconds, &drained](bench::Peer& peer) {
+    bench::LoopbackServer server([&seconds, &drained, &cpuSeconds, client](bench::Peer& peer) {
       if (!peer.WaitFor("USER ")) return;
       peer.Send(bench::Welcome({"#bench"}) + "PING :ready\r\n");
       if (!peer.WaitFor("PONG :ready")) return;  // the channel window is open
       const auto start = SteadyClock::now();
+      const double cpuStart = ThreadSeconds(client);
       peer.Send(burst);
       peer.Send("PING :x\r\n");
       if (peer.WaitFor("PONG :x")) {
         seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        cpuSeconds += ThreadSeconds(client) - cpuStart;
       }
       drained = true;
       peer.WaitFor("QUIT ");  // open until the client has been looked at
@@ -90,6 +106,10 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
   state.counters["lines_per_second"] =
       benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
+  if (cpuSeconds > 0) {
+    state.counters["lines_per_client_cpu_second"] =
+        static_cast<double>(kLines) * static_cast<double>(state.iterations()) / cpuSeconds;
+  }
 }
 
 BENCHMARK(BM_ChannelBurstIntoWindow)
