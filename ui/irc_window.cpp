@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
@@ -55,16 +56,13 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   inputLine_->setObjectName("201");
   outputPane_ = new TOutputPane(client_);
   outputPane_->setObjectName("202");
-  nameList_ = new TNameList(client_);
-  nameList_->setObjectName("204");
-  for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_),
-                           static_cast<QWidget*>(nameList_)}) {
+  for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_)}) {
     control->move(1, 1);
   }
   inputLine_->resize(100, 25);
   outputPane_->resize(10, 25);
-  nameList_->resize(10, 10);
   toolBar_ = new TToolBar(client_, toolBarLayout);
+  names_ = new NameListModel(this);
   client_->setFocusProxy(inputLine_);
   client_->installEventFilter(this);
 
@@ -85,6 +83,20 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
     Busy busy(*this);
     EnterTypedLine(context_, *this, line);
   });
+  connect(toolBar_, &TToolBar::CommandPosted, this,
+          [this](CommandId command) { host_.CommandChosen(command, *this); });
+  connect(toolBar_, &TToolBar::StatusText, this,
+          [this](const QString& text) { host_.ShowStatusText(text); });
+}
+
+// The list is made when any of it is first to be seen (or asked for): a
+// window that other windows cover keeps only its names. A burst that opens
+// many windows would otherwise make a list view for each.
+TNameList* TIrcWindow::NameList() {
+  if (nameList_) return nameList_;
+  nameList_ = new TNameList(client_, *names_);
+  nameList_->setObjectName("204");
+  QWidget::setTabOrder(outputPane_, nameList_);
   connect(nameList_, &TNameList::NameMenuRequested, this, [this](QPoint where) {
     Busy busy(*this);  // the menu runs its own loop; the window waits to go
     QMenu menu(this);
@@ -93,10 +105,9 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   });
   connect(nameList_, &TNameList::NameDoubleClicked, this,
           [this] { host_.NameListDoubleClicked(*this); });
-  connect(toolBar_, &TToolBar::CommandPosted, this,
-          [this](CommandId command) { host_.CommandChosen(command, *this); });
-  connect(toolBar_, &TToolBar::StatusText, this,
-          [this](const QString& text) { host_.ShowStatusText(text); });
+  PlaceNameList();
+  nameList_->show();
+  return nameList_;
 }
 
 // Made on first use: most windows are never searched, and a burst that
@@ -143,9 +154,12 @@ void TIrcWindow::PlaceToolBar() {
   toolBar_->setGeometry(1, 1, std::max(0, client_->width() - 120), ToolBarHeight());
 }
 
+QRect TIrcWindow::NameListRect() const {
+  return QRect(client_->width() - 115, 1, 105, std::max(0, client_->height() - 30));
+}
+
 void TIrcWindow::PlaceNameList() {
-  if (!nameList_) return;
-  nameList_->setGeometry(client_->width() - 115, 1, 105, std::max(0, client_->height() - 30));
+  if (nameList_) nameList_->setGeometry(NameListRect());
 }
 
 void TIrcWindow::PlaceOutputPane() {
@@ -167,6 +181,9 @@ bool TIrcWindow::eventFilter(QObject* watched, QEvent* event) {
       PlaceOutputPane();
       PlaceToolBar();
     } else if (event->type() == QEvent::Paint) {
+      if (!nameList_ && static_cast<QPaintEvent*>(event)->region().intersects(NameListRect())) {
+        NameList();
+      }
       PlaceInputLine();
       PlaceOutputPane();
       PlaceToolBar();
@@ -179,17 +196,20 @@ void TIrcWindow::AppendOutput(std::string_view text) { outputPane_->AppendOutput
 
 void TIrcWindow::ClearOutput() { outputPane_->ClearOutput(); }
 
-void TIrcWindow::ClearNames() { nameList_->ClearNames(); }
+void TIrcWindow::ClearNames() { names_->Clear(); }
 
-void TIrcWindow::AddName(std::string_view name) { nameList_->AddName(name); }
+void TIrcWindow::AddName(std::string_view name) { names_->Add(name); }
 
-int TIrcWindow::NameCount() const { return nameList_->NameCount(); }
+int TIrcWindow::NameCount() const { return names_->NameCount(); }
 
-std::string TIrcWindow::NameAt(int position) const { return nameList_->NameAt(position); }
+std::string TIrcWindow::NameAt(int position) const { return names_->NameAt(position); }
 
-int TIrcWindow::SelectedIndex() const { return nameList_->SelectedIndex(); }
+// Without a list on the screen nothing can have been selected.
+int TIrcWindow::SelectedIndex() const { return nameList_ ? nameList_->SelectedIndex() : -1; }
 
-std::string TIrcWindow::SelectedName() const { return nameList_->SelectedName(); }
+std::string TIrcWindow::SelectedName() const {
+  return nameList_ ? nameList_->SelectedName() : std::string();
+}
 
 QString ShownTitle(const QString& title, WindowActivity activity) {
   switch (activity) {

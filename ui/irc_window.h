@@ -20,6 +20,7 @@ namespace zelko {
 struct ClientContext;
 class WindowHost;
 class TInputLine;
+class NameListModel;
 class TNameList;
 class TOutputPane;
 class TToolBar;
@@ -73,12 +74,13 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void PlaceToolBar();
   int ToolBarHeight() const;
   void PlaceNameList();
+  QRect NameListRect() const;
   void PlaceOutputPane();
   void PlaceInputLine();
 
   TInputLine* InputLine() const { return inputLine_; }
   TOutputPane* OutputPane() const { return outputPane_; }
-  TNameList* NameList() const { return nameList_; }
+  TNameList* NameList();
   TToolBar* ToolBar() const { return toolBar_; }
   TFindBar* FindBar();
   TWindowDisplay* Display() const { return display_; }
@@ -125,6 +127,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   QWidget* client_ = nullptr;
   TInputLine* inputLine_ = nullptr;
   TOutputPane* outputPane_ = nullptr;
+  NameListModel* names_ = nullptr;  // kept whether or not a list shows them
   TNameList* nameList_ = nullptr;
   TToolBar* toolBar_ = nullptr;
   TFindBar* findBar_ = nullptr;

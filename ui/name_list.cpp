@@ -81,8 +81,24 @@ QVariant NameListModel::data(const QModelIndex& index, int role) const {
   return DecodeForDisplay(names_[static_cast<std::size_t>(index.row())]);
 }
 
-TNameList::TNameList(QWidget* parent) : QListView(parent), model_(this) {
+std::string NameListModel::NameAt(int position) {
+  const auto& names = Names();
+  if (position < 0 || position >= static_cast<int>(names.size())) return {};
+  return names[static_cast<std::size_t>(position)];
+}
+
+TNameList::TNameList(QWidget* parent)
+    : QListView(parent), own_(std::make_unique<NameListModel>()), model_(*own_) {
   setModel(&model_);
+  Configure();
+}
+
+TNameList::TNameList(QWidget* parent, NameListModel& model) : QListView(parent), model_(model) {
+  setModel(&model_);
+  Configure();
+}
+
+void TNameList::Configure() {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -105,13 +121,9 @@ void TNameList::ClearNames() { model_.Clear(); }
 
 void TNameList::AddName(std::string_view name) { model_.Add(name); }
 
-int TNameList::NameCount() { return static_cast<int>(model_.Names().size()); }
+int TNameList::NameCount() { return model_.NameCount(); }
 
-std::string TNameList::NameAt(int position) {
-  const auto& names = model_.Names();
-  if (position < 0 || position >= static_cast<int>(names.size())) return {};
-  return names[static_cast<std::size_t>(position)];
-}
+std::string TNameList::NameAt(int position) { return model_.NameAt(position); }
 
 int TNameList::SelectedIndex() {
   model_.Merge();

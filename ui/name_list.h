@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QPoint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ class NameListModel : public QAbstractListModel {
 
   void Add(std::string_view name);
   void Clear();
+  int NameCount() { return static_cast<int>(Names().size()); }
+  std::string NameAt(int position);
   // Merges the names added since the last merge.
   void Merge();
   const std::vector<std::string>& Names() {
@@ -45,7 +48,10 @@ class TNameList : public QListView {
   Q_OBJECT
 
  public:
+  // With a list of its own, or showing `model`, which its owner keeps (a
+  // window keeps its names while it shows no list).
   explicit TNameList(QWidget* parent);
+  TNameList(QWidget* parent, NameListModel& model);
 
   void ClearNames();
   void AddName(std::string_view name);
@@ -64,7 +70,10 @@ class TNameList : public QListView {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  NameListModel model_;
+  void Configure();
+
+  std::unique_ptr<NameListModel> own_;
+  NameListModel& model_;
 };
 
 }  // namespace zelko

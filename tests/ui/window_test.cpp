@@ -211,6 +211,38 @@ TEST_F(WindowTest, ControlsFollowTheLayoutArithmetic) {
   EXPECT_EQ(channel->NameList()->objectName(), "204");
 }
 
+// A window not yet seen keeps its names without a list view; the view
+// comes with the names, in its place, when the window is first seen.
+TEST_F(WindowTest, AWindowNotYetSeenShowsItsNamesOnceItIs) {
+  StartConnected();
+  frame->hide();  // nothing is painted
+  ServerSends({":me!me@h JOIN :#chan", ":irc.test 353 me = #chan :me @carl bob",
+               ":irc.test 366 me #chan :End of /NAMES list."});
+  TIrcWindow* channel = Window("#chan");
+  ASSERT_NE(channel, nullptr);
+  EXPECT_TRUE(channel->findChildren<TNameList*>().isEmpty());
+  EXPECT_EQ(channel->NameCount(), 3);
+  EXPECT_EQ(channel->NameAt(0), "@carl ");
+  EXPECT_EQ(channel->SelectedIndex(), -1);
+  EXPECT_EQ(channel->SelectedName(), "");
+
+  frame->show();
+  for (int k = 0; k < 50 && channel->findChildren<TNameList*>().isEmpty(); ++k) {
+    QApplication::processEvents();
+    QTest::qWait(5);
+  }
+  const QList<TNameList*> lists = channel->findChildren<TNameList*>();
+  ASSERT_EQ(lists.size(), 1);
+  TNameList* list = lists.front();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(list, channel->NameList());
+  EXPECT_EQ(list->geometry(), channel->NameListRect());
+  ASSERT_EQ(list->model()->rowCount(), 3);
+  EXPECT_EQ(list->model()->index(1, 0).data().toString().trimmed(), "bob");
+  list->Select(2);
+  EXPECT_EQ(channel->SelectedName(), "me ");
+}
+
 TEST_F(WindowTest, EachKindHasItsIconAndToolbar) {
   StartConnected();
   Join("#chan");
