@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -163,6 +164,30 @@ std::string ExpectedForm(const OptionKey& key) {
     case OptionKind::Records: return std::string(key.form);
   }
   return {};
+}
+
+void TakeChangedOptions(Options& base, const Options& before, const Options& after) {
+  const auto holds = [](const std::vector<std::string>& values, const std::string& value) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+  };
+  for (const OptionKey& key : kOptionKeys) {
+    const std::vector<std::string> was = key.codec.values(key, before);
+    const std::vector<std::string> now = key.codec.values(key, after);
+    if (was == now) continue;
+    std::vector<std::string> merged;
+    if (!key.codec.repeatable) {
+      merged = now;
+    } else {
+      for (const std::string& value : key.codec.values(key, base)) {
+        if (holds(now, value) || !holds(was, value)) merged.push_back(value);
+      }
+      for (const std::string& value : now) {
+        if (!holds(was, value) && !holds(merged, value)) merged.push_back(value);
+      }
+    }
+    if (key.codec.clear) key.codec.clear(base);
+    for (const std::string& value : merged) key.codec.read(key, value, base);
+  }
 }
 
 bool IsOptionText(std::string_view text) {

@@ -71,6 +71,11 @@ const OptionKey* FindOptionKey(std::string_view name);
 Options DefaultOptions();
 // What a valid value of the key looks like ("yes or no", ...), for reports.
 std::string ExpectedForm(const OptionKey& key);
+// Into `base`, what changed from `before` to `after` (an edit of a copy
+// made at `before`), leaving what changed in `base` meanwhile: a key edited
+// takes its new value; a repeatable key loses the values removed and gains
+// those added, keeping the others `base` holds.
+void TakeChangedOptions(Options& base, const Options& before, const Options& after);
 
 // The readers behind the codecs, for codecs of other shapes.
 bool IsOptionText(std::string_view text);  // UTF-8, no control characters, not too long

@@ -23,6 +23,7 @@
 #include "core/config_file.h"
 #include "core/dcc.h"
 #include "core/link_session.h"
+#include "core/option_keys.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
 #include "core/settings_file.h"
@@ -202,9 +203,12 @@ void TIrcFrame::ShowPersonalData(ConversationView* owner) {
 
 void TIrcFrame::ShowOptions(ConversationView* owner) {
   TIrcWindow* window = dynamic_cast<TIrcWindow*>(owner);
-  TOptionsDialog dialog(window ? static_cast<QWidget*>(window) : this, context_->options);
+  const Options before = context_->options;
+  TOptionsDialog dialog(window ? static_cast<QWidget*>(window) : this, before);
   if (ticks_.RunModal(dialog, window) != QDialog::Accepted) return;
-  context_->options = dialog.Result();
+  // The connection goes on meanwhile and may keep a policy or a trusted
+  // certificate: only what the person changed is taken.
+  TakeChangedOptions(context_->options, before, dialog.Result());
   ApplyLogSettings(*context_);
   for (TIrcWindow* open : windows_.Live()) {
     if (TWindowDisplay* display = open->Display()) display->ApplySettings();

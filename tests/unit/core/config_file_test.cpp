@@ -40,6 +40,31 @@ TEST(OptionKeyTableTest, EveryRowIsWhole) {
   EXPECT_TRUE(defaults.alternateNicks.empty() && defaults.stsPolicies.empty());
 }
 
+// The Options dialog edits a copy while the connection may store a policy
+// or a trusted certificate: both survive its OK.
+TEST(OptionKeyTableTest, TakingTheDialogsChangesKeepsWhatChangedMeanwhile) {
+  const TrustedCertificate a{"a.test", std::string(64, 'a')}, b{"b.test", std::string(64, 'b')},
+      c{"c.test", std::string(64, 'c')};
+  Options before = DefaultOptions();
+  before.saslAccount = "old";
+  before.tlsTrustedFingerprints = {a, b};
+  Options base = before;  // what the client learned while the dialog was open
+  base.tlsTrustedFingerprints.push_back(c);
+  base.stsPolicies.push_back({"irc.test", 6697, 2000000000});
+  base.keepaliveSeconds = 30;
+  Options after = before;  // what the person did
+  after.saslAccount = "new";
+  after.tlsTrustedFingerprints = {b};
+  after.wrap = false;
+
+  TakeChangedOptions(base, before, after);
+  EXPECT_EQ(base.saslAccount, "new");
+  EXPECT_FALSE(base.wrap);
+  EXPECT_EQ(base.keepaliveSeconds, 30);
+  EXPECT_EQ(base.tlsTrustedFingerprints, (std::vector<TrustedCertificate>{b, c}));
+  EXPECT_EQ(base.stsPolicies, (std::vector<StsPolicy>{{"irc.test", 6697, 2000000000}}));
+}
+
 TEST(ConfigParseTest, ReadsValuesAsWritten) {
   const ConfigContent c = ParseConfigText(
       "\xEF\xBB\xBF# settings\r\n"
