@@ -93,10 +93,17 @@ void TWindowDisplay::LineEnded(std::string& bytes, bool& highlight) {
   }
   window_.NoteCallingLine(speaker->Nick(plain), said);
   // Texts for watchers are made only when someone watches.
-  static const QMetaMethod calling = QMetaMethod::fromSignal(&TWindowDisplay::CallingLine);
-  if (isSignalConnected(calling)) {
+  if (callingWatched_ > 0) {
     emit CallingLine(DecodeForDisplay(speaker->Nick(plain)), DecodeForDisplay(said));
   }
+}
+
+void TWindowDisplay::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&TWindowDisplay::CallingLine)) ++callingWatched_;
+}
+
+void TWindowDisplay::disconnectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&TWindowDisplay::CallingLine)) --callingWatched_;
 }
 
 CompletionSources TWindowDisplay::Sources() const {

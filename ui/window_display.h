@@ -44,6 +44,10 @@ class TWindowDisplay : public QObject {
   // it only that they came.
   void CallingLine(const QString& sender, const QString& text);
 
+ protected:
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
+
  private:
   void LineEnded(std::string& bytes, bool& highlight);
   void SendPastedLines(const std::vector<std::string>& lines, const QString& pasted);
@@ -53,6 +57,7 @@ class TWindowDisplay : public QObject {
   std::function<int(const QString&)> ask_;
   std::function<bool(const QString&)> confirm_;
   RecentSpeakers speakers_;
+  int callingWatched_ = 0;  // connections to CallingLine
 };
 
 }  // namespace zelko
