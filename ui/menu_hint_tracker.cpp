@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -52,6 +53,17 @@ void TMenuHintTracker::PopupHighlighted(int popupPosition) {
 }
 
 bool TMenuHintTracker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &bar_ && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    // Escape from a menu leaves the bar in keyboard use with a title lit;
+    // when the focus then goes elsewhere no menu is in use any more.
+    QTimer::singleShot(0, this, [this] {
+      if (!bar_.activeAction() && !QApplication::activePopupWidget()) {
+        MenuHighlighted(CommandId::None);
+      }
+    });
+    return QObject::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::MouseMove) return QObject::eventFilter(watched, event);
   const auto* move = static_cast<QMouseEvent*>(event);
   if (watched == &bar_ && !(move->buttons() & Qt::LeftButton) &&

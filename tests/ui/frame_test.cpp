@@ -16,6 +16,7 @@
 #include "tests/ui/desktop_fixture.h"
 #include "ui/frame_menu.h"
 #include "ui/hint_table.h"
+#include "ui/input_line.h"
 #include "ui/menu_hint_tracker.h"
 #include "ui/status_line.h"
 #include "ui/tool_bar.h"
@@ -248,6 +249,14 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
   QTest::keyClick(bar, Qt::Key_Escape);
   EXPECT_TRUE(WaitUntil([&] { return Status() == kIdle; }));
+  // One Escape leaves the bar in keyboard use with its title's hint (on X11;
+  // here the bar is put so by hand); the focus going back to a window ends
+  // that use, and the hint with it.
+  bar->setFocus(Qt::MenuBarFocusReason);
+  frame->MenuHints().PopupHighlighted(2);
+  ASSERT_EQ(Status(), "Window manipulating/selecting commands");
+  ServerWindow()->InputLine()->setFocus(Qt::MouseFocusReason);
+  EXPECT_TRUE(WaitUntil([&] { return Status() == kIdle; })) << Status().toStdString();
 
   // The windows' own system menus are no part of the frame's menus.
   QMenu* system = ServerWindow()->systemMenu();
