@@ -204,7 +204,9 @@ void TIrcFrame::ShowPersonalData(ConversationView* owner) {
 void TIrcFrame::ShowOptions(ConversationView* owner) {
   TIrcWindow* window = dynamic_cast<TIrcWindow*>(owner);
   const Options before = context_->options;
-  TOptionsDialog dialog(window ? static_cast<QWidget*>(window) : this, before);
+  // Owned by the frame, not by a window of the area: the area takes Ctrl+Tab
+  // from everything inside it, and the dialog's pages need it.
+  TOptionsDialog dialog(this, before);
   if (ticks_.RunModal(dialog, window) != QDialog::Accepted) return;
   // The connection goes on meanwhile and may keep a policy or a trusted
   // certificate: only what the person changed is taken.

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "tests/ui/desktop_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/input_line.h"
+#include "ui/options_dialog.h"
 #include "ui/prompt_dialog.h"
 #include "ui/settings_dialogs.h"
 
@@ -103,6 +106,24 @@ TEST_F(KeyboardTest, CtrlWClosesTheActiveConversationWindowAndCtrlQEnds) {
   Key(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(WaitUntil([&] { return !frame->isVisible(); }));
   EXPECT_TRUE(context->ClosingDown);
+}
+
+// In the Options dialog Ctrl+Tab turns its pages, as in any tabbed dialog;
+// the windows behind it stay as they were.
+TEST_F(KeyboardTest, CtrlTabInTheOptionsDialogTurnsItsPages) {
+  StartWithWindows();
+  int pageAfter = -1;
+  WhenModalOf<TOptionsDialog>([&](TOptionsDialog& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.activateWindow();
+    dialog.Tabs()->tabBar()->setFocus();
+    QTest::keyClick(dialog.Tabs()->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+    pageAfter = dialog.Tabs()->currentIndex();
+    dialog.reject();
+  });
+  frame->CommandAction(CommandId::Options)->trigger();
+  EXPECT_EQ(pageAfter, 1);
+  EXPECT_EQ(Active(), Window("#b"));
 }
 
 struct DialogCase {
