@@ -10,6 +10,7 @@
 #include "commands/message_split.h"
 #include "core/file_problem.h"
 #include "protocol/line_sender.h"
+#include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -196,8 +197,20 @@ void Invite(CommandCall& call) { call.out = Concat({"INVITE ", call.args}, kWhol
 // /msg #a hi  ->  PRIVMSG #a :hi
 void Message(CommandCall& call) {
   const bool toChannel = !call.target.empty() && call.target.front() == '#';
-  SendMessage(call, Concat({"PRIVMSG ", call.target, " :"}, kWhole), call.text, "",
-              toChannel ? Concat({"<", OwnNick(call), "> "}) : Concat({"<*", OwnNick(call), "*>"}));
+  const std::string echoHead =
+      toChannel ? Concat({"<", OwnNick(call), "> "}) : Concat({"<*", OwnNick(call), "*>"});
+  SendMessage(call, Concat({"PRIVMSG ", call.target, " :"}, kWhole), call.text, "", echoHead);
+  // The password after a NickServ IDENTIFY (and the like) goes to the server
+  // only: the echo, and so the window and its log, shows it masked.
+  if (call.target.empty()) return;
+  const std::string masked = MaskTypedSecrets(call.text, call.target);
+  if (masked == call.text) return;
+  if (call.parts.empty()) {
+    call.result = Concat({echoHead, masked}, kWhole);
+    return;
+  }
+  call.parts.front().echo = Concat({echoHead, masked}, kWhole);
+  for (std::size_t k = 1; k < call.parts.size(); ++k) call.parts[k].echo = Concat({echoHead, kMask});
 }
 
 // /ctcp bob version  ->  PRIVMSG bob :\1VERSION\1

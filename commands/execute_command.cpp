@@ -3,6 +3,7 @@
 #include "commands/client_context.h"
 #include "commands/command_table.h"
 #include "protocol/line_sender.h"
+#include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -51,8 +52,12 @@ std::vector<std::string> ExecuteCommandTexts(ClientContext& context, std::string
   const std::string expanded = ExpandAlias(context.aliases, command);
   const FieldViews words = SplitFieldViews(expanded, " ", kWhole);
   const FieldViews parts = SplitFieldViews(words[2], " ", kWhole);
+  // The echo of a command that carries a password (OPER, PASS, to NickServ)
+  // shows it masked; the line sent is as typed.
   CommandCall call{context, words[2], parts[1], parts[2], expanded,
-                   Concat({"[", context.settings.ownNick, "] /", command}, kWhole)};
+                   Concat({"[", context.settings.ownNick, "] ",
+                           MaskTypedSecrets(Concat({"/", command}, kWhole), {})},
+                          kWhole)};
 
   if (const CommandEntry* entry = FindCommand(UpperCase(words[1]))) entry->handler(call);
 

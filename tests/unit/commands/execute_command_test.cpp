@@ -149,6 +149,29 @@ TEST(ExecuteCommand, LinesSentAndResults) {
   for (const RecordingSender::Sent& s : f.recorder.sent) EXPECT_EQ(s.kind, SendKind::User);
 }
 
+// A password typed for the server or NickServ is sent as typed, and its echo
+// (what the window and its log show) holds "***" in its place.
+TEST(ExecuteCommand, PasswordsAreMaskedInTheEcho) {
+  const LineCase cases[] = {
+      {"/msg NickServ identify hunter2", {"PRIVMSG NickServ :identify hunter2"}, "<*me*>identify ***"},
+      {"/m nickserv REGISTER pw me@x", {"PRIVMSG nickserv :REGISTER pw me@x"}, "<*me*>REGISTER ***"},
+      {"/msg NickServ help", {"PRIVMSG NickServ :help"}, "<*me*>help"},
+      {"/msg bob identify hunter2", {"PRIVMSG bob :identify hunter2"}, "<*me*>identify hunter2"},
+      {"/oper admin secret", {"oper admin secret"}, "[me] /oper admin ***"},
+      {"pass secret", {"pass secret"}, "[me] /pass ***"},
+      {"/ns identify secret", {"ns identify secret"}, "[me] /ns identify ***"},
+      {"/nickserv identify me secret", {"nickserv identify me secret"}, "[me] /nickserv identify ***"},
+  };
+  CommandFixture f;
+  for (const LineCase& c : cases) ExpectLines(f, c);
+  // A message long enough to go as several lines shows no part of it either.
+  f.recorder.Clear();
+  const std::vector<std::string> texts =
+      ExecuteCommandTexts(f.context, "/msg NickServ identify " + std::string(500, 'p'));
+  ASSERT_EQ(f.recorder.Texts().size(), 2u);
+  for (const std::string& text : texts) EXPECT_EQ(text.find('p'), std::string::npos) << text;
+}
+
 TEST(ExecuteCommand, QuitClearsConnected) {
   CommandFixture f;
   ExecuteCommand(f.context, "/qui");
