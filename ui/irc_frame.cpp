@@ -366,6 +366,7 @@ bool TIrcFrame::SetUp() {
   // Shown before the first connection attempt, which may block for a while:
   // the person sees the program at once.
   show();
+  PlaceFrameOnScreen();
   QApplication::processEvents();
   OpenConversationWindow(context);
   if (endCode_) return false;
@@ -375,15 +376,18 @@ bool TIrcFrame::SetUp() {
 }
 
 // The screen's available area: what the desktop leaves free of its panels.
-// The window manager draws its title bar and border outside the geometry
-// given here, and tells their size only once the frame is on the screen; so
-// the frame is also asked for maximized, which the window manager fits with
-// its decorations inside the area (without one, the geometry stands).
 void TIrcFrame::PlaceFrameOnScreen() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  setGeometry(screen->availableGeometry());
-  setWindowState(windowState() | Qt::WindowMaximized);
+  const QRect available = screen->availableGeometry();
+  // The window manager's frame and title bar must fit inside the area too.
+  QMargins decoration;
+  if (isVisible()) {
+    const QRect outer = frameGeometry(), inner = geometry();
+    decoration = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  }
+  setGeometry(available.marginsRemoved(decoration));
 }
 
 void TIrcFrame::ShutDown() {

@@ -341,9 +341,6 @@ TEST_F(FrameTest, ToolbarHintsGoToTheStatusLine) {
 TEST_F(FrameTest, TheFrameStartsOnTheScreensAvailableArea) {
   StartConnected();
   EXPECT_EQ(frame->frameGeometry(), frame->screen()->availableGeometry());
-  // A window manager learns so to fit its title bar inside the area too,
-  // rather than above the screen's top edge.
-  EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
 }
 
 }  // namespace
