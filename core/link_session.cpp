@@ -2,6 +2,7 @@
 
 #include "core/server_target.h"
 #include "core/session.h"
+#include "protocol/parsed_line.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -81,6 +82,11 @@ SessionSettings SettingsToSave(const CoreContext& context) {
   if (context.savedServer) {
     kept.serverHost = context.savedServer->first;
     kept.portText = context.savedServer->second;
+  }
+  // A nick only taken because the chosen one was in use is not the person's.
+  const Registration& r = context.registration;
+  if (r.RecoveredNick() != r.ChosenNick() && IsOwnNick(kept.ownNick, r.RecoveredNick())) {
+    kept.ownNick = r.ChosenNick();
   }
   return kept;
 }

@@ -36,7 +36,8 @@ void OpenLink(CoreContext& context, std::string_view text);
 void JoinLinkChannels(CoreContext& context);
 
 // The settings as the file keeps them: the saved server in place of a
-// link's.
+// link's, and the person's chosen nick in place of one that nick recovery
+// registered instead.
 SessionSettings SettingsToSave(const CoreContext& context);
 
 }  // namespace zelko

@@ -27,8 +27,9 @@ std::optional<SessionSettings> DecodeSettingsRecord(std::string_view content);
 // missing, no regular file, unreadable or too short: the first-start path
 // (a file there that could not be read is named in a pending server line).
 bool ReadSettingsFile(CoreContext& context);
-// Replaces the file atomically with the current settings (ownNick as it is
-// now; RequestedNick is not kept). Says why when it could not be written.
+// Replaces the file atomically with the settings to save (ownNick as it is
+// now unless only nick recovery chose it; RequestedNick is not kept). Says
+// why when it could not be written.
 FileWrite WriteSettingsFile(const CoreContext& context);
 
 }  // namespace zelko

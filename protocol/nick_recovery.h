@@ -15,6 +15,8 @@ class NickRecovery {
  public:
   // `alternates` empty: the defaults from `nick`.
   void Start(std::string_view nick, std::vector<std::string> alternates);
+  // The nick the person asked for, the first one tried.
+  const std::string& Chosen() const { return base_; }
   // The nick asked for last.
   const std::string& Current() const { return current_; }
   // The next nick to try, which becomes the current one; nothing when every

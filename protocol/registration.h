@@ -83,6 +83,10 @@ class Registration {
   void NickRequested(std::string_view nick);
 
   bool Welcomed() const { return welcomed_; }
+  // The nick the person chose for this connection, and the one recovery
+  // asked for last (the same when nothing was in use).
+  const std::string& ChosenNick() const { return nicks_.Chosen(); }
+  const std::string& RecoveredNick() const { return nicks_.Current(); }
   // Still negotiating capabilities or authenticating before the welcome.
   bool Negotiating() const;
   bool Enabled(std::string_view capability) const;

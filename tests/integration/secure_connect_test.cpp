@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "commands/connection_commands.h"
+#include "core/link_session.h"
 #include "core/session.h"
 #include "tests/integration/core_client.h"
 #include "tests/integration/inspircd_server.h"
@@ -284,6 +285,7 @@ TEST_F(NgircdTlsTest, ANickInUseAtRegistrationTakesTheNext) {
   EXPECT_TRUE(client->Shows("", "[CLIENT] Nickname taken is already in use, trying taken_"));
   EXPECT_EQ(client->context.settings.ownNick, "taken_");
   EXPECT_EQ(client->desktop.frameTitle, "Zelko Client for Windows (taken_)");
+  EXPECT_EQ(SettingsToSave(client->context).ownNick, "taken") << "the person's nick stays saved";
 }
 
 TEST_F(NgircdTlsTest, AServerPasswordIsSentAndARefusalIsTold) {

@@ -10,6 +10,7 @@
 
 #include "core/config_file.h"
 #include "core/session.h"
+#include "core/settings_file.h"
 #include "tests/support/recording_core.h"
 #include "tests/support/temp_dir.h"
 
@@ -243,6 +244,39 @@ TEST_F(ServerRegistrationTest, ANickTheServerRefusesIsAskedForWithThePersonalDat
   client.Receive(":irc.test 001 me_ :Welcome");
   EXPECT_EQ(client.context.settings.ownNick, "me_");
   EXPECT_EQ(client.desktop.frameTitle, "Zelko Client for Windows (me_)");
+}
+
+TEST_F(ServerRegistrationTest, TheSavedNickIsThePersonsNotARecoveredOne) {
+  struct Case {
+    std::vector<std::string> lines;  // "dialog NICK": the personal-data dialog's OK
+    std::string saved;
+  };
+  const Case cases[] = {
+      {{":irc.test 001 me :Welcome"}, "me"},
+      {{":irc.test 433 * me :In use", ":irc.test 001 me_ :Welcome"}, "me"},
+      {{":irc.test 433 * me :In use", ":irc.test 001 me_ :Welcome", ":me_!u@h NICK :bob"}, "bob"},
+      {{":irc.test 432 * me :Erroneous", "dialog bob", ":irc.test 001 bob :Welcome"}, "bob"},
+      {{":irc.test 432 * me :Erroneous", "dialog bob", ":irc.test 433 * bob :In use",
+        ":irc.test 001 bob_ :Welcome"},
+       "bob"},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    RecordingCore core;
+    core.context.dataDirectory = folder.path;
+    core.Start();
+    for (const std::string& line : c.lines) {
+      if (line.starts_with("dialog ")) {
+        AcceptPersonalDialog(core.context, line.substr(7), "Me", "me");
+      } else {
+        core.Receive(line);
+      }
+    }
+    ASSERT_TRUE(WriteSettingsFile(core.context));
+    const auto saved = DecodeSettingsRecord(ReadBytes(folder.File("ZELKO.INI")));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->ownNick, c.saved) << c.lines.back();
+  }
 }
 
 }  // namespace
