@@ -14,6 +14,7 @@
 #include "commands/typed_line.h"
 #include "core/windows.h"
 #include "protocol/text.h"
+#include "ui/display/formatting.h"
 #include "ui/input_line.h"
 #include "ui/find_bar.h"
 #include "ui/name_list.h"
@@ -221,7 +222,8 @@ QString ShownTitle(const QString& title, WindowActivity activity) {
 }
 
 void TIrcWindow::SetTitle(std::string_view title) {
-  title_ = DecodeForDisplay(title);
+  // A caption cannot show a topic's colours; their digits would read as text.
+  title_ = DecodeForDisplay(StripFormatting(title));
   setWindowTitle(ShownTitle(title_, activity_));
 }
 

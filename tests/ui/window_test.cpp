@@ -104,6 +104,13 @@ TEST_F(WindowTest, TypedAndShownTextIsUtf8) {
   EXPECT_TRUE(PaneText(channel).contains(QString::fromUtf8("café")));
 }
 
+TEST_F(WindowTest, TheCaptionShowsATopicWithoutItsFormattingCodes) {
+  StartConnected();
+  TIrcWindow* channel = Join("#chan");
+  ServerSends({":bob!b@h TOPIC #chan :\x02" "Bold\x02 topic \x03" "4red \x03" "3,8green"});
+  EXPECT_EQ(channel->windowTitle(), "#chan (Bold topic red green)");
+}
+
 TEST_F(WindowTest, ClosingAChannelAsksToPartAndWaitsForTheServer) {
   StartConnected();
   TIrcWindow* channel = Join("#chan");
