@@ -142,8 +142,11 @@ void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
   }
   const LinkReading reading = ReadIrcLink(text);
   if (reading.link && !IsCurrentServer(context_, *reading.link)) {
-    const QString host = DecodeForDisplay(reading.link->host);
-    if (!confirm_(tr("Leave this server and connect to %1 for the link?").arg(host))) return;
+    // The port and TLS say why when the host is the one connected now.
+    const IrcLink& link = *reading.link;
+    const QString where = tr("%1 port %2").arg(DecodeForDisplay(link.host)).arg(link.port) +
+                          (link.tls ? tr(" (TLS)") : QString());
+    if (!confirm_(tr("Leave this server and connect to %1 for the link?").arg(where))) return;
   }
   zelko::OpenLink(context_, text);
 }

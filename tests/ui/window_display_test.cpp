@@ -142,16 +142,24 @@ TEST_F(WindowDisplayTest, ChannelAndIrcLinksJoinHere) {
   channel->Display()->OpenLink("#a,0", LinkKind::Channel);  // would leave every channel
   channel->Display()->OpenLink("irc://127.0.0.1:6667/third,%23fourth", LinkKind::Irc);
   EXPECT_THAT(TakeWritten(), ElementsAre("JOIN #other", "JOIN #third,#fourth"));
-  // Another server's link asks first; "No" keeps this connection.
-  QString question;
-  WhenModalOf<QMessageBox>([&question](QMessageBox& box) {
-    question = box.text();
-    box.button(QMessageBox::No)->click();
-  });
-  channel->Display()->OpenLink("irc://irc.elsewhere.example/#x", LinkKind::Irc);
-  EXPECT_EQ(question, QString("Leave this server and connect to irc.elsewhere.example for the link?"));
-  EXPECT_THAT(TakeWritten(), IsEmpty());
-  EXPECT_TRUE(context->session.connected);
+  // Another server's link asks first, naming where it goes; "No" keeps
+  // this connection.
+  const std::pair<QString, QString> asked[] = {
+      {"irc://irc.elsewhere.example/#x",
+       "Leave this server and connect to irc.elsewhere.example port 6667 for the link?"},
+      {"ircs://127.0.0.1/#x", "Leave this server and connect to 127.0.0.1 port 6697 (TLS) for the link?"},
+  };
+  for (const auto& [link, expected] : asked) {
+    QString question;
+    WhenModalOf<QMessageBox>([&question](QMessageBox& box) {
+      question = box.text();
+      box.button(QMessageBox::No)->click();
+    });
+    channel->Display()->OpenLink(link, LinkKind::Irc);
+    EXPECT_EQ(question, expected);
+    EXPECT_THAT(TakeWritten(), IsEmpty());
+    EXPECT_TRUE(context->session.connected);
+  }
 }
 
 TEST_F(WindowDisplayTest, APasteOfManyLinesAsksFirst) {
