@@ -1,8 +1,8 @@
 #include "core/link_session.h"
 
+#include "core/server_registration.h"
 #include "core/server_target.h"
 #include "core/session.h"
-#include "protocol/parsed_line.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -83,11 +83,7 @@ SessionSettings SettingsToSave(const CoreContext& context) {
     kept.serverHost = context.savedServer->first;
     kept.portText = context.savedServer->second;
   }
-  // A nick only taken because the chosen one was in use is not the person's.
-  const Registration& r = context.registration;
-  if (r.RecoveredNick() != r.ChosenNick() && IsOwnNick(kept.ownNick, r.RecoveredNick())) {
-    kept.ownNick = r.ChosenNick();
-  }
+  kept.ownNick = ChosenNick(context);
   return kept;
 }
 

@@ -4,6 +4,7 @@
 #include "core/received_line.h"
 #include "core/session.h"
 #include "core/windows.h"
+#include "protocol/parsed_line.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -59,10 +60,19 @@ void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
 
 }  // namespace
 
+std::string ChosenNick(const CoreContext& context) {
+  const Registration& r = context.registration;
+  const std::string& own = context.settings.ownNick;
+  if (r.RecoveredNick() != r.ChosenNick() && IsOwnNick(own, r.RecoveredNick())) {
+    return r.ChosenNick();
+  }
+  return own;
+}
+
 void BeginRegistration(CoreContext& context) {
   const SessionSettings& s = context.settings;
   RegistrationConfig config;
-  config.nick = s.ownNick;
+  config.nick = ChosenNick(context);
   config.loginName = s.loginName;
   config.realName = s.realName;
   config.serverPassword = context.options.serverPassword;

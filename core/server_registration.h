@@ -9,8 +9,13 @@
 
 namespace zelko {
 
-// On the connection just opened: CAP LS, PASS, NICK, USER.
+// On the connection just opened: CAP LS, PASS, NICK, USER, with the
+// person's chosen nick.
 void BeginRegistration(CoreContext& context);
+// ownNick, or the nick the person chose when nick recovery registered
+// ownNick in its place (it is saved, and asked for first on the next
+// connection).
+std::string ChosenNick(const CoreContext& context);
 // A received line, its tags already taken off, before the interpreter sees
 // it. True when it was registration's own (CAP, AUTHENTICATE, the SASL
 // numerics, TAGMSG; before the welcome the nick and password refusals).

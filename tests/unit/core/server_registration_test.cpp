@@ -248,7 +248,9 @@ TEST_F(ServerRegistrationTest, ANickTheServerRefusesIsAskedForWithThePersonalDat
 
 TEST_F(ServerRegistrationTest, TheSavedNickIsThePersonsNotARecoveredOne) {
   struct Case {
-    std::vector<std::string> lines;  // "dialog NICK": the personal-data dialog's OK
+    // "dialog NICK": the personal-data dialog's OK; "reconnect": the
+    // connection lost and made again.
+    std::vector<std::string> lines;
     std::string saved;
   };
   const Case cases[] = {
@@ -259,6 +261,10 @@ TEST_F(ServerRegistrationTest, TheSavedNickIsThePersonsNotARecoveredOne) {
       {{":irc.test 432 * me :Erroneous", "dialog bob", ":irc.test 433 * bob :In use",
         ":irc.test 001 bob_ :Welcome"},
        "bob"},
+      // The next connection asks for the chosen nick first.
+      {{":irc.test 433 * me :In use", ":irc.test 001 me_ :Welcome", "reconnect",
+        ":irc.test 433 * me :In use", ":irc.test 001 me_ :Welcome"},
+       "me"},
   };
   for (const Case& c : cases) {
     TempDir folder;
@@ -268,6 +274,12 @@ TEST_F(ServerRegistrationTest, TheSavedNickIsThePersonsNotARecoveredOne) {
     for (const std::string& line : c.lines) {
       if (line.starts_with("dialog ")) {
         AcceptPersonalDialog(core.context, line.substr(7), "Me", "me");
+      } else if (line == "reconnect") {
+        core.connector.ServerCloses();
+        core.TickUntilHandled();
+        core.ClearSent();
+        ConnectCommand(core.context);
+        EXPECT_EQ(core.sent.at(1), "NICK me\r\n");
       } else {
         core.Receive(line);
       }
