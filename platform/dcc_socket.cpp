@@ -47,28 +47,28 @@ std::unique_ptr<TcpListener> TcpListener::Open(const std::string& address, PortR
     error = "no port to listen on";
     return nullptr;
   }
-  const int fd = StreamSocket(a->family);
-  if (fd < 0) {
-    error = ErrorText(errno);
-    return nullptr;
-  }
-  // A port left in TIME_WAIT by the last transfer may be listened on again.
-  const int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   int lastError = EADDRINUSE;
   for (std::uint32_t port = ports.first; port <= ports.last; ++port) {
+    const int fd = StreamSocket(a->family);
+    if (fd < 0) {
+      error = ErrorText(errno);
+      return nullptr;
+    }
+    // A port left in TIME_WAIT by the last transfer may be listened on again.
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     SetPort(*a, static_cast<std::uint16_t>(port));
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a->storage), a->length) == 0) {
-      if (::listen(fd, 4) == 0) {
-        return std::unique_ptr<TcpListener>(new TcpListener(fd, static_cast<std::uint16_t>(port)));
-      }
-      lastError = errno;
-      break;
+    // Another program may bind the same port at the same moment (the reuse
+    // option lets both bind until one listens): then listening fails here,
+    // and the next port is tried on a fresh socket.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a->storage), a->length) == 0 &&
+        ::listen(fd, 4) == 0) {
+      return std::unique_ptr<TcpListener>(new TcpListener(fd, static_cast<std::uint16_t>(port)));
     }
     lastError = errno;
+    ::close(fd);
     if (lastError != EADDRINUSE && lastError != EACCES) break;
   }
-  ::close(fd);
   error = lastError == EADDRINUSE ? "every port of the range is in use" : ErrorText(lastError);
   return nullptr;
 }

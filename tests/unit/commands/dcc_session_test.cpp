@@ -4,7 +4,9 @@
 // recording windows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "core/dcc.h"
 #include "core/dcc_text.h"
@@ -82,14 +84,19 @@ void Relay(Side& from, Side& to) {
   }
 }
 
-// Ticks both (relaying between them) until `done`; false after many ticks.
+// Ticks both (relaying between them) until `done`; false after a minute.
+// The sockets are real and received files are written by a thread of their
+// own: on a busy machine the kernel and that thread need time between ticks,
+// which a count of ticks alone does not give them.
 bool Until(Side& a, Side& b, const std::function<bool()>& done) {
-  for (int i = 0; i < 5000; ++i) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (int i = 0; std::chrono::steady_clock::now() < giveUp; ++i) {
     if (done()) return true;
     Relay(a, b);
     Relay(b, a);
     a.client.Tick();
     b.client.Tick();
+    if (i >= 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return done();
 }
