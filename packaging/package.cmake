@@ -29,7 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZELKO_HOMEPAGE}")
 # Wayland sessions need the toolkit's Wayland plug-in; X11 needs nothing more.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The input line's marks for formatting codes (␂ …) are in no default font.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-symbola")
 # CPack puts the summary first and indents each line of the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zelko Client is an IRC client in the classic multiple-document style: a
 server window, one window for each channel and each private conversation,
