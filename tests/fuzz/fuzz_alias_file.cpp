@@ -8,12 +8,9 @@
 
 #include "commands/alias_list.h"
 #include "tests/support/temp_dir.h"
+#include "tests/fuzz/require.h"
 
 namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 // One scratch file for the whole run, in a directory of its own that goes
 // when the run ends.

@@ -13,14 +13,9 @@
 
 #include "protocol/protocol_line.h"
 #include "protocol/registration.h"
+#include "tests/fuzz/require.h"
 
 namespace {
-
-void Require(bool condition, int line = __builtin_LINE()) {
-  if (condition) return;
-  std::fprintf(stderr, "requirement of line %d failed\n", line);
-  std::abort();
-}
 
 constexpr std::string_view kPassword = "pw-secret-9";
 constexpr std::string_view kServerPassword = "srv-secret-7";

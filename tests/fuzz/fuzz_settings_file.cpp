@@ -7,12 +7,9 @@
 #include <string_view>
 
 #include "core/settings_file.h"
+#include "tests/fuzz/require.h"
 
 namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool Same(const zelko::SessionSettings& a, const zelko::SessionSettings& b) {
   return a.serverHost == b.serverHost && a.portText == b.portText && a.ownNick == b.ownNick &&

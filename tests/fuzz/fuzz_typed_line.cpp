@@ -19,6 +19,7 @@
 #include "protocol/protocol_line.h"
 #include "protocol/text.h"
 #include "tests/unit/commands/command_fixture.h"
+#include "tests/fuzz/require.h"
 
 namespace zelko {
 namespace {
@@ -43,10 +44,6 @@ class Reader {
  private:
   std::string_view rest_;
 };
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 class CheckingSender final : public LineSender {
  public:
