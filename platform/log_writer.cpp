@@ -32,9 +32,81 @@ int MakeFolders(const std::string& path) {
   return 0;
 }
 
+constexpr std::string_view kNotRegular = "not a regular file";
+
+// The folder `name` in `parent`, made when missing and entered without
+// following a link (a link there is refused as the file itself would be).
+int EnterFolder(int parent, const std::string& name, std::string& reason) {
+  if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
+    reason = ErrorText(errno);
+    return -1;
+  }
+  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  const int error = errno;
+  struct stat s {};
+  const bool link =
+      ::fstatat(parent, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(s.st_mode);
+  reason = ErrorText(link ? ELOOP : error);
+  return -1;
+}
+
+// The log file `name` in `folder`, opened for appending, or -1 and the
+// reason. Opening never waits (O_NONBLOCK: a FIFO without a reader fails at
+// once with ENXIO) and anything but a regular file is refused.
+int OpenFileIn(int folder, const std::string& name, std::string& reason) {
+  const int fd = ::openat(folder, name.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY |
+                              O_NONBLOCK,
+                          0600);
+  if (fd < 0) {
+    reason = errno == ENXIO ? std::string(kNotRegular) : ErrorText(errno);
+    return -1;
+  }
+  struct stat s {};
+  if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+    ::close(fd);
+    reason = kNotRegular;
+    return -1;
+  }
+  return fd;
+}
+
+// The file at `path`, whose first `ownLength` bytes name the user's own
+// folder: that is made as a path and followed as given; what lies below it
+// is walked one folder at a time from descriptors, so that no link on the
+// way is followed, whenever it was planted.
+int OpenLogFile(const std::string& path, std::size_t ownLength, std::string& reason) {
+  std::string own = path.substr(0, ownLength);
+  if (own.empty()) own = ".";
+  if (const int error = MakeFolders(own + "/"); error != 0) {
+    reason = ErrorText(error);
+    return -1;
+  }
+  int folder = ::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    reason = ErrorText(errno);
+    return -1;
+  }
+  std::size_t start = ownLength;
+  while (start < path.size() && path[start] == '/') ++start;
+  for (std::size_t slash = path.find('/', start); slash != std::string::npos;
+       slash = path.find('/', start)) {
+    const int inner = EnterFolder(folder, path.substr(start, slash - start), reason);
+    ::close(folder);
+    if (inner < 0) return -1;
+    folder = inner;
+    start = slash + 1;
+  }
+  const int fd = OpenFileIn(folder, path.substr(start), reason);
+  ::close(folder);
+  return fd;
+}
+
 // What the writer thread keeps of one file.
 struct FileState {
   std::string path;
+  std::size_t ownLength = 0;  // the user's folder: path's first bytes
   int users = 0;       // Open minus Close, as the caller sees it
   int fd = -1;
   bool failing = false;  // reported; quiet until a write succeeds
@@ -73,7 +145,11 @@ struct LogWriter::Shared {
   std::vector<LogFailure> failures;
   // Paths and numbers; only the caller's side touches these.
   std::map<std::string, int> open;
-  std::map<int, std::string> paths;
+  struct Place {
+    std::string path;
+    std::size_t ownLength;
+  };
+  std::map<int, Place> places;
   std::map<int, int> users;
   int nextFile = 1;
   // The thread's own.
@@ -82,7 +158,7 @@ struct LogWriter::Shared {
   void Run();
   void Carry(Piece& piece);
   bool WriteAll(FileState& file, std::string_view bytes);
-  void Fail(int number, FileState& file, int error);
+  void Fail(int number, FileState& file, std::string reason);
 };
 
 void LogWriter::Shared::Run() {
@@ -108,8 +184,8 @@ void LogWriter::Shared::Run() {
   }
 }
 
-void LogWriter::Shared::Fail(int number, FileState& file, int error) {
-  file.reason = ErrorText(error);
+void LogWriter::Shared::Fail(int number, FileState& file, std::string reason) {
+  file.reason = std::move(reason);
   if (file.fd >= 0) {
     ::close(file.fd);  // opened afresh next time: the folder may be back
     file.fd = -1;
@@ -139,24 +215,23 @@ void LogWriter::Shared::Carry(Piece& piece) {
   FileState& file = files[piece.file];
   if (file.path.empty()) {
     std::lock_guard guard(mutex);
-    file.path = paths[piece.file];
+    const Place& place = places[piece.file];
+    file.path = place.path;
+    file.ownLength = place.ownLength;
   }
   if (piece.close) {
     if (file.fd >= 0) ::close(file.fd);
     files.erase(piece.file);
     std::lock_guard guard(mutex);
-    paths.erase(piece.file);
+    places.erase(piece.file);
     return;
   }
   if (file.fd < 0) {
-    const int folderError = MakeFolders(file.path);
-    if (folderError == 0) {
-      file.fd = ::open(file.path.c_str(),
-                       O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-    }
+    std::string reason;
+    file.fd = OpenLogFile(file.path, file.ownLength, reason);
     if (file.fd < 0) {
       file.lost += piece.bytes.size();
-      Fail(piece.file, file, folderError ? folderError : errno);
+      Fail(piece.file, file, std::move(reason));
       return;
     }
   }
@@ -166,14 +241,14 @@ void LogWriter::Shared::Carry(Piece& piece) {
     mark += LocalStamp() + " [CLIENT] " + std::to_string(file.lost) +
             " bytes of this log could not be written (" + file.reason + ")\n";
     if (!WriteAll(file, mark)) {
-      Fail(piece.file, file, errno);
+      Fail(piece.file, file, ErrorText(errno));
       file.lost += piece.bytes.size();
       return;
     }
     file.failing = false;
     file.lost = 0;
   }
-  if (!WriteAll(file, piece.bytes)) Fail(piece.file, file, errno);
+  if (!WriteAll(file, piece.bytes)) Fail(piece.file, file, ErrorText(errno));
 }
 
 LogWriter::LogWriter() : shared_(std::make_shared<Shared>()) {
@@ -202,6 +277,16 @@ LogWriter::~LogWriter() {
 }
 
 int LogWriter::Open(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return Open(std::string(), path);
+  return Open(path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1));
+}
+
+int LogWriter::Open(const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  const std::size_t ownLength = path.size();
+  path += name;
   std::lock_guard guard(shared_->mutex);
   const auto known = shared_->open.find(path);
   if (known != shared_->open.end()) {
@@ -210,7 +295,7 @@ int LogWriter::Open(const std::string& path) {
   }
   const int number = shared_->nextFile++;
   shared_->open[path] = number;
-  shared_->paths[number] = path;
+  shared_->places[number] = Shared::Place{path, ownLength};
   shared_->users[number] = 1;
   return number;
 }
@@ -234,7 +319,7 @@ void LogWriter::Close(int file) {
   const auto users = shared_->users.find(file);
   if (users == shared_->users.end() || --users->second > 0) return;
   shared_->users.erase(users);
-  shared_->open.erase(shared_->paths[file]);
+  shared_->open.erase(shared_->places[file].path);
   shared_->pending.push_back(Shared::Piece{file, std::string(), true});
   ++shared_->handedOver;
 }

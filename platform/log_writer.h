@@ -2,9 +2,10 @@
 // (a short lock, never a disk operation), and a thread of its own writes
 // them at least once a second, or sooner when much is waiting. Folders are
 // made as needed (0700, files 0600: logs are private conversations), a file
-// is opened for appending without following a link, and a folder or file
-// that cannot be written is reported once (until a write to it succeeds
-// again) while everything else goes on.
+// is opened for appending without following a link and without waiting (only
+// a regular file is written: a FIFO would hold the thread, and every log with
+// it), and a folder or file that cannot be written is reported once (until a
+// write to it succeeds again) while everything else goes on.
 #pragma once
 
 #include <chrono>
@@ -38,8 +39,13 @@ class LogWriter {
 
   static constexpr std::chrono::milliseconds kStopBudget{5000};
 
-  // A file to append to, by number; the same path while it is open gives the
-  // same number (it is then closed only after as many Close calls).
+  // A file to append to, by number: `name` below `folder`. The folder is the
+  // user's own, made and followed as given; the folders within `name` (named
+  // by a server) are entered one by one and never through a link. The same
+  // path while it is open gives the same number (it is then closed only
+  // after as many Close calls).
+  int Open(const std::string& folder, const std::string& name);
+  // A file whose folders are all the user's own.
   int Open(const std::string& path);
   void Append(int file, std::string_view bytes);
   // After what was appended to it, the file's descriptor closes.

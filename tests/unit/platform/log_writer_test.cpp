@@ -1,7 +1,9 @@
 #include "platform/log_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -84,6 +86,65 @@ TEST(LogWriterTest, UnwritableFilesAreReportedOnceAndOthersGoOn) {
   EXPECT_TRUE(writer.TakeFailures().empty());
   EXPECT_EQ(ReadBytes(dir.File("ok/#b.log")), "kept\nkept\nkept\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("target")));
+}
+
+// A FIFO at a log's path, read by nobody or by someone: refused at once and
+// named, nothing goes into it, the other log is written and everything
+// handed over is carried out (so the end is not held up either).
+TEST(LogWriterTest, AFifoIsRefusedAndTheOtherLogsGoOn) {
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "with a reader" : "without a reader");
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("Net"));
+    const std::string fifo = dir.File("Net/#a.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = read ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    {
+      LogWriter writer;
+      const int piped = writer.Open(fifo), fine = writer.Open(dir.File("Net/bob.log"));
+      for (int i = 0; i < 3; ++i) {
+        writer.Append(piped, "lost\n");
+        writer.Append(fine, "kept\n");
+      }
+      ASSERT_TRUE(writer.Flush(milliseconds(5000)));
+      const std::vector<LogFailure> failures = writer.TakeFailures();
+      ASSERT_EQ(failures.size(), 1u);
+      EXPECT_EQ(failures[0].file, piped);
+      EXPECT_EQ(failures[0].path, fifo);
+      EXPECT_EQ(failures[0].reason, "not a regular file");
+      EXPECT_EQ(ReadBytes(dir.File("Net/bob.log")), "kept\nkept\nkept\n");
+    }
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(::read(reader, &byte, 1), 0);
+      ::close(reader);
+    }
+  }
+}
+
+// Folders below the user's own are never entered through a link, however
+// deep; the user's own folder may be one (it is their choice).
+TEST(LogWriterTest, LinkedFoldersBelowTheOwnFolderAreRefused) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("real/Net"));
+  std::filesystem::create_directories(dir.File("elsewhere"));
+  std::filesystem::create_directory_symlink(dir.File("real"), dir.File("own"));
+  std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("real/Linked"));
+  std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("real/Net/deep"));
+  LogWriter writer;
+  const int linked = writer.Open(dir.File("own"), "Linked/#a.log");
+  const int deep = writer.Open(dir.File("own"), "Net/deep/#a.log");
+  const int fine = writer.Open(dir.File("own"), "Net/#a.log");
+  for (const int file : {linked, deep, fine}) writer.Append(file, "line\n");
+  ASSERT_TRUE(writer.Flush(milliseconds(5000)));
+  const std::vector<LogFailure> failures = writer.TakeFailures();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].path, dir.File("own/Linked/#a.log"));
+  EXPECT_EQ(failures[0].reason, "Too many levels of symbolic links");
+  EXPECT_EQ(failures[1].path, dir.File("own/Net/deep/#a.log"));
+  EXPECT_EQ(failures[1].reason, "Too many levels of symbolic links");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("elsewhere")));
+  EXPECT_EQ(ReadBytes(dir.File("real/Net/#a.log")), "line\n");
 }
 
 // A full disk: one report, and once there is room again the log goes on
