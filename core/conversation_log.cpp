@@ -14,6 +14,8 @@ namespace zelko {
 
 namespace {
 
+constexpr std::size_t kStampLength = sizeof "YYYY-MM-DD HH:MM:SS " - 1;
+
 void Digits(std::string& out, int value, int width) {
   std::array<char, 8> text{};
   for (int i = width - 1; i >= 0; --i, value /= 10) text[static_cast<std::size_t>(i)] = '0' + value % 10;
@@ -39,15 +41,22 @@ void ConversationLog::Configure(bool enabled, std::string folder) {
 }
 
 void ConversationLog::Connecting(std::string_view host) {
+  networkNamed_ = false;
   if (host == host_) return;
+  // What the last network's windows said stays with it, under its host when
+  // it never said its name; lines from before any attempt wait for the first.
+  if (!host_.empty()) Settle();
   host_ = std::string(host);
-  ReleaseHeld();  // what the last network's windows said stays with it
   network_.clear();
 }
 
 void ConversationLog::FeaturesChanged(const ServerFeatures& features) {
   caseMapping_ = features.caseMapping;
-  if (features.network.empty() || features.network == network_) return;
+  // Only the first name counts: a server renaming itself on every line
+  // must not scatter a session over as many folders.
+  if (features.network.empty() || networkNamed_) return;
+  networkNamed_ = true;
+  if (features.network == network_) return;
   network_ = features.network;
   ReleaseHeld();
 }
@@ -105,17 +114,20 @@ std::string ConversationLog::NameOf(const ConversationView& window) const {
   return count > 0 ? windows_.Entry(count).name : std::string();
 }
 
-void ConversationLog::Open(WindowLog& log) {
+// The session starts at the time of its first line: a line held until the
+// network was known is older than the moment its file opens.
+void ConversationLog::Open(WindowLog& log, std::string_view stamp) {
   if (log.file != 0 && log.network == network_) return;
   if (log.file != 0) End(log);  // the window now talks on another network
   log.network = network_;
   log.path = LogFilePath(folder_, network_, log.name, caseMapping_);
-  log.file = Writer().Open(log.path);
-  AppendTo(log.file, std::string(Stamp()) + std::string(kSessionStartText) + "\n");
+  // The folders below the person's log folder are named by the server.
+  log.file = Writer().Open(folder_, LogFilePath({}, network_, log.name, caseMapping_));
+  AppendTo(log.file, std::string(stamp) + std::string(kSessionStartText) + "\n");
 }
 
 void ConversationLog::Write(WindowLog& log, std::string_view stamped) {
-  Open(log);
+  Open(log, stamped.substr(0, kStampLength));
   AppendTo(log.file, stamped);
 }
 

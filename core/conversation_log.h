@@ -49,7 +49,8 @@ class ConversationLog final : public OutputTap {
   bool Enabled() const { return enabled_; }
 
   // A connection attempt to `host`: a host other than the last one's names
-  // a network still to be learned.
+  // a network still to be learned. The attempt's first NETWORK= holds for
+  // the whole connection.
   void Connecting(std::string_view host);
   // The server's 005 features after a change; a NETWORK= name settles where
   // the logs go.
@@ -93,7 +94,7 @@ class ConversationLog final : public OutputTap {
   // every tick (ReportFailures).
   void AppendTo(int file, std::string_view text);
   void HandOver();
-  void Open(WindowLog& log);
+  void Open(WindowLog& log, std::string_view stamp);
   void End(WindowLog& log);
   void ReleaseHeld();
   std::string NameOf(const ConversationView& window) const;
@@ -106,6 +107,7 @@ class ConversationLog final : public OutputTap {
   std::string folder_;
   std::string host_;
   std::string network_;  // settled name; empty while unsettled
+  bool networkNamed_ = false;  // this connection's server has named it
   CaseMapping caseMapping_ = CaseMapping::Rfc1459;
   std::unordered_map<const ConversationView*, WindowLog> logs_;
   std::vector<HeldLine> held_;

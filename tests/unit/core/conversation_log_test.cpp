@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,16 @@ namespace zelko {
 namespace {
 
 using std::chrono::milliseconds;
+
+// The names in a folder, sorted.
+std::vector<std::string> FoldersIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class ConversationLogTest : public ::testing::Test {
  protected:
@@ -46,8 +58,9 @@ TEST_F(ConversationLogTest, LinesGoToTheNetworksFolderStamped) {
   log.FeaturesChanged(features);
   Show(channel, "<bob> hi");
   EXPECT_EQ(log.FileOf(channel), dir.File("logs/Example/#chan.log"));
+  // The session starts with its first line, however long that waited.
   EXPECT_EQ(File("Example/(server).log"),
-            "2024-03-09 09:05:01 --- Session start\n"
+            "2024-03-09 09:05:00 --- Session start\n"
             "2024-03-09 09:05:00 Welcome\n"
             "2024-03-09 09:05:01 --- Session end\n");
   EXPECT_EQ(File("Example/#chan.log"),
@@ -62,6 +75,26 @@ TEST_F(ConversationLogTest, HostStandsForAnUnnamedNetwork) {
   EXPECT_EQ(log.FileOf(server), "");
   log.Settle();
   EXPECT_EQ(log.FileOf(server), dir.File("logs/irc.example.net/(server).log"));
+}
+
+// Another host tried before the first one named its network: its lines
+// stay under its host; lines from before any attempt go with the first.
+TEST_F(ConversationLogTest, AnUnnamedNetworksLinesStayUnderItsHost) {
+  ConversationLog fresh{clock, windows};
+  fresh.Configure(true, dir.File("fresh"));
+  fresh.LineShown(server, "before any attempt");
+  fresh.Connecting("irc.one.net");
+  fresh.LineShown(server, "one says");
+  fresh.Connecting("irc.two.net");
+  fresh.LineShown(server, "two says");
+  fresh.Settle();
+  fresh.EndAll();
+  EXPECT_EQ(FoldersIn(dir.File("fresh")), (std::vector<std::string>{"irc.one.net", "irc.two.net"}));
+  const std::string one = ReadBytes(dir.File("fresh/irc.one.net/(server).log"));
+  EXPECT_NE(one.find(" before any attempt\n"), std::string::npos);
+  EXPECT_NE(one.find(" one says\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir.File("fresh/irc.two.net/(server).log")).find(" two says\n"),
+            std::string::npos);
 }
 
 // Text that is not UTF-8 is logged as the window reads it (Windows-1252).
@@ -109,6 +142,70 @@ TEST_F(ConversationLogTest, UnwritableLogIsToldOnceInItsWindow) {
   for (const std::string& line : channel.lines) told += line == expected;
   EXPECT_EQ(told, 1);
   EXPECT_EQ(channel.lines.size(), 6u);
+}
+
+// Lines held across seconds: the session line is stamped as the first of
+// them, never later than a line it heads.
+TEST_F(ConversationLogTest, TheSessionLineIsNeverLaterThanItsLines) {
+  Show(server, "first");
+  clock.Advance(milliseconds(2000));
+  Show(server, "second");
+  clock.Advance(milliseconds(3000));
+  log.Settle();
+  EXPECT_EQ(File("irc.example.net/(server).log"),
+            "2024-03-09 09:05:00 --- Session start\n"
+            "2024-03-09 09:05:00 first\n"
+            "2024-03-09 09:05:02 second\n"
+            "2024-03-09 09:05:05 --- Session end\n");
+}
+
+// A server that renames its network with every 005 line makes one folder:
+// the first NETWORK= of a connection holds until the next connection, which
+// may name its own.
+TEST_F(ConversationLogTest, TheFirstNetworkNameOfAConnectionIsKept) {
+  ServerFeatures features;
+  for (int i = 0; i < 5000; ++i) {
+    features.network = "net" + std::to_string(i);
+    log.FeaturesChanged(features);
+    Show(channel, "line " + std::to_string(i));
+  }
+  EXPECT_EQ(log.FileOf(channel), dir.File("logs/net0/#chan.log"));
+  log.Connecting("irc.example.net");  // the same host again
+  features.network = "Renamed";
+  log.FeaturesChanged(features);
+  Show(channel, "after");
+  log.EndAll();
+  EXPECT_EQ(FoldersIn(dir.File("logs")), (std::vector<std::string>{"Renamed", "net0"}));
+  EXPECT_NE(ReadBytes(dir.File("logs/net0/#chan.log")).find(" line 4999\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir.File("logs/Renamed/#chan.log")).find(" after\n"), std::string::npos);
+}
+
+// A link planted as a network's folder is refused, and told in the window:
+// nothing lands where it points. The log folder the person chose may itself
+// be a link.
+TEST_F(ConversationLogTest, ALinkPlantedAsANetworksFolderIsRefused) {
+  std::filesystem::create_directories(dir.File("real"));
+  std::filesystem::create_directories(dir.File("elsewhere"));
+  std::filesystem::create_directory_symlink(dir.File("real"), dir.File("chosen"));
+  std::filesystem::create_directory_symlink(dir.File("elsewhere"), dir.File("real/TestNet"));
+  log.Configure(true, dir.File("chosen"));
+  ServerFeatures features;
+  features.network = "GoodNet";
+  log.FeaturesChanged(features);
+  Show(channel, "kept");
+  log.Connecting("irc.other.net");
+  features.network = "TestNet";
+  log.FeaturesChanged(features);
+  Show(channel, "secret");
+  ASSERT_TRUE(log.Flush(milliseconds(5000)));
+  log.ReportFailures();
+  const std::string expected = std::string(kCannotWriteLogText) +
+                               dir.File("chosen/TestNet/#chan.log") +
+                               ": Too many levels of symbolic links";
+  EXPECT_EQ(std::count(channel.lines.begin(), channel.lines.end(), expected), 1);
+  log.EndAll();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("elsewhere")));
+  EXPECT_NE(ReadBytes(dir.File("real/GoodNet/#chan.log")).find(" kept\n"), std::string::npos);
 }
 
 TEST_F(ConversationLogTest, OffWritesNothing) {
