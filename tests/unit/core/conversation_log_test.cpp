@@ -1,6 +1,7 @@
 #include "core/conversation_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -206,6 +207,25 @@ TEST_F(ConversationLogTest, ALinkPlantedAsANetworksFolderIsRefused) {
   log.EndAll();
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("elsewhere")));
   EXPECT_NE(ReadBytes(dir.File("real/GoodNet/#chan.log")).find(" kept\n"), std::string::npos);
+}
+
+// A FIFO planted as a channel's log: named once in that window, and the
+// server window's log is written all the same, at once.
+TEST_F(ConversationLogTest, AFifoAsALogIsToldOnceAndTheOtherLogsGoOn) {
+  log.Settle();
+  std::filesystem::create_directories(dir.File("logs/irc.example.net"));
+  const std::string fifo = dir.File("logs/irc.example.net/#chan.log");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (int i = 0; i < 3; ++i) {
+    Show(channel, "line " + std::to_string(i));
+    Show(server, "line " + std::to_string(i));
+    ASSERT_TRUE(log.Flush(milliseconds(5000)));
+    log.ReportFailures();
+  }
+  EXPECT_EQ(channel.lines,
+            (std::vector<std::string>{std::string(kCannotWriteLogText) + fifo +
+                                      ": not a regular file"}));
+  EXPECT_NE(File("irc.example.net/(server).log").find(" line 2\n"), std::string::npos);
 }
 
 TEST_F(ConversationLogTest, OffWritesNothing) {
