@@ -40,6 +40,11 @@ std::string Cell(std::string_view text) {
   return cell;
 }
 
+std::string MarkdownHeading(std::string_view page) {
+  return "\n## " + std::string(page) + "\n\n| key | what it does | values | default |\n" +
+         "|---|---|---|---|\n";
+}
+
 std::string MarkdownRow(const OptionKey& key) {
   const std::string byDefault =
       key.defaultText.empty() ? "(none)" : "`" + std::string(key.defaultText) + "`";
@@ -64,12 +69,27 @@ std::string Roff(std::string_view text, bool typed) {
   return out;
 }
 
+std::string ManHeading(std::string_view page) { return ".SS " + std::string(page) + "\n"; }
+
 std::string ManEntry(const OptionKey& key) {
   const std::string byDefault = key.defaultText.empty()
                                     ? std::string("none")
                                     : "\\fB" + Roff(key.defaultText, true) + "\\fR";
   return ".TP\n.B " + Roff(key.name, true) + "\n" + Roff(Description(key), false) + "\n.br\n" +
          Roff("Values: " + Values(key) + ".", true) + " Default: " + byDefault + ".\n";
+}
+
+// The keys page by page: each page's heading, then the entry of each of its keys.
+std::string ByPage(std::span<const OptionKey> keys, std::string (*heading)(std::string_view),
+                   std::string (*entry)(const OptionKey&)) {
+  std::string text;
+  for (std::string_view page : Pages(keys)) {
+    text += heading(page);
+    for (const OptionKey& key : keys) {
+      if (key.page == page) text += entry(key);
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -95,14 +115,7 @@ std::string SettingsMarkdown(std::span<const OptionKey> keys) {
       "default; a bad value is named in the server window and the default used. The client\n"
       "keeps comments and unknown keys when it rewrites the file, which only you can read\n"
       "(mode 0600). **Server → Options...** shows every key on its page.\n";
-  for (std::string_view page : Pages(keys)) {
-    text += "\n## " + std::string(page) + "\n\n| key | what it does | values | default |\n";
-    text += "|---|---|---|---|\n";
-    for (const OptionKey& key : keys) {
-      if (key.page == page) text += MarkdownRow(key);
-    }
-  }
-  return text;
+  return text + ByPage(keys, MarkdownHeading, MarkdownRow);
 }
 
 std::string ManSettingsSection(std::span<const OptionKey> keys) {
@@ -118,13 +131,7 @@ std::string ManSettingsSection(std::span<const OptionKey> keys) {
       "shows each on its page.\n"
       "A key the file does not give has its default; a bad value is named in the\n"
       "server window and the default used.\n";
-  for (std::string_view page : Pages(keys)) {
-    text += ".SS " + std::string(page) + "\n";
-    for (const OptionKey& key : keys) {
-      if (key.page == page) text += ManEntry(key);
-    }
-  }
-  return text;
+  return text + ByPage(keys, ManHeading, ManEntry);
 }
 
 std::string WithManSettings(std::string_view manPage, std::span<const OptionKey> keys) {
