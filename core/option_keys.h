@@ -1,10 +1,13 @@
 // The key table of "ZELKO.CFG": for every setting beyond ZELKO.INI its name in
 // the file, its one default, how its text is read and written, and the page
-// and label of the Options dialog that shows it.
+// and label of the Options dialog that shows it, and the line that documents it.
 //
 // A new setting is a field of Options and one row of kOptionKeys, e.g.
 //   {.name = "reconnect", .page = kConnectionPage, .label = "&Reconnect",
+//    .description = "A lost connection is tried again.",
 //    .defaultText = "yes", .codec = YesNoOption<&Options::reconnect>},
+// then `zelko-settings-doc .` (tools/settings_doc) writes the row into
+// docs/settings.md and docs/zelko.1.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +51,7 @@ struct OptionKey {
   std::string_view name;         // in the file
   std::string_view page;         // the Options dialog page that shows it
   std::string_view label;        // its label there ('&' marks the mnemonic)
+  std::string_view description = {};  // one line for docs/settings.md and the man page
   std::string_view defaultText;  // in the file's form
   bool secret = false;           // never shown: not in a report, a box, a log
   std::span<const std::string_view> choices = {};  // Choice: the words, in the enum's order

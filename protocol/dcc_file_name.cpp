@@ -23,6 +23,10 @@ std::string Fit(std::string_view stem, std::string_view tail, std::size_t max) {
   return std::string(CutWholeCharacters(stem, room)) + std::string(tail);
 }
 
+void DropTrailingSpaces(std::string& name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+}
+
 }  // namespace
 
 std::string SafeDownloadName(std::string_view offered) {
@@ -35,11 +39,15 @@ std::string SafeDownloadName(std::string_view offered) {
   }
   const std::size_t first = name.find_first_not_of(".- ");
   name = first == std::string::npos ? std::string() : name.substr(first);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  DropTrailingSpaces(name);
   if (name.empty()) return std::string(kFallbackDownloadName);
   if (name.size() <= kMaxDownloadName) return name;
   const std::size_t dot = ExtensionAt(name);
-  if (dot == std::string::npos) return std::string(CutWholeCharacters(name, kMaxDownloadName));
+  if (dot == std::string::npos) {
+    name = std::string(CutWholeCharacters(name, kMaxDownloadName));
+    DropTrailingSpaces(name);  // the cut may fall after a space
+    return name;
+  }
   return Fit(std::string_view(name).substr(0, dot), std::string_view(name).substr(dot),
              kMaxDownloadName);
 }

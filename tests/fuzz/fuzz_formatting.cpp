@@ -12,34 +12,31 @@
 #include "ui/display/highlight.h"
 #include "ui/display/links.h"
 #include "ui/display/speaker.h"
+#include "tests/fuzz/require.h"
 
 namespace zelko {
 namespace {
-
-void Check(bool holds) {
-  if (!holds) std::abort();
-}
 
 void CheckSpans(std::string_view line) {
   std::string joined;
   std::size_t last = 0;
   for (const StyledSpan& span : ParseFormatting(line)) {
-    Check(span.begin >= last && span.begin < span.end && span.end <= line.size());
-    for (std::size_t k = span.begin; k < span.end; ++k) Check(!IsFormattingCode(line[k]));
+    Require(span.begin >= last && span.begin < span.end && span.end <= line.size());
+    for (std::size_t k = span.begin; k < span.end; ++k) Require(!IsFormattingCode(line[k]));
     joined.append(line.substr(span.begin, span.end - span.begin));
     last = span.end;
   }
-  Check(joined == StripFormatting(line));
+  Require(joined == StripFormatting(line));
 }
 
 void CheckLinks(std::string_view line) {
   std::size_t last = 0;
   for (const FoundLink& link : FindLinks(line)) {
-    Check(link.begin >= last && link.begin < link.end && link.end <= line.size());
+    Require(link.begin >= last && link.begin < link.end && link.end <= line.size());
     const std::string_view text = line.substr(link.begin, link.end - link.begin);
-    for (char c : text) Check(static_cast<unsigned char>(c) > 0x20 && c != 0x7F);
+    for (char c : text) Require(static_cast<unsigned char>(c) > 0x20 && c != 0x7F);
     if (const std::optional<std::string> channel = JoinableChannel(LinkTarget(text, link.kind), link.kind)) {
-      for (char c : *channel) Check(static_cast<unsigned char>(c) > 0x20 && c != ',' && c != 0x7F);
+      for (char c : *channel) Require(static_cast<unsigned char>(c) > 0x20 && c != ',' && c != 0x7F);
     }
     last = link.end;
   }
@@ -53,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zelko::CheckSpans(line);
   zelko::CheckLinks(line);
   if (const std::optional<zelko::Speaker> speaker = zelko::FindSpeaker(line)) {
-    zelko::Check(speaker->nickBegin < speaker->nickEnd && speaker->nickEnd <= line.size() &&
-                 speaker->textBegin <= line.size());
+    Require(speaker->nickBegin < speaker->nickEnd && speaker->nickEnd <= line.size() &&
+            speaker->textBegin <= line.size());
   }
   const std::string words[] = {"zelko", "c++"};
   zelko::IsHighlight(zelko::StripFormatting(line), "me", words);

@@ -21,14 +21,11 @@
 #include "core/receive_loop.h"
 #include "core/session.h"
 #include "tests/support/recording_client.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
 using namespace zelko;
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 RecordingView* LiveWindow(RecordingClient& client, std::uint8_t n) {
   const WindowTable& table = client.context.windows;
@@ -40,19 +37,19 @@ RecordingView* LiveWindow(RecordingClient& client, std::uint8_t n) {
 void CheckWindows(RecordingClient& client) {
   const WindowTable& table = client.context.windows;
   const int count = table.ConversationCount();
-  Check(count >= 1 && count <= kMaxConversationWindows);
-  Check(count == client.desktop.LiveWindowCount());
-  Check(table.Entry(1).window == client.desktop.ServerWindow());
-  Check(table.Entry(1).name.empty());
+  Require(count >= 1 && count <= kMaxConversationWindows);
+  Require(count == client.desktop.LiveWindowCount());
+  Require(table.Entry(1).window == client.desktop.ServerWindow());
+  Require(table.Entry(1).name.empty());
   std::set<const ConversationView*> held;
   for (int k = 1; k <= count; ++k) {
     const auto* view = static_cast<const RecordingView*>(table.Entry(k).window);
-    Check(view != nullptr && !view->Dead());
-    Check(held.insert(view).second);  // each window in one entry
-    Check(view->NameCount() <= kMaxListedNames);
-    Check(k == 1 || !table.Entry(k).name.empty());
+    Require(view != nullptr && !view->Dead());
+    Require(held.insert(view).second);  // each window in one entry
+    Require(view->NameCount() <= kMaxListedNames);
+    Require(k == 1 || !table.Entry(k).name.empty());
   }
-  for (const std::string& event : client.desktop.Events()) Check(!event.starts_with("stray "));
+  for (const std::string& event : client.desktop.Events()) Require(!event.starts_with("stray "));
   client.desktop.ClearEvents();
   client.ClearSent();
 }

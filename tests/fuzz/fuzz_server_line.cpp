@@ -14,26 +14,23 @@
 #include "protocol/interpreter.h"
 #include "protocol/protocol_line.h"
 #include "protocol/text.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
 using namespace zelko;
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // Checks every line it is given; refuses some when the input says so.
 class CheckingSender final : public LineSender {
  public:
   explicit CheckingSender(std::uint8_t refuse) : refuse_(refuse) {}
   bool SendLine(std::string_view text, SendKind) override {
-    Check(text.size() <= 512);
+    Require(text.size() <= 512);
     const std::string wire = ProtocolLine(text);  // the interpreter's replies keep 255
-    Check(wire.size() <= kMaxText);
+    Require(wire.size() <= kMaxText);
     const std::string_view body = std::string_view(wire).substr(0, wire.size() - kLineTerminator.size());
-    Check(std::string_view(wire).substr(body.size()) == kLineTerminator);
-    Check(body.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos);
+    Require(std::string_view(wire).substr(body.size()) == kLineTerminator);
+    Require(body.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos);
     return (refuse_ >> (count_++ % 8) & 1) == 0;
   }
 
@@ -69,13 +66,13 @@ ReceiveBuffer Chunks(std::string_view line) {
 void CheckResult(const ServerLineResult& r, const InterpreterState& state,
                  const std::string& ownNick, std::size_t lineSize) {
   const std::size_t most = std::max(kMaxText, 2 * lineSize + 64);
-  for (const std::string& d : r.display) Check(d.size() <= most);
-  Check(r.target.size() <= kMaxText);
-  Check(r.secondText.size() <= std::max(kMaxText, lineSize));
-  Check(state.ServerName.size() <= kMaxStateText);
-  Check(state.IgnoreText.size() <= kMaxStateText);
-  Check(state.LastInviteChannel.size() <= kMaxStateText);
-  Check(ownNick.size() <= kMaxSetting);
+  for (const std::string& d : r.display) Require(d.size() <= most);
+  Require(r.target.size() <= kMaxText);
+  Require(r.secondText.size() <= std::max(kMaxText, lineSize));
+  Require(state.ServerName.size() <= kMaxStateText);
+  Require(state.IgnoreText.size() <= kMaxStateText);
+  Require(state.LastInviteChannel.size() <= kMaxStateText);
+  Require(ownNick.size() <= kMaxSetting);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ TEST(DccFileName, NeverLeavesTheFolderOrHides) {
       {"spaces around", "  - a b.txt  ", "a b.txt"},
       {"long, extension kept", longStem + ".tar.gz", std::string(197, 'x') + ".gz"},
       {"long multi-byte cut whole", longCjk + ".txt", longCjk.substr(0, 195) + ".txt"},
+      {"long, the cut before spaces", std::string(199, 'x') + "   tail", std::string(199, 'x')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
