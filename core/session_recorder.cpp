@@ -1,10 +1,6 @@
 #include "core/session_recorder.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/core_context.h"
 #include "core/script_text.h"
@@ -57,9 +53,7 @@ std::string SessionRecorder::Start(const std::string& path, const SessionSetting
   Stop();
   // Made empty here, so that a file that cannot be written is told at once;
   // a recording is private to the user, like the logs.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
+  if (std::string problem = LogWriter::MakeEmpty(path); !problem.empty()) return problem;
   writer_ = std::make_unique<LogWriter>();
   file_ = writer_->Open(path);
   path_ = path;

@@ -251,6 +251,16 @@ void LogWriter::Shared::Carry(Piece& piece) {
   if (!WriteAll(file, piece.bytes)) Fail(piece.file, file, ErrorText(errno));
 }
 
+std::string LogWriter::MakeEmpty(const std::string& path) {
+  std::string reason;
+  const int fd = OpenFileIn(AT_FDCWD, path, reason);
+  if (fd < 0) return reason;
+  const bool emptied = ::ftruncate(fd, 0) == 0;
+  const int error = errno;
+  ::close(fd);
+  return emptied ? std::string() : ErrorText(error);
+}
+
 LogWriter::LogWriter() : shared_(std::make_shared<Shared>()) {
   IgnoreFileSizeSignal();
   thread_ = std::thread([shared = shared_] { shared->Run(); });

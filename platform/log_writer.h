@@ -47,6 +47,10 @@ class LogWriter {
   int Open(const std::string& folder, const std::string& name);
   // A file whose folders are all the user's own.
   int Open(const std::string& path);
+  // Makes `path` an empty file of the user's (0600) without waiting, so that
+  // one that cannot be written is told at once; the reason, or empty. Like
+  // Open, it refuses anything but a regular file (a FIFO, a device, a link).
+  static std::string MakeEmpty(const std::string& path);
   void Append(int file, std::string_view bytes);
   // After what was appended to it, the file's descriptor closes.
   void Close(int file);

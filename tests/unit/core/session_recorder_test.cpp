@@ -129,6 +129,17 @@ TEST_F(SessionRecorderTest, AFileThatCannotBeMadeIsToldAtOnce) {
   recorder.Received("x", true);  // nothing happens
 }
 
+// A recording is started on the thread that decides: a FIFO there (or a
+// device) must be refused at once, not waited on.
+TEST_F(SessionRecorderTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
+  const std::string fifo = dir.File("fifo.zr");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {fifo, std::string("/dev/null")}) {
+    EXPECT_EQ(recorder.Start(target, settings, true), "not a regular file") << target;
+    EXPECT_FALSE(recorder.Recording());
+  }
+}
+
 TEST(SettingsLineTest, RoundTripsAndRefusesWhatItDidNotWrite) {
   const SessionSettings settings{"irc.test", "+6697", "m e", "", "R\\x"};
   const std::optional<SessionSettings> back = ReadSettingsLine(SettingsLine(settings));
