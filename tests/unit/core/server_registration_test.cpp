@@ -159,6 +159,33 @@ TEST_F(ServerRegistrationTest, APolicySeenInPlainTextUpgradesAtOnceAndIsNotKept)
   EXPECT_TRUE(client.context.session.connected);
 }
 
+// The secure attempt a plain server asked for fails: the person's next
+// Connect, and every retry, goes over TLS to that port, never to the plain
+// one; one box tells the failure. Another host is not affected.
+TEST_F(ServerRegistrationTest, AFailedUpgradeNeverFallsBackToPlainText) {
+  client.Start();
+  client.connector.Failures().push_back({ConnectError::CannotConnect, "connection refused"});
+  client.Receive(":irc.test CAP * LS :sts=port=6697");
+  ASSERT_EQ(client.connector.Requests().size(), 2u);
+  EXPECT_FALSE(client.context.session.connected);
+  EXPECT_TRUE(ServerShows("[CLIENT] irc.test asked for TLS: it is tried again over TLS on port "
+                          "6697 only, never in plain text"));
+  EXPECT_EQ(client.desktop.boxes.size(), 1u);
+  ConnectCommand(client.context);
+  ASSERT_EQ(client.connector.Requests().size(), 3u);
+  EXPECT_EQ(Request(2).port, 6697);
+  EXPECT_TRUE(Request(2).tls);
+  EXPECT_TRUE(Request(2).trustedFingerprints.empty());  // demanded: no exceptions by hand
+  EXPECT_TRUE(client.context.options.stsPolicies.empty());  // kept only once TLS works
+
+  client.context.session.connected = false;
+  client.context.settings.serverHost = "other.test";
+  ConnectCommand(client.context);
+  ASSERT_EQ(client.connector.Requests().size(), 4u);
+  EXPECT_EQ(Request(3).port, 6667);
+  EXPECT_FALSE(Request(3).tls);
+}
+
 TEST_F(ServerRegistrationTest, APolicySeenOverTlsIsKeptAndDropped) {
   client.context.settings.portText = "+6697";
   client.Start();
