@@ -215,7 +215,9 @@ bool HoldsSecret(const Options& options) {
 
 std::string ModeText(unsigned mode) {
   std::string text = "0";
-  for (int shift = 6; shift >= 0; shift -= 3) text += static_cast<char>('0' + ((mode >> shift) & 7));
+  for (int shift = 6; shift >= 0; shift -= 3) {
+    text += static_cast<char>('0' + ((mode >> shift) & 7));
+  }
   return text;
 }
 

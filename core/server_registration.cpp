@@ -57,9 +57,10 @@ void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
     // password or the nick in plain text again.
     RememberTlsAskedFor(context, secure.port);
     if (!ConnectToServer(context, secure, context.reconnect.attended)) {
-      context.PendingServerLines.push_back(
-          "[CLIENT] " + secure.host + " asked for TLS: it is tried again over TLS on port " +
-          std::to_string(secure.port) + " only, never in plain text");
+      context.PendingServerLines.push_back("[CLIENT] " + secure.host +
+                                           " asked for TLS: from now on it is reached over TLS "
+                                           "on port " + std::to_string(secure.port) +
+                                           " only, never in plain text");
     }
     ShowPendingServerLines(context);
   }

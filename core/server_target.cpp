@@ -64,7 +64,9 @@ const StsPolicy* FindStsPolicy(const Options& options, std::string_view host,
                                std::chrono::sys_seconds now) {
   const std::string key = HostKey(host);
   for (const StsPolicy& policy : options.stsPolicies) {
-    if (SameHost(key, policy.host) && policy.expiry > now.time_since_epoch().count()) return &policy;
+    if (SameHost(key, policy.host) && policy.expiry > now.time_since_epoch().count()) {
+      return &policy;
+    }
   }
   return nullptr;
 }

@@ -76,7 +76,8 @@ bool IsOneOf(std::string_view word, auto const& list) {
 // "MSG", "M", "MESSA": a beginning of one of `names`.
 bool BeginsOneOf(std::string_view word, auto const& names) {
   for (std::string_view name : names) {
-    if (!word.empty() && word.size() <= name.size() && EqualsIgnoreCase(word, name.substr(0, word.size()))) {
+    if (!word.empty() && word.size() <= name.size() &&
+        EqualsIgnoreCase(word, name.substr(0, word.size()))) {
       return true;
     }
   }
@@ -153,7 +154,8 @@ std::size_t SecretStart(std::string_view line, bool typed) {
   if (IsOneOf(command, std::array{"NICKSERV", "NS", "CHANSERV", "CS"})) {
     return ServiceSecretStart(line, 1);
   }
-  const bool message = EqualsIgnoreCase(command, "PRIVMSG") || EqualsIgnoreCase(command, "NOTICE") ||
+  const bool message = EqualsIgnoreCase(command, "PRIVMSG") ||
+                       EqualsIgnoreCase(command, "NOTICE") ||
                        (typed && BeginsOneOf(command, kTypedMessageCommands));
   if (message && NamesService(Word(line, 1))) return ServiceSecretStart(line, 2);
   return kNoSecret;

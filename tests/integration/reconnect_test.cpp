@@ -236,8 +236,8 @@ TEST(StsUpgradeTest, AFailedUpgradeIsRetriedOverTlsOnlyNeverInPlainText) {
   ASSERT_TRUE(server.Send(":plain.test CAP * LS :multi-prefix sts=port=" + port));
   const std::string failed = "[CLIENT] Cannot connect to 127.0.0.1 port " + port + " (TLS)";
   ASSERT_TRUE(client.TickUntil([&] { return CountShown(client.Server(), failed) > 0; }));
-  EXPECT_TRUE(client.Shows("", "[CLIENT] 127.0.0.1 asked for TLS: it is tried again over TLS "
-                               "on port " + port + " only, never in plain text"));
+  EXPECT_TRUE(client.Shows("", "[CLIENT] 127.0.0.1 asked for TLS: from now on it is reached "
+                               "over TLS on port " + port + " only, never in plain text"));
   readAll(200ms);
   EXPECT_TRUE(server.WaitForClose(2000ms));
   // What the user's settings sent before the server's answer, and nothing after.

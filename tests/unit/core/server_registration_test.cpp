@@ -168,8 +168,8 @@ TEST_F(ServerRegistrationTest, AFailedUpgradeNeverFallsBackToPlainText) {
   client.Receive(":irc.test CAP * LS :sts=port=6697");
   ASSERT_EQ(client.connector.Requests().size(), 2u);
   EXPECT_FALSE(client.context.session.connected);
-  EXPECT_TRUE(ServerShows("[CLIENT] irc.test asked for TLS: it is tried again over TLS on port "
-                          "6697 only, never in plain text"));
+  EXPECT_TRUE(ServerShows("[CLIENT] irc.test asked for TLS: from now on it is reached over "
+                          "TLS on port 6697 only, never in plain text"));
   EXPECT_EQ(client.desktop.boxes.size(), 1u);
   ConnectCommand(client.context);
   ASSERT_EQ(client.connector.Requests().size(), 3u);
