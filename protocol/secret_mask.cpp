@@ -113,22 +113,28 @@ bool IsChannelName(std::string_view name) {
   return !name.empty() && std::string_view("#&+!").find(name.front()) != std::string_view::npos;
 }
 
-// MODE #chan +lk 10 key: the key, and all after it.
-std::size_t ChannelKeyStart(std::string_view line) {
-  if (!IsChannelName(Word(line, 1))) return kNoSecret;
-  const std::string_view modes = Word(line, 2);
+// "+lk 10 key" from the word `at` on: where the key starts (it and all after
+// it are masked).
+std::size_t KeyStart(std::string_view text, std::size_t at) {
+  const std::string_view modes = Word(text, at);
   std::size_t parameters = 0;
   bool adding = true;
   for (const char c : modes) {
     if (c == '+' || c == '-') {
       adding = c == '+';
     } else if (c == 'k') {
-      return AfterWords(line, 3 + parameters);
+      return AfterWords(text, at + 1 + parameters);
     } else if (kModesWithParameter.find(c) != std::string_view::npos || (c == 'l' && adding)) {
       ++parameters;
     }
   }
   return kNoSecret;
+}
+
+// MODE #chan +lk 10 key, 324 me #chan +kl key 10: the channel is the word
+// at `channel`, its modes follow.
+std::size_t ChannelKeyStart(std::string_view line, std::size_t channel) {
+  return IsChannelName(Word(line, channel)) ? KeyStart(line, channel + 1) : kNoSecret;
 }
 
 // Where the secret of a command line given as words (no leading slash or
@@ -150,7 +156,8 @@ std::size_t SecretStart(std::string_view line, bool typed) {
   if (EqualsIgnoreCase(command, "JOIN") || (typed && BeginsOneOf(command, std::array{"JOIN"}))) {
     return AfterWords(line, 2);
   }
-  if (EqualsIgnoreCase(command, "MODE")) return ChannelKeyStart(line);
+  if (EqualsIgnoreCase(command, "MODE")) return ChannelKeyStart(line, 1);
+  if (command == "324") return ChannelKeyStart(line, 2);
   if (IsOneOf(command, std::array{"NICKSERV", "NS", "CHANSERV", "CS"})) {
     return ServiceSecretStart(line, 1);
   }
@@ -174,6 +181,10 @@ std::string MaskProtocolSecrets(std::string_view line) {
     return std::string(line.substr(0, start)) + MaskCommandWords(line.substr(start), false);
   }
   return MaskCommandWords(line, false);
+}
+
+std::string MaskChannelModeChange(std::string_view channel, std::string_view change) {
+  return IsChannelName(channel) ? MaskFrom(change, KeyStart(change, 0)) : std::string(change);
 }
 
 std::string MaskTypedSecrets(std::string_view line, std::string_view window) {

@@ -5,7 +5,7 @@
 // of NickServ and ChanServ (IDENTIFY, REGISTER, GHOST, RECOVER, REGAIN,
 // RELEASE, SET PASSWORD ...), sent to them by message (to a list of targets
 // too) or through the NS/CS commands; and channel keys (JOIN #c key,
-// MODE #c +k key). Typed lines: the same commands as typed, their short
+// MODE #c +k key, and the server's report of it, 324 too). Typed lines: the same commands as typed, their short
 // forms, and plain text typed into a NickServ or ChanServ query window.
 #pragma once
 
@@ -23,6 +23,9 @@ inline constexpr std::string_view kMaskedWhat =
 
 // A protocol line (without its terminator) with its secrets masked.
 std::string MaskProtocolSecrets(std::string_view line);
+// A channel's mode change as a window shows it ("+lk 10 key": the modes, then
+// their parameters), with its key masked.
+std::string MaskChannelModeChange(std::string_view channel, std::string_view change);
 // A line as typed into the window named `window` (a nick or channel; empty
 // for the server window), with its secrets masked.
 std::string MaskTypedSecrets(std::string_view line, std::string_view window);

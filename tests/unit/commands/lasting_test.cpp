@@ -192,6 +192,14 @@ TEST_F(LastingTest, PasswordsAndKeysAreMaskedInTheEchoTheLogAndTheRecording) {
     }
     EXPECT_GE(echoes, 1u);
   }
+  // The server's report of a key set, and its answer to MODE #a, say which
+  // modes changed, not the key.
+  RecordingView* channel = client.desktop.Window("#a");
+  channel->ClearOutput();
+  client.Receive(":me!m@h MODE #a +lk 10 hunter2");
+  client.Receive(":irc.test 324 me #a +kl hunter2 10");
+  EXPECT_EQ(channel->Lines(), (Lines{"Mode change: me sets +lk 10 *** on #a",
+                                     "*** The mode on channel #a is +kl"}));
   client.context.recorder.Stop();
   client.context.log.EndAll();
   const std::string recording = ReadBytes(path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace zelko {
 namespace {
 
@@ -58,8 +60,23 @@ TEST(SecretMaskTest, ProtocolLines) {
       {"MODE #a +k", "MODE #a +k"},
       {"MODE #a +nt", "MODE #a +nt"},
       {"MODE bob +ik", "MODE bob +ik"},
+      {":srv 324 me #a +kl key 10", ":srv 324 me #a +kl ***"},
+      {":srv 324 me #a +nt", ":srv 324 me #a +nt"},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskProtocolSecrets(c.line), c.masked) << c.line;
+}
+
+TEST(SecretMaskTest, ChannelModeChangesAsShown) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"#a", "+k key", "+k ***"},
+      {"#a", "+o-k bob key", "+o-k bob ***"},
+      {"#a", "+l 10", "+l 10"},
+      {"#a", "+k", "+k"},
+      {"me", "+k x", "+k x"},  // a user's modes hold no key
+  };
+  for (const auto& [channel, change, shown] : cases) {
+    EXPECT_EQ(MaskChannelModeChange(channel, change), shown) << change;
+  }
 }
 
 TEST(SecretMaskTest, TypedLines) {
