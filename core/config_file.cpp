@@ -213,7 +213,7 @@ bool HoldsSecret(const Options& options) {
   return false;
 }
 
-std::string ModeText(unsigned mode) {
+std::string PermissionText(unsigned mode) {
   std::string text = "0";
   for (int shift = 6; shift >= 0; shift -= 3) {
     text += static_cast<char>('0' + ((mode >> shift) & 7));
@@ -228,7 +228,7 @@ void KeepPrivate(CoreContext& context, const std::string& path) {
   if (!closing.wasOpen) return;
   const std::string head = "[CLIENT] " + std::string(kConfigFileName) +
                            " holds a password and was open to other users (" +
-                           ModeText(closing.modeBefore) + "): ";
+                           PermissionText(closing.modeBefore) + "): ";
   context.PendingServerLines.push_back(
       closing.problem.empty() ? head + "now readable by you only (0600)"
                               : head + "it cannot be closed to them (" + closing.problem + ")");

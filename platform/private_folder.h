@@ -24,13 +24,13 @@ bool IsPrivateFolder(const std::string& path);
 // has nothing to warn about.
 std::string PrepareRuntimeFolder();
 
-// A regular file (never followed through a link) that other users could
-// read or write is made readable and writable by its owner only (0600).
 struct FileClosing {
-  bool wasOpen = false;  // other users could read or write it
+  bool wasOpen = false;     // other users could read or write it
   unsigned modeBefore = 0;  // its permission bits as found
   std::string problem;      // why it could not be closed; empty when it was (or needed not)
 };
+// A regular file (never followed through a link) that other users could
+// read or write is made readable and writable by its owner only (0600).
 FileClosing CloseFileToOthers(const std::string& path);
 
 }  // namespace zelko
