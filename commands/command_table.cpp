@@ -105,10 +105,26 @@ void Nickname(CommandCall& call) { call.out = Concat({"NICK ", call.args}, kWhol
 // /list #a*  ->  LIST #a*
 void List(CommandCall& call) { call.out = Concat({"LIST ", call.args}, kWhole); }
 
+// The password in a message to NickServ or ChanServ (an IDENTIFY and the
+// like) goes to the server only: the echo, and so the window and its log,
+// shows it masked.
+void MaskMessageEcho(CommandCall& call, std::string_view echoHead) {
+  if (call.target.empty()) return;
+  const std::string masked = MaskTypedSecrets(call.text, call.target);
+  if (masked == call.text) return;
+  if (call.parts.empty()) {
+    call.result = Concat({echoHead, masked}, kWhole);
+    return;
+  }
+  call.parts.front().echo = Concat({echoHead, masked}, kWhole);
+  for (std::size_t k = 1; k < call.parts.size(); ++k) call.parts[k].echo = Concat({echoHead, kMask});
+}
+
 // /notice bob hi  ->  NOTICE bob :hi
 void Notice(CommandCall& call) {
-  SendMessage(call, Concat({"NOTICE ", call.target, " :"}, kWhole), call.text, "",
-              Concat({"-> -", OwnNick(call), "- "}));
+  const std::string echoHead = Concat({"-> -", OwnNick(call), "- "});
+  SendMessage(call, Concat({"NOTICE ", call.target, " :"}, kWhole), call.text, "", echoHead);
+  MaskMessageEcho(call, echoHead);
 }
 
 // /query bob  ->  nothing sent; the typed-line handling opens the window
@@ -200,17 +216,7 @@ void Message(CommandCall& call) {
   const std::string echoHead =
       toChannel ? Concat({"<", OwnNick(call), "> "}) : Concat({"<*", OwnNick(call), "*>"});
   SendMessage(call, Concat({"PRIVMSG ", call.target, " :"}, kWhole), call.text, "", echoHead);
-  // The password after a NickServ IDENTIFY (and the like) goes to the server
-  // only: the echo, and so the window and its log, shows it masked.
-  if (call.target.empty()) return;
-  const std::string masked = MaskTypedSecrets(call.text, call.target);
-  if (masked == call.text) return;
-  if (call.parts.empty()) {
-    call.result = Concat({echoHead, masked}, kWhole);
-    return;
-  }
-  call.parts.front().echo = Concat({echoHead, masked}, kWhole);
-  for (std::size_t k = 1; k < call.parts.size(); ++k) call.parts[k].echo = Concat({echoHead, kMask});
+  MaskMessageEcho(call, echoHead);
 }
 
 // /ctcp bob version  ->  PRIVMSG bob :\1VERSION\1

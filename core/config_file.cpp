@@ -6,6 +6,7 @@
 #include "core/core_context.h"
 #include "core/option_keys.h"
 #include "platform/files.h"
+#include "platform/private_folder.h"
 
 namespace zelko {
 
@@ -199,6 +200,42 @@ std::string UpdateConfigText(std::string_view text, const Options& before, const
   return out;
 }
 
+namespace {
+
+// A password of the key table is set.
+bool HoldsSecret(const Options& options) {
+  for (const OptionKey& key : OptionKeys()) {
+    if (!key.secret) continue;
+    for (const std::string& value : key.codec.values(key, options)) {
+      if (!value.empty()) return true;
+    }
+  }
+  return false;
+}
+
+std::string PermissionText(unsigned mode) {
+  std::string text = "0";
+  for (int shift = 6; shift >= 0; shift -= 3) {
+    text += static_cast<char>('0' + ((mode >> shift) & 7));
+  }
+  return text;
+}
+
+// A file with a password that other users may read (a shell's umask leaves
+// 0644) is closed to them; one line says so.
+void KeepPrivate(CoreContext& context, const std::string& path) {
+  const FileClosing closing = CloseFileToOthers(path);
+  if (!closing.wasOpen) return;
+  const std::string head = "[CLIENT] " + std::string(kConfigFileName) +
+                           " holds a password and was open to other users (" +
+                           PermissionText(closing.modeBefore) + "): ";
+  context.PendingServerLines.push_back(
+      closing.problem.empty() ? head + "now readable by you only (0600)"
+                              : head + "it cannot be closed to them (" + closing.problem + ")");
+}
+
+}  // namespace
+
 void ReadConfigFile(CoreContext& context) {
   const std::string path = context.DataFile(kConfigFileName);
   context.options = DefaultOptions();
@@ -215,6 +252,7 @@ void ReadConfigFile(CoreContext& context) {
     return;
   }
   ConfigContent content = ParseConfigText(file.content);
+  if (HoldsSecret(content.options)) KeepPrivate(context, path);
   context.options = content.options;
   context.optionsOnDisk = std::move(content.options);
   for (std::string& report : content.reports) context.PendingServerLines.push_back(std::move(report));

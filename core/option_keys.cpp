@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 
+#include "core/server_target.h"
 #include "protocol/text.h"
 #include "protocol/utf8.h"
 
@@ -149,12 +150,6 @@ bool IsHexDigit(char c) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
-
 // 64 hexadecimal digits, optionally in pairs separated by colons.
 std::optional<std::string> ParseFingerprint(std::string_view text) {
   std::string digits;
@@ -272,7 +267,7 @@ std::optional<TrustedCertificate> ParseRecord(std::string_view text, const Trust
   if (words.size() != 2) return std::nullopt;
   std::optional<std::string> fingerprint = ParseFingerprint(words[1]);
   if (!fingerprint) return std::nullopt;
-  return TrustedCertificate{LowerAscii(words[0]), std::move(*fingerprint)};
+  return TrustedCertificate{HostKey(words[0]), std::move(*fingerprint)};
 }
 
 std::string FormatRecord(const TrustedCertificate& record) {
@@ -285,7 +280,7 @@ std::optional<StsPolicy> ParseRecord(std::string_view text, const StsPolicy*) {
   const std::optional<std::int64_t> port = ParseWholeNumber(words[1]);
   const std::optional<std::int64_t> expiry = ParseWholeNumber(words[2]);
   if (!port || *port < 1 || *port > 65535 || !expiry || *expiry < 0) return std::nullopt;
-  return StsPolicy{LowerAscii(words[0]), static_cast<std::uint16_t>(*port), *expiry};
+  return StsPolicy{HostKey(words[0]), static_cast<std::uint16_t>(*port), *expiry};
 }
 
 std::string FormatRecord(const StsPolicy& record) {

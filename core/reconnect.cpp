@@ -105,6 +105,18 @@ double RandomFraction() {
 
 bool KeepsWindows(const CoreContext& context) { return context.options.reconnect; }
 
+void RememberTlsAskedFor(CoreContext& context, std::uint16_t port) {
+  ReconnectState& state = context.reconnect;
+  state.tlsAskedFor.emplace(HostKey(context.target.host), port);
+  state.portText = std::to_string(port);
+}
+
+std::optional<std::uint16_t> TlsPortAskedFor(const CoreContext& context, std::string_view host) {
+  const auto& asked = context.reconnect.tlsAskedFor;
+  if (!asked || asked->first != HostKey(host)) return std::nullopt;
+  return asked->second;
+}
+
 void ReconnectSessionStarted(CoreContext& context) {
   ReconnectState& state = context.reconnect;
   state.banned = false;

@@ -6,9 +6,11 @@
 // `reconnect = no` none of this happens: the windows close as ever.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/keep_alive.h"
 #include "core/reconnect_schedule.h"
@@ -38,10 +40,23 @@ struct ReconnectState {
   std::string portText;
   // The status line's last announcement, so it is made once a second.
   std::optional<long long> announcedSeconds;
+  // Someone chose the last attempt (a box may tell its failure); a retry of
+  // the timer did not.
+  bool attended = true;
+  // A plain server asked for TLS on this port (its host keyed as HostKey
+  // does): this run reaches that host over TLS there only, never in plain
+  // text again, even when the secure connection fails.
+  std::optional<std::pair<std::string, std::uint16_t>> tlsAskedFor;
 };
 
 // A random number in [0, 1) for the delays' spread.
 double RandomFraction();
+
+// A plain connection's server asked for TLS on `port`: remembered for its
+// host, and the retries announced there.
+void RememberTlsAskedFor(CoreContext& context, std::uint16_t port);
+// The port a plain server of `host` asked to be reached on over TLS this run.
+std::optional<std::uint16_t> TlsPortAskedFor(const CoreContext& context, std::string_view host);
 
 // While disconnected the channel and query windows stay (reconnect = yes).
 bool KeepsWindows(const CoreContext& context);

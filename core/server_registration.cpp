@@ -53,7 +53,15 @@ void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
     secure.port = *r.upgradePort;
     secure.tls = true;
     secure.demanded = true;
-    ConnectToServer(context, secure);
+    // Whatever becomes of the secure attempt, this server is never given the
+    // password or the nick in plain text again.
+    RememberTlsAskedFor(context, secure.port);
+    if (!ConnectToServer(context, secure, context.reconnect.attended)) {
+      context.PendingServerLines.push_back("[CLIENT] " + secure.host +
+                                           " asked for TLS: from now on it is reached over TLS "
+                                           "on port " + std::to_string(secure.port) +
+                                           " only, never in plain text");
+    }
     ShowPendingServerLines(context);
   }
 }

@@ -47,7 +47,10 @@ void TrustCertificate(Options& options, std::string_view host, std::string_view 
 // A SHA-256 fingerprint as people compare it: "AB:CD:...".
 std::string ShownFingerprint(std::string_view hex);
 
-// The host as the options key it: ASCII lower case.
+// The host as the options key it, one form for every spelling of it: ASCII
+// lower case without a final dot, a numeric address as inet_ntop writes it
+// ("127.1" and "::ffff:127.0.0.1" are "127.0.0.1"). Policies and trusted
+// certificates are looked up by it.
 std::string HostKey(std::string_view host);
 
 }  // namespace zelko

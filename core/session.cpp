@@ -161,6 +161,7 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool atte
   ReportUnsentLines(context);
   context.session.connected = false;
   context.target = target;
+  context.reconnect.attended = attended;
   context.lastFailure = {};
   context.log.Connecting(target.host);
   std::unique_ptr<Transport> transport;
@@ -206,11 +207,14 @@ ServerTarget TargetOfSettings(CoreContext& context) {
   const SessionSettings& s = context.settings;
   ServerTarget target{s.serverHost, ParsePort(s.portText), IsTlsPortText(s.portText), false};
   if (target.tls) return target;
-  if (const StsPolicy* policy = FindStsPolicy(context.options, s.serverHost, context.clock.UtcNow())) {
-    target = {s.serverHost, policy->port, true, true};
+  const StsPolicy* policy = FindStsPolicy(context.options, s.serverHost, context.clock.UtcNow());
+  const std::optional<std::uint16_t> port =
+      policy ? std::optional(policy->port) : TlsPortAskedFor(context, s.serverHost);
+  if (port) {
+    target = {s.serverHost, *port, true, true};
     context.PendingServerLines.push_back("[CLIENT] " + s.serverHost +
                                          " asks to be reached over TLS: connecting on port " +
-                                         std::to_string(policy->port));
+                                         std::to_string(*port));
   }
   return target;
 }

@@ -55,7 +55,8 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool atte
 // the server window keeps its text. True when connected.
 bool ReconnectToServer(CoreContext& context);
 // The settings' target: TLS for a port text starting with '+', or over TLS
-// on the policy's port while the host's TLS policy lasts (said in a line).
+// on the policy's port while the host's TLS policy lasts, or on the port a
+// plain server of the host asked for this run (said in a line).
 ServerTarget TargetOfSettings(CoreContext& context);
 // ConnectToServer with the settings; ServerName := serverHost; the server
 // window's output is emptied, the pending lines shown, and when connected it

@@ -1,5 +1,6 @@
 #include "platform/private_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,29 @@ std::string PrepareRuntimeFolder() {
   }
   if (!folder.empty()) ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   return folder;
+}
+
+FileClosing CloseFileToOthers(const std::string& path) {
+  FileClosing result;
+  // The mode is read and changed on the file opened, so nothing put in its
+  // place meanwhile is changed instead.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    result.problem = std::strerror(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.problem = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    result.problem = "not a regular file";
+  } else {
+    result.modeBefore = static_cast<unsigned>(info.st_mode & 07777);
+    result.wasOpen = (info.st_mode & 0077) != 0;
+    if (result.wasOpen && ::fchmod(fd, 0600) != 0) result.problem = std::strerror(errno);
+  }
+  ::close(fd);
+  return result;
 }
 
 }  // namespace zelko

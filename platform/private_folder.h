@@ -1,5 +1,5 @@
 // Folders private to the user: the files folder and the runtime folder for
-// the hand-over socket.
+// the hand-over socket; and files closed to everyone else.
 #pragma once
 
 #include <string>
@@ -23,5 +23,14 @@ bool IsPrivateFolder(const std::string& path);
 // variable is set to the answer, so the toolkit finds the same folder and
 // has nothing to warn about.
 std::string PrepareRuntimeFolder();
+
+struct FileClosing {
+  bool wasOpen = false;     // other users could read or write it
+  unsigned modeBefore = 0;  // its permission bits as found
+  std::string problem;      // why it could not be closed; empty when it was (or needed not)
+};
+// A regular file (never followed through a link) that other users could
+// read or write is made readable and writable by its owner only (0600).
+FileClosing CloseFileToOthers(const std::string& path);
 
 }  // namespace zelko

@@ -7,6 +7,7 @@
 
 #include "protocol/ctcp.h"
 #include "protocol/interpretation.h"
+#include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -32,14 +33,15 @@ std::string_view WholeTrailingText(const IrcLine& irc) {
   return text;
 }
 
-// The mode change and its arguments, one space between them.
+// The mode change and its arguments, one space between them; a channel key
+// is shown masked, as everywhere the client writes for people to read.
 std::string ModeText(const IrcLine& irc) {
   std::string text;
   for (int i = 1; i < irc.paramCount; ++i) {
     if (i > 1) text += ' ';
     text += irc.Param(i);
   }
-  return Cut(text);
+  return Cut(MaskChannelModeChange(irc.Param(0), text));
 }
 
 // NOTICE from the server itself (or with no prefix).

@@ -80,6 +80,44 @@ TEST_F(PersistenceTest, LogsHoldBothSidesOfAConversation) {
   EXPECT_EQ(server.size(), alice.Server()->Lines().size() + 2);  // each line, and the session's
 }
 
+// A channel key set and used through a real server: the server gets it as
+// typed (another person joins with it), and neither the echo, nor the
+// server's report of the mode, nor the log or the recording holds it.
+TEST_F(PersistenceTest, AChannelKeyReachesTheServerButNoLogNorRecording) {
+  TempDir dir;
+  const std::string script = dir.File("session.zr");
+  CoreClient dana("dana", server_->Port());
+  dana.context.options.logging = true;
+  ApplyLogSettings(dana.context);
+  ASSERT_EQ(dana.context.recorder.Start(script, dana.context.settings, true), "");
+  dana.Start();
+  ASSERT_TRUE(dana.TickUntilShown("", "End of MOTD"));
+  dana.Type("", "/join #keyed");
+  ASSERT_TRUE(dana.TickUntil([&] { return dana.Window("#keyed") != nullptr; }));
+  dana.Type("#keyed", "/mode #keyed +k sesame");
+  ASSERT_TRUE(dana.TickUntilShown("#keyed", "Mode change: dana sets +k"));
+  auto erin = Person("erin");
+  erin->Send("JOIN #keyed");
+  ASSERT_TRUE(erin->WaitFor(" 475 "));  // the key is set ...
+  erin->Send("JOIN #keyed sesame");
+  ASSERT_TRUE(erin->WaitFor(" 366 "));  // ... as typed
+  ASSERT_TRUE(dana.TickUntilShown("#keyed", "erin"));
+  dana.Type("#keyed", "/join #keyed2 sesame");
+  ASSERT_TRUE(dana.TickUntil([&] { return dana.Window("#keyed2") != nullptr; }));
+  dana.context.recorder.Stop();
+  dana.context.log.EndAll();
+  EXPECT_TRUE(dana.Shows("#keyed", "Mode change: dana sets +k *** on #keyed"));
+  EXPECT_EQ(ReadBytes(script).find("sesame"), std::string::npos) << ReadBytes(script);
+  std::size_t logs = 0;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(dana.Directory() + "/logs")) {
+    if (!file.is_regular_file()) continue;
+    ++logs;
+    const std::string text = ReadBytes(file.path().string());
+    EXPECT_EQ(text.find("sesame"), std::string::npos) << file.path() << ":\n" << text;
+  }
+  EXPECT_GE(logs, 2u);
+}
+
 // Runs zelko-replay on the script in a fresh directory; its events.
 Lines Replayed(const std::string& script) {
   TempDir dir;

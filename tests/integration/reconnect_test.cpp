@@ -3,6 +3,8 @@
 // client's clock is the test's, so the reconnect delays and the keep-alive
 // pass at once; the sockets and the server are real.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,6 +178,85 @@ TEST(ReconnectStormTest, DelaysGrowAgainstAServerThatClosesAtOnce) {
     ASSERT_TRUE(acceptAndClose()) << "no attempt after " << seconds << " s";
     client.Server()->ClearOutput();
   }
+}
+
+
+// A loopback port bound but never listened on: a connection to it is
+// refused, and no other program takes the port while the test holds it.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (fd_ >= 0 && ::bind(fd_, raw, length) == 0 && ::getsockname(fd_, raw, &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~RefusingPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+// A plain server asks for TLS on a port where nothing listens. The plain
+// server hears the client once, never again: every retry goes over TLS to
+// that port, and one box at most tells the failure.
+TEST(StsUpgradeTest, AFailedUpgradeIsRetriedOverTlsOnlyNeverInPlainText) {
+  const RefusingPort secure;
+  ASSERT_NE(secure.Port(), 0);
+  LoopbackListener plain(8);
+  ASSERT_TRUE(plain.Listening());
+  FakeClock clock;
+  CoreClient client("zed", plain.Port(), Pacing::Unlimited(), &clock);
+  client.context.options.serverPassword = "secret";
+  client.Start();
+
+  const int fd = plain.Accept(2000ms);
+  ASSERT_GE(fd, 0);
+  RawClient server(RawClient::Adopt{fd});
+  std::vector<std::string> received;
+  auto readAll = [&](std::chrono::milliseconds wait) {
+    while (std::optional<std::string> line = server.ReadLine(wait)) received.push_back(*line);
+  };
+  ASSERT_TRUE(client.TickUntil([&] {
+    readAll(1ms);
+    return !received.empty() && received.back().starts_with("USER ");
+  }));
+  const std::string port = std::to_string(secure.Port());
+  ASSERT_TRUE(server.Send(":plain.test CAP * LS :multi-prefix sts=port=" + port));
+  const std::string failed = "[CLIENT] Cannot connect to 127.0.0.1 port " + port + " (TLS)";
+  ASSERT_TRUE(client.TickUntil([&] { return CountShown(client.Server(), failed) > 0; }));
+  EXPECT_TRUE(client.Shows("", "[CLIENT] 127.0.0.1 asked for TLS: from now on it is reached "
+                               "over TLS on port " + port + " only, never in plain text"));
+  readAll(200ms);
+  EXPECT_TRUE(server.WaitForClose(2000ms));
+  // What the user's settings sent before the server's answer, and nothing after.
+  EXPECT_EQ(received, (std::vector<std::string>{"CAP LS 302", "PASS secret", "NICK zed",
+                                               "USER zed . . :Zelko Tester"}));
+
+  EXPECT_EQ(CountShown(client.Server(), failed), 1u);
+  for (std::size_t attempt = 2; attempt <= 7; ++attempt) {
+    clock.Advance(61s);
+    int again = -1;
+    ASSERT_TRUE(client.TickUntil([&] {
+      again = plain.Accept(0ms);
+      return again >= 0 || CountShown(client.Server(), failed) == attempt;
+    })) << "no retry " << attempt;
+    ASSERT_EQ(again, -1) << "a plain connection at retry " << attempt;
+  }
+  EXPECT_EQ(plain.Accept(100ms), -1);
+  EXPECT_LE(client.desktop.boxes.size(), 1u);
+  EXPECT_GE(CountShown(client.Server(), "[CLIENT] Reconnecting to 127.0.0.1:" + port + " in "), 6u);
 }
 
 }  // namespace

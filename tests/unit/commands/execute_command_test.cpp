@@ -249,9 +249,9 @@ TEST(ExecuteCommand, OneAliasExpansion) {
       {"/s bar", {"/foo  bar" + eight}, "[me] /s bar"},
       {"/a", {"zz" + std::string(10, ' ')}, "[me] /a"},
       {"/hi", {"PRIVMSG #a :hello" + std::string(10, ' ')}, "<me> hello" + std::string(10, ' ')},
-      // Every typed word follows the body, the eleventh too.
-      {"/j 1 2 3 4 5 6 7 8 9 10 11", {"JOIN  1 2 3 4 5 6 7 8 9 10 11"},
-       "[me] /j 1 2 3 4 5 6 7 8 9 10 11"},
+      // Every typed word follows the body, the eleventh too (the echo of a
+      // join hides what would be its keys).
+      {"/j 1 2 3 4 5 6 7 8 9 10 11", {"JOIN  1 2 3 4 5 6 7 8 9 10 11"}, "[me] /j 1 ***"},
   };
   for (const LineCase& c : cases) ExpectLines(f, c);
 }

@@ -3,6 +3,8 @@
 // network the server names, and a session is written as a replay script.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +124,96 @@ TEST_F(LastingTest, ASessionIsRecordedAsAReplayScript) {
                            "<raw :irc.test NOTICE me :bye",
                            "eof"}));
   EXPECT_EQ(ReadBytes(path).find("hunter2"), std::string::npos);
+}
+
+// Every password typed for a service or the server, and every channel key,
+// goes to the server as typed, and is "***" in the window (so in its log)
+// and in the recording. The window is where the line is typed (empty: the
+// server window).
+TEST_F(LastingTest, PasswordsAndKeysAreMaskedInTheEchoTheLogAndTheRecording) {
+  struct Case {
+    std::string_view window;
+    std::string_view typed;
+    std::string_view wire;  // what the server gets
+  };
+  const Case cases[] = {
+      {"", "/msg NickServ IDENTIFY hunter2", "PRIVMSG NickServ :IDENTIFY hunter2"},
+      {"", "/msg NickServ SET PASSWORD hunter2", "PRIVMSG NickServ :SET PASSWORD hunter2"},
+      {"#a", "/msg NickServ SET PASS hunter2", "PRIVMSG NickServ :SET PASS hunter2"},
+      {"", "/msg NickServ RELEASE me hunter2", "PRIVMSG NickServ :RELEASE me hunter2"},
+      {"", "/msg NickServ GHOST me hunter2", "PRIVMSG NickServ :GHOST me hunter2"},
+      {"", "/msg NickServ RECOVER me hunter2", "PRIVMSG NickServ :RECOVER me hunter2"},
+      {"", "/msg NickServ REGAIN me hunter2", "PRIVMSG NickServ :REGAIN me hunter2"},
+      {"", "/msg ChanServ IDENTIFY #a hunter2", "PRIVMSG ChanServ :IDENTIFY #a hunter2"},
+      {"#a", "/msg chanserv@services.test identify #a hunter2",
+       "PRIVMSG chanserv@services.test :identify #a hunter2"},
+      {"", "/cs identify #a hunter2", "cs identify #a hunter2"},
+      {"#a", "/chanserv IDENTIFY #a hunter2", "chanserv IDENTIFY #a hunter2"},
+      {"", "/ns set password hunter2", "ns set password hunter2"},
+      {"", "/nickserv release me hunter2", "nickserv release me hunter2"},
+      {"NickServ", "set password hunter2", "PRIVMSG NickServ :set password hunter2"},
+      {"NickServ", "ghost me hunter2", "PRIVMSG NickServ :ghost me hunter2"},
+      {"ChanServ", "identify #a hunter2", "PRIVMSG ChanServ :identify #a hunter2"},
+      {"", "/msg NickServ,ChanServ IDENTIFY hunter2",
+       "PRIVMSG NickServ,ChanServ :IDENTIFY hunter2"},
+      {"", "/msg bob,NickServ IDENTIFY hunter2", "PRIVMSG bob,NickServ :IDENTIFY hunter2"},
+      {"", "/notice NickServ IDENTIFY hunter2", "NOTICE NickServ :IDENTIFY hunter2"},
+      {"", "/join #k hunter2", "JOIN #k hunter2"},
+      {"#a", "/join #k,#l hunter2,hunter2", "JOIN #k,#l hunter2,hunter2"},
+      {"#a", "/mode #a +k hunter2", "mode #a +k hunter2"},
+      {"#a", "/mode #a +lk 10 hunter2", "mode #a +lk 10 hunter2"},
+      {"", "/oper boss hunter2", "oper boss hunter2"},
+      {"", "/pass hunter2", "pass hunter2"},
+  };
+  const std::string path = dir.File("session.zr");
+  ASSERT_EQ(client.context.recorder.Start(path, client.context.settings, true), "");
+  Register();
+  client.Receive(":me!m@h JOIN :#a");
+  client.Receive(":NickServ!s@services.test PRIVMSG me :hello");
+  client.Receive(":ChanServ!s@services.test PRIVMSG me :hello");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    ConversationView* window =
+        c.window.empty() ? client.desktop.ServerWindow() : client.desktop.Window(c.window);
+    ASSERT_NE(window, nullptr);
+    const std::array<RecordingView*, 4> windows = {
+        client.desktop.ServerWindow(), client.desktop.Window("#a"),
+        client.desktop.Window("NickServ"), client.desktop.Window("ChanServ")};
+    for (RecordingView* shown : windows) shown->ClearOutput();
+    client.ClearSent();
+    client.Type(*window, c.typed);
+    EXPECT_EQ(client.sent, std::vector<std::string>{std::string(c.wire) + "\r\n"});
+    std::size_t echoes = 0;
+    for (RecordingView* shown : windows) {
+      for (const std::string& line : shown->Lines()) {
+        ++echoes;
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+      }
+    }
+    EXPECT_GE(echoes, 1u);
+  }
+  // The server's report of a key set, and its answer to MODE #a, say which
+  // modes changed, not the key.
+  RecordingView* channel = client.desktop.Window("#a");
+  channel->ClearOutput();
+  client.Receive(":me!m@h MODE #a +lk 10 hunter2");
+  client.Receive(":irc.test 324 me #a +kl hunter2 10");
+  EXPECT_EQ(channel->Lines(), (Lines{"Mode change: me sets +lk 10 *** on #a",
+                                     "*** The mode on channel #a is +kl"}));
+  client.context.recorder.Stop();
+  client.context.log.EndAll();
+  const std::string recording = ReadBytes(path);
+  EXPECT_EQ(recording.find("hunter2"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("> * /msg NickServ SET PASSWORD ***"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("> #a /mode #a +k ***"), std::string::npos) << recording;
+  std::size_t logs = 0;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(dir.File("logs"))) {
+    if (!file.is_regular_file()) continue;
+    ++logs;
+    const std::string text = ReadBytes(file.path().string());
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << file.path() << "\n" << text;
+  }
+  EXPECT_GE(logs, 4u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -229,6 +230,59 @@ TEST_F(ConfigFileTest, ReportsShowInTheServerWindowOnceAfterItIsCleared) {
   rig.context.session.connected = false;
   ConnectWithSettings(rig.context);
   EXPECT_EQ(rig.serverWindow.output, "");
+}
+
+// A file with a password that other users may read or write is closed to
+// them when it is read, said in one line; without a password, or already
+// private, it is left as it is and nothing is said.
+TEST_F(ConfigFileTest, AFileWithAPasswordOpenToOthersIsMadePrivate) {
+  struct Case {
+    std::string text;
+    unsigned mode;
+    unsigned modeAfter;
+  };
+  const Case cases[] = {
+      {"server_password = hunter2\n", 0644, 0600},
+      {"sasl_password = hunter2\n", 0640, 0600},
+      {"sasl_password = hunter2\n", 0606, 0600},
+      {"sasl_password = hunter2\n", 0620, 0600},  // others may rewrite it
+      {"sasl_password = hunter2\n", 0600, 0600},
+      {"sasl_password = hunter2\n", 0400, 0400},
+      {"sasl_account = bob\n", 0644, 0644},
+      {"server_password =\n", 0644, 0644},  // a password key, but no password
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + std::to_string(c.mode));
+    WriteBytes(FilePath(), c.text);
+    ASSERT_EQ(::chmod(FilePath().c_str(), c.mode), 0);
+    rig.context.PendingServerLines.clear();
+    ReadConfigFile(rig.context);
+    struct stat info {};
+    ASSERT_EQ(::stat(FilePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.modeAfter);
+    std::vector<std::string> told;
+    if (c.modeAfter != c.mode) {
+      char before[8];
+      std::snprintf(before, sizeof before, "%04o", c.mode);
+      told.push_back("[CLIENT] ZELKO.CFG holds a password and was open to other users (" +
+                     std::string(before) + "): now readable by you only (0600)");
+    }
+    EXPECT_EQ(rig.context.PendingServerLines, told);
+    EXPECT_EQ(ReadBytes(FilePath()), c.text);
+  }
+}
+
+// A link in the file's place is read through, but its target's mode is never
+// changed through it.
+TEST_F(ConfigFileTest, ALinkInTheFilesPlaceIsNotChanged) {
+  const std::string target = dir.File("elsewhere");
+  WriteBytes(target, "sasl_password = hunter2\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(target.c_str(), FilePath().c_str()), 0);
+  ReadConfigFile(rig.context);
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
 TEST_F(ConfigFileTest, AFileThatCannotBeReadIsNeverReplaced) {

@@ -71,6 +71,77 @@ TEST_F(ServerRegistrationTest, ThePortTextOrAStoredPolicyAsksForTls) {
   }
 }
 
+// Every spelling of a host that reaches the same server keys the same policy
+// and the same trusted certificates; a different server keys neither.
+TEST(HostKeyTest, EverySpellingOfAHostFindsItsPolicyAndCertificates) {
+  struct Case {
+    std::string_view host;
+    std::string_view key;
+  };
+  const Case cases[] = {
+      {"localhost", "localhost"},
+      {"LOCALHOST", "localhost"},
+      {"localhost.", "localhost"},
+      {"LocalHost.", "localhost"},
+      {"irc.Example.ORG.", "irc.example.org"},
+      {"127.0.0.1", "127.0.0.1"},
+      {"127.1", "127.0.0.1"},
+      {"127.0.0.01", "127.0.0.1"},
+      {"127.0.0.010", "127.0.0.8"},  // octal, as the resolver reads it
+      {"0x7f.1", "127.0.0.1"},
+      {"2130706433", "127.0.0.1"},
+      {"::ffff:127.0.0.1", "127.0.0.1"},
+      {"::1", "::1"},
+      {"0:0:0:0:0:0:0:1", "::1"},
+      {"2001:DB8:0::1", "2001:db8::1"},
+      {"127.0.0.1 x", "127.0.0.1 x"},  // not an address: kept as written
+      {"1.2.3.4.5", "1.2.3.4.5"},
+      {".", "."},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostKey(c.host), c.key) << c.host;
+
+  const std::chrono::sys_seconds now{std::chrono::seconds(1000)};
+  for (const Case& c : cases) {
+    if (c.host.empty()) continue;
+    SCOPED_TRACE(std::string(c.host));
+    // Kept under one spelling, found under every other one of the same key.
+    Options kept;
+    ASSERT_TRUE(KeepStsPolicy(kept, c.host, 6697, 300, now));
+    TrustCertificate(kept, c.host, kFingerprint);
+    for (const Case& other : cases) {
+      if (other.host.empty()) continue;
+      const bool same = other.key == c.key;
+      EXPECT_EQ(FindStsPolicy(kept, other.host, now) != nullptr, same) << other.host;
+      EXPECT_EQ(TrustedFingerprints(kept, other.host).size(), same ? 1u : 0u) << other.host;
+      Options again = kept;
+      EXPECT_EQ(KeepStsPolicy(again, other.host, 6697, 300, now), !same) << other.host;
+    }
+  }
+}
+
+// A policy in ZELKO.CFG written under another spelling than the settings' host
+// is followed all the same.
+TEST(HostKeyTest, ASettingsHostSpelledAnotherWayKeepsToThePolicy) {
+  for (const std::string_view host : {"localhost.", "LOCALHOST", "127.1", "127.0.0.01"}) {
+    SCOPED_TRACE(std::string(host));
+    RecordingCore client;
+    client.context.settings.serverHost = std::string(host);
+    client.context.settings.portText = "6667";
+    const std::int64_t expiry = client.clock.UtcNow().time_since_epoch().count() + 100;
+    const std::string policyHost = host.starts_with("127") ? "127.0.0.1" : "localhost";
+    const ConfigContent read =
+        ParseConfigText("sts_policy = " + policyHost + " 6697 " + std::to_string(expiry) + "\n");
+    ASSERT_TRUE(read.reports.empty());
+    client.context.options = read.options;
+    client.Start();
+    const ConnectRequest& r = client.connector.Requests().at(0);
+    EXPECT_EQ(r.port, 6697);
+    EXPECT_TRUE(r.tls);
+    EXPECT_EQ(r.host, host);  // the connection itself goes where the settings say
+  }
+}
+
 TEST_F(ServerRegistrationTest, APolicySeenInPlainTextUpgradesAtOnceAndIsNotKept) {
   client.Start();
   client.ClearSent();
@@ -86,6 +157,33 @@ TEST_F(ServerRegistrationTest, APolicySeenInPlainTextUpgradesAtOnceAndIsNotKept)
                           "TLS on port 6697"));
   EXPECT_TRUE(client.context.options.stsPolicies.empty());
   EXPECT_TRUE(client.context.session.connected);
+}
+
+// The secure attempt a plain server asked for fails: the person's next
+// Connect, and every retry, goes over TLS to that port, never to the plain
+// one; one box tells the failure. Another host is not affected.
+TEST_F(ServerRegistrationTest, AFailedUpgradeNeverFallsBackToPlainText) {
+  client.Start();
+  client.connector.Failures().push_back({ConnectError::CannotConnect, "connection refused"});
+  client.Receive(":irc.test CAP * LS :sts=port=6697");
+  ASSERT_EQ(client.connector.Requests().size(), 2u);
+  EXPECT_FALSE(client.context.session.connected);
+  EXPECT_TRUE(ServerShows("[CLIENT] irc.test asked for TLS: from now on it is reached over "
+                          "TLS on port 6697 only, never in plain text"));
+  EXPECT_EQ(client.desktop.boxes.size(), 1u);
+  ConnectCommand(client.context);
+  ASSERT_EQ(client.connector.Requests().size(), 3u);
+  EXPECT_EQ(Request(2).port, 6697);
+  EXPECT_TRUE(Request(2).tls);
+  EXPECT_TRUE(Request(2).trustedFingerprints.empty());  // demanded: no exceptions by hand
+  EXPECT_TRUE(client.context.options.stsPolicies.empty());  // kept only once TLS works
+
+  client.context.session.connected = false;
+  client.context.settings.serverHost = "other.test";
+  ConnectCommand(client.context);
+  ASSERT_EQ(client.connector.Requests().size(), 4u);
+  EXPECT_EQ(Request(3).port, 6667);
+  EXPECT_FALSE(Request(3).tls);
 }
 
 TEST_F(ServerRegistrationTest, APolicySeenOverTlsIsKeptAndDropped) {
