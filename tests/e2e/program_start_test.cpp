@@ -54,6 +54,13 @@ class ProgramStartTest : public testing::Test {
     return std::make_unique<Child>(argv, where.string(), environment, -1, errorFd);
   }
 
+  // A private runtime folder for the hand-over socket: its variable.
+  static std::string PrivateRuntimeFolder(const fs::path& runtime) {
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    return "XDG_RUNTIME_DIR=" + runtime.string();
+  }
+
   // True when bob, asking the server, finds `nick` in `channel`.
   bool SeenIn(const std::string& nick, const std::string& channel) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -126,9 +133,7 @@ TEST_F(ProgramStartTest, FromAShellTheCurrentDirectoryWithoutRuntimeWarnings) {
 
 TEST_F(ProgramStartTest, ALinkOpensInTheRunningProgramAndNoSecondClient) {
   const fs::path runtime = fs::path(top_.path) / "run";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
-  const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + runtime.string();
+  const std::string runtimeVariable = PrivateRuntimeFolder(runtime);
   // The saved server cannot be reached: the link's server is used instead.
   WriteFiles(shell_, "linky", "#first");
   SessionSettings unreachable{"127.0.0.1", "1", "linky", "linky", "linky"};
@@ -164,9 +169,7 @@ pid_t ListenerOf(const fs::path& socket) {
 // client that runs is all there is.
 TEST_F(ProgramStartTest, ALinkThatCannotBeHandedOverStartsNoSecondClient) {
   const fs::path runtime = fs::path(top_.path) / "run";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
-  const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + runtime.string();
+  const std::string runtimeVariable = PrivateRuntimeFolder(runtime);
   WriteFiles(shell_, "keepy", "#kept");
   auto running = Start({}, shell_, {runtimeVariable});
   ASSERT_TRUE(SeenIn("keepy", "#kept"));
@@ -198,9 +201,7 @@ TEST_F(ProgramStartTest, ALinkThatCannotBeHandedOverStartsNoSecondClient) {
 // client runs, and the other start ends (its link handed over to it).
 TEST_F(ProgramStartTest, TwoStartsAtTheSameMomentMakeOneClient) {
   const fs::path runtime = fs::path(top_.path) / "run";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
-  const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + runtime.string();
+  const std::string runtimeVariable = PrivateRuntimeFolder(runtime);
   WriteFiles(shell_, "twice", "#start");
   const std::string link = "irc://127.0.0.1:" + std::to_string(server_->Port());
   std::unique_ptr<Child> starts[] = {Start({link + "/#one"}, shell_, {runtimeVariable}),
