@@ -1,7 +1,7 @@
 // The program: the command line, the folder for its files, the application
 // object, the frame and the client context; start-up, the message loop, and
 // the end in its order.
-#include <QSocketNotifier>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -22,6 +22,7 @@
 #include "platform/tcp_socket.h"
 #include "ui/irc_application.h"
 #include "ui/irc_frame.h"
+#include "ui/tick_loop.h"
 #include "ui/unsent_box.h"
 
 namespace {
@@ -43,21 +44,41 @@ std::string EnterFilesFolder(const zelko::CommandLine& line) {
   return why.empty() ? why : "Cannot keep the settings in " + why;
 }
 
+// A link for the program that already runs goes there, and no second client
+// starts: the exit status, or nothing when none runs and this one starts.
+std::optional<int> HandOverToRunning(const std::string& path, const std::string& link) {
+  switch (zelko::HandOverLink(path, link)) {
+    case zelko::HandOverResult::Taken:
+      return 0;
+    case zelko::HandOverResult::NobodyListens:
+      return std::nullopt;
+    case zelko::HandOverResult::NotCarried:
+      std::cerr << "zelko: " << zelko::HandOverProblem(link) << "\n";
+      return 1;
+    case zelko::HandOverResult::Unanswered:
+      std::cerr << "zelko: The client that runs did not take the link.\n";
+      return 1;
+  }
+  return std::nullopt;
+}
+
 // Links handed over by later starts open here, the frame brought forward.
-std::unique_ptr<QSocketNotifier> ListenForLinks(zelko::HandOverListener* listener,
-                                                zelko::TIrcFrame& frame,
-                                                zelko::ClientContext& context) {
+// The peers are read on a tick of their own, never waited for.
+std::unique_ptr<QTimer> ListenForLinks(zelko::HandOverListener* listener, zelko::TIrcFrame& frame,
+                                       zelko::ClientContext& context, const zelko::Clock& clock) {
   if (!listener) return nullptr;
-  auto notifier = std::make_unique<QSocketNotifier>(listener->Descriptor(), QSocketNotifier::Read);
-  QObject::connect(notifier.get(), &QSocketNotifier::activated, &frame, [listener, &frame, &context] {
-    const std::optional<std::string> text = listener->Take();
-    if (!text) return;
-    frame.showNormal();
-    frame.raise();
-    frame.activateWindow();
-    zelko::OpenLink(context, *text);
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(zelko::kTickMilliseconds);
+  QObject::connect(timer.get(), &QTimer::timeout, &frame, [listener, &frame, &context, &clock] {
+    for (const std::string& text : listener->Take(clock.Now())) {
+      frame.showNormal();
+      frame.raise();
+      frame.activateWindow();
+      zelko::OpenLink(context, text);
+    }
   });
-  return notifier;
+  timer->start();
+  return timer;
 }
 
 }  // namespace
@@ -78,8 +99,12 @@ int main(int argc, char** argv) {
   }
   // Before the toolkit starts: it looks for this folder and warns without it.
   const std::string handOverPath = zelko::HandOverPath(zelko::PrepareRuntimeFolder());
-  // A link for the program that already runs goes there; no second client.
-  if (line.link && zelko::HandOverLink(handOverPath, *line.link)) return 0;
+  // Taken first: of two starts at the same moment one listens, and the other
+  // finds it and hands its link over.
+  const auto listener = zelko::HandOverListener::Listen(handOverPath);
+  if (!listener && line.link) {
+    if (const std::optional<int> end = HandOverToRunning(handOverPath, *line.link)) return *end;
+  }
 
   zelko::StartSockets();
   // SIGTERM, SIGHUP and SIGINT end the program as Exit does (the tick sees them).
@@ -108,8 +133,7 @@ int main(int argc, char** argv) {
   }
   if (recordFile) frame.SetRecordFile(*recordFile);
   if (!frame.SetUp()) return frame.EndRequested().value_or(0);
-  const auto listener = zelko::HandOverListener::Listen(handOverPath);
-  const auto linkNotifier = ListenForLinks(listener.get(), frame, context);
+  const auto linkTimer = ListenForLinks(listener.get(), frame, context, clock);
   const int loop = zelko::TIrcApplication::exec();
   if (frame.EndRequested()) return *frame.EndRequested();
   frame.ShutDown();

@@ -3,7 +3,9 @@
 // JOINs, then sends each channel 10,000 messages (a pane keeps its last
 // 10,000 lines), then "PING :done". Once the PONG is out and every window
 // has been painted, VmRSS is read from /proc/self/status (and, for
-// comparison, once with only the application object made).
+// comparison, once with only the application object made). Once with
+// messages of ordinary length, once with messages of 2.4 KB, which the
+// panes' bytes bound before their lines do.
 #include <benchmark/benchmark.h>
 
 #include <QMdiArea>
@@ -30,12 +32,15 @@ std::vector<std::string> Channels() {
   return names;
 }
 
-std::string Messages(const std::vector<std::string>& channels) {
+// Messages of ordinary length, or of `longText` bytes.
+std::string Messages(const std::vector<std::string>& channels, std::size_t longText) {
   std::string lines;
+  const std::string filler(longText, 'l');
   for (int i = 0; i < kLinesPerChannel; ++i) {
     for (const std::string& channel : channels) {
       lines += ":alice!alice@host.example PRIVMSG " + channel + " :message " +
-               std::to_string(i) + " to " + channel + ", a line of ordinary length\r\n";
+               std::to_string(i) + " to " + channel +
+               (longText > 0 ? " " + filler : ", a line of ordinary length") + "\r\n";
     }
   }
   return lines;
@@ -43,13 +48,14 @@ std::string Messages(const std::vector<std::string>& channels) {
 
 void BM_ResidentWithTwentyFullChannels(benchmark::State& state) {
   const std::vector<std::string> channels = Channels();
+  const auto longText = static_cast<std::size_t>(state.range(0));
   const double before = bench::ResidentBytes();
   for (auto _ : state) {
     std::atomic<bool> drained = false;
-    bench::LoopbackServer server([&channels, &drained](bench::Peer& peer) {
+    bench::LoopbackServer server([&channels, &drained, longText](bench::Peer& peer) {
       if (!peer.WaitFor("USER ")) return;
       peer.Send(bench::Welcome(channels));
-      peer.Send(Messages(channels) + "PING :done\r\n");
+      peer.Send(Messages(channels, longText) + "PING :done\r\n");
       drained = peer.WaitFor("PONG :done");
       peer.WaitFor("QUIT ");  // open until the windows have been looked at
     });
@@ -64,6 +70,7 @@ void BM_ResidentWithTwentyFullChannels(benchmark::State& state) {
     }
     // Every window shown and painted, as when the person looks at each.
     std::size_t shortest = SIZE_MAX;
+    std::size_t paneBytes = 0;
     int windows = 0;
     for (const std::string& channel : channels) {
       const std::optional<int> k = program.context->windows.FindEntryByName(channel, 2);
@@ -74,9 +81,12 @@ void BM_ResidentWithTwentyFullChannels(benchmark::State& state) {
       program.frame->WindowArea()->setActiveSubWindow(window);
       window->OutputPane()->repaint();
       shortest = std::min(shortest, window->OutputPane()->Text().LineCount() - 1);
+      paneBytes += window->OutputPane()->Text().Length();
     }
     QApplication::processEvents();
-    if (windows != kChannels || shortest < static_cast<std::size_t>(kLinesPerChannel)) {
+    // Long lines fill a pane's bytes first: it holds fewer, but still many.
+    const std::size_t full = longText > 0 ? 1000 : static_cast<std::size_t>(kLinesPerChannel);
+    if (windows != kChannels || shortest < full) {
       state.SkipWithError("not every channel window is open with a full pane");
       break;
     }
@@ -84,10 +94,16 @@ void BM_ResidentWithTwentyFullChannels(benchmark::State& state) {
     state.counters["VmRSS_MB"] = resident / (1024 * 1024);
     state.counters["VmRSS_application_only_MB"] = before / (1024 * 1024);
     state.counters["shortest_pane_lines"] = static_cast<double>(shortest);
+    state.counters["pane_text_MB"] = static_cast<double>(paneBytes) / (1024 * 1024);
   }
 }
 
-BENCHMARK(BM_ResidentWithTwentyFullChannels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResidentWithTwentyFullChannels)
+    ->ArgName("long_text")
+    ->Arg(0)
+    ->Arg(2400)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace zelko

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/message_tags.h"
+#include "protocol/utf8.h"
 
 namespace zelko {
 
@@ -14,11 +15,12 @@ constexpr std::size_t kMaxTaggedLine = kMaxTagSection + kMaxLine;
 
 // 254 bytes to a chunk; a chunk the line continues beyond carries the
 // continuation mark. The line is at most kMaxLine bytes, so chunk 10 never
-// needs one.
+// needs one. A cut inside a UTF-8 character moves back to its start, so that
+// the line kept is still read as UTF-8.
 void ToReceiveBuffer(std::string_view received, ReceiveBuffer& out) {
   const TaggedLine tagged = SplitTags(received);
   out.tags.assign(tagged.tags);
-  const std::string_view line = tagged.line.substr(0, kMaxLine);
+  const std::string_view line = CutWholeCharacters(tagged.line, kMaxLine);
   for (int c = 0; c < kChunkCount; ++c) {
     std::string& chunk = out.chunks[static_cast<std::size_t>(c)];
     chunk.clear();
@@ -44,8 +46,10 @@ void LineAssembler::Feed(std::string_view bytes) {
       const bool tagged = partial_.empty() ? bytes[i] == '@' : partial_[0] == '@';
       const std::size_t room = (tagged ? kMaxTaggedLine : kMaxLine) - partial_.size();
       const std::size_t length = end - i;
-      partial_.append(bytes.data() + i, length < room ? length : room);
+      // One byte past the room shows whether the cut splits a character.
+      partial_.append(bytes.data() + i, length <= room ? length : room + 1);
       discarding_ = length > room;  // the rest of this line goes nowhere
+      if (discarding_) partial_.resize(CutWholeCharacters(partial_, partial_.size() - 1).size());
     }
     if (end == bytes.size()) break;
     Complete(true);

@@ -1,7 +1,8 @@
 // Assembles received bytes into lines. A partial line is kept until its CR or
 // LF arrives (across reads and ticks). A line longer than the ten chunks of a
-// ReceiveBuffer hold (2,540 bytes) keeps its first 2,540 bytes; the rest up
-// to its end is discarded, never taken as a line of its own. Empty lines
+// ReceiveBuffer hold (2,540 bytes) keeps its first 2,540 bytes, less the
+// start of a UTF-8 character the cut would split; the rest up to its end is
+// discarded, never taken as a line of its own. Empty lines
 // (the LF of a CR LF pair) produce nothing. Message tags ("@...") are taken
 // off in front of a line into the buffer's `tags`, and count apart (up to
 // 8,191 bytes of them), so a tagged line keeps as much text as any other.

@@ -71,6 +71,10 @@ struct Options {
   bool notifications = true;
   // Lines each window keeps; 0: its last 32,767 characters.
   std::int64_t scrollbackLines = 10000;
+  // MiB of text each window keeps at most (10,000 lines of up to 524 bytes
+  // fit), and all windows together: the oldest lines go first.
+  std::int64_t scrollbackMiB = 5;
+  std::int64_t scrollbackTotalMiB = 256;
 
   bool operator==(const Options&) const = default;
 };

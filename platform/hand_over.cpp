@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/private_folder.h"
@@ -19,7 +21,7 @@ namespace {
 
 constexpr std::string_view kLinkWord = "LINK ";
 constexpr std::string_view kAnswer = "OK\n";
-constexpr auto kPeerTimeout = std::chrono::milliseconds(300);
+constexpr std::size_t kMaxLine = kLinkWord.size() + kMaxHandOverText;
 
 std::optional<sockaddr_un> AddressOf(const std::string& path) {
   sockaddr_un address{};
@@ -72,17 +74,29 @@ std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout) {
     if (got <= 0) return std::nullopt;
     line.append(buffer, static_cast<std::size_t>(got));
     if (const auto end = line.find('\n'); end != std::string::npos) return line.substr(0, end);
-    if (line.size() > kMaxHandOverText + kLinkWord.size()) return std::nullopt;
+    if (line.size() > kMaxLine) return std::nullopt;
   }
 }
 
-int ConnectTo(const sockaddr_un& address) {
-  Fd fd{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-  if (fd.value < 0) return -1;
-  if (::connect(fd.value, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return -1;
-  }
-  return fd.Release();
+enum class Reach { Connected, Nobody, Busy };
+
+// A connection to whoever listens at `address`, waiting at most `timeout`
+// (none: not at all) when its queue is full, as for a program that runs but
+// does not take peers in.
+Reach ConnectTo(const sockaddr_un& address, std::chrono::milliseconds timeout, Fd& fd) {
+  const int wait = timeout.count() > 0 ? 0 : SOCK_NONBLOCK;
+  fd.value = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | wait, 0);
+  if (fd.value < 0) return Reach::Nobody;
+  timeval limit{};
+  limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+  limit.tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000);
+  ::setsockopt(fd.value, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  int result;
+  do {
+    result = ::connect(fd.value, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return Reach::Connected;
+  return errno == EAGAIN || errno == ETIMEDOUT ? Reach::Busy : Reach::Nobody;
 }
 
 bool SameUser(int fd) {
@@ -91,37 +105,67 @@ bool SameUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+// Held while a program looks for a listener and takes the socket's name:
+// an exclusive lock on a file beside the socket, released when closed.
+Fd LockBeside(const std::string& path) {
+  Fd lock{::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)};
+  if (lock.value < 0) return lock;
+  int result;
+  do {
+    result = ::flock(lock.value, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) ::close(lock.Release());
+  return lock;
+}
+
 }  // namespace
 
 std::string HandOverPath(const std::string& runtimeFolder) {
   return runtimeFolder + "/zelko.socket";
 }
 
-bool HandOverLink(const std::string& path, std::string_view text,
-                  std::chrono::milliseconds timeout) {
+std::string HandOverProblem(std::string_view text) {
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    return "The link holds a line break; it cannot be handed to the client that runs.";
+  }
+  if (text.size() > kMaxHandOverText) {
+    return "The link is longer than 1,024 bytes; it cannot be handed to the client that runs.";
+  }
+  return {};
+}
+
+HandOverResult HandOverLink(const std::string& path, std::string_view text,
+                            std::chrono::milliseconds timeout) {
   const auto address = AddressOf(path);
-  if (!address || text.size() > kMaxHandOverText || !IsPrivateFolder(FolderOf(path))) return false;
-  if (text.find_first_of("\r\n") != std::string_view::npos) return false;
-  Fd fd{ConnectTo(*address)};
-  if (fd.value < 0) return false;
+  if (!address || !IsPrivateFolder(FolderOf(path))) return HandOverResult::NobodyListens;
+  Fd fd;
+  const Reach reach = ConnectTo(*address, timeout, fd);
+  if (reach == Reach::Nobody) return HandOverResult::NobodyListens;
+  if (reach == Reach::Busy) return HandOverResult::Unanswered;
+  // Known only now that a program runs: the caller must not start another.
+  if (!HandOverProblem(text).empty()) return HandOverResult::NotCarried;
   std::string message(kLinkWord);
   message.append(text).append("\n");
-  if (!WriteAll(fd.value, message, timeout)) return false;
+  if (!WriteAll(fd.value, message, timeout)) return HandOverResult::Unanswered;
   const auto answer = ReadLine(fd.value, timeout);
-  return answer && *answer + "\n" == kAnswer;
+  return answer && *answer + "\n" == kAnswer ? HandOverResult::Taken : HandOverResult::Unanswered;
 }
 
 std::unique_ptr<HandOverListener> HandOverListener::Listen(const std::string& path) {
   const auto address = AddressOf(path);
   if (!address || !IsPrivateFolder(FolderOf(path))) return nullptr;
-  if (Fd running{ConnectTo(*address)}; running.value >= 0) return nullptr;
+  const Fd lock = LockBeside(path);
+  if (lock.value < 0) return nullptr;
+  if (Fd running; ConnectTo(*address, std::chrono::milliseconds::zero(), running) != Reach::Nobody) {
+    return nullptr;
+  }
   ::unlink(path.c_str());  // left by a program that ended without removing it
   Fd fd{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
   if (fd.value < 0) return nullptr;
   const mode_t previous = ::umask(0177);
   const int bound = ::bind(fd.value, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
   ::umask(previous);
-  if (bound != 0 || ::listen(fd.value, 8) != 0) return nullptr;
+  if (bound != 0 || ::listen(fd.value, static_cast<int>(kMaxHandOverPeers)) != 0) return nullptr;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return nullptr;
   return std::unique_ptr<HandOverListener>(
@@ -129,6 +173,7 @@ std::unique_ptr<HandOverListener> HandOverListener::Listen(const std::string& pa
 }
 
 HandOverListener::~HandOverListener() {
+  for (const Peer& peer : peers_) ::close(peer.fd);
   ::close(fd_);
   // Only our own socket: a later program may have taken the name over.
   struct stat info {};
@@ -137,13 +182,53 @@ HandOverListener::~HandOverListener() {
   }
 }
 
-std::optional<std::string> HandOverListener::Take() {
-  Fd peer{::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)};
-  if (peer.value < 0 || !SameUser(peer.value)) return std::nullopt;
-  const auto line = ReadLine(peer.value, kPeerTimeout);
-  if (!line || line->compare(0, kLinkWord.size(), kLinkWord) != 0) return std::nullopt;
-  WriteAll(peer.value, kAnswer, kPeerTimeout);
-  return line->substr(kLinkWord.size());
+void HandOverListener::TakeInPeers(TimePoint now) {
+  while (peers_.size() < kMaxHandOverPeers) {
+    const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // no one else waits
+    }
+    if (!SameUser(fd)) {
+      ::close(fd);
+      continue;
+    }
+    peers_.push_back(Peer{fd, {}, now + kHandOverPeerTime});
+  }
+}
+
+HandOverListener::PeerState HandOverListener::ReadPeer(Peer& peer, std::vector<std::string>& taken) {
+  char buffer[256];
+  while (true) {
+    const ssize_t got = ::recv(peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return PeerState::Waiting;
+    if (got <= 0) return PeerState::Closed;
+    peer.line.append(buffer, static_cast<std::size_t>(got));
+    const auto end = peer.line.find('\n');
+    if (end == std::string::npos) {
+      if (peer.line.size() > kMaxLine) return PeerState::Closed;
+      continue;
+    }
+    const std::string_view line = std::string_view(peer.line).substr(0, end);
+    if (line.size() <= kMaxLine && line.starts_with(kLinkWord)) {
+      // Three bytes into an empty socket buffer: they go at once.
+      ::send(peer.fd, kAnswer.data(), kAnswer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      taken.emplace_back(line.substr(kLinkWord.size()));
+    }
+    return PeerState::Closed;
+  }
+}
+
+std::vector<std::string> HandOverListener::Take(TimePoint now) {
+  TakeInPeers(now);
+  std::vector<std::string> taken;
+  std::erase_if(peers_, [&](Peer& peer) {
+    const bool done = ReadPeer(peer, taken) == PeerState::Closed || now >= peer.deadline;
+    if (done) ::close(peer.fd);
+    return done;
+  });
+  return taken;
 }
 
 }  // namespace zelko

@@ -107,6 +107,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ShowStatusText(const QString& text) override;
   std::optional<int> RunModal(QDialog& dialog, TIrcWindow& owner) override;
   void CallForUser(TIrcWindow& window, const QString& sender, const QString& text) override;
+  ScrollbackBudget* Scrollback() override { return &scrollback_; }
   // Where notifications go (the session bus's service by default).
   void SetNotifier(std::function<void(const NoticeText&)> notify) { notify_ = std::move(notify); }
 
@@ -155,6 +156,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TTickLoop ticks_;
   TFrameLayout* layout_ = nullptr;          // owned by the client area
   TConversationWindows windows_;
+  ScrollbackBudget scrollback_;  // outlived by the windows: it lets them go first
   TWindowArranger arranger_;
   TMenuHintTracker* hints_ = nullptr;       // owned by the menu bar
   TWindowListMenu* windowList_ = nullptr;   // owned by its menu

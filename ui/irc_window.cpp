@@ -57,6 +57,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   inputLine_->setObjectName("201");
   outputPane_ = new TOutputPane(client_);
   outputPane_->setObjectName("202");
+  outputPane_->ShareScrollback(host_.Scrollback());
   for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_)}) {
     control->move(1, 1);
   }

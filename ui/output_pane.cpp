@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 
+#include "ui/scrollback_budget.h"
 #include "ui/text_codec.h"
 
 namespace zelko {
@@ -129,11 +130,21 @@ TOutputPane::TOutputPane(QWidget* parent) : QAbstractScrollArea(parent), now_(Se
 void TOutputPane::SetDisplaySettings(const DisplaySettings& settings) {
   look_.settings = settings;
   text_.SetLineLimit(settings.scrollbackLines);
+  text_.SetByteLimit(settings.scrollbackBytes);
+  if (scrollback_) scrollback_->SetLimit(settings.scrollbackTotalBytes);
   setHorizontalScrollBarPolicy(settings.wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
   UpdateLook();
   ForgetLayouts();
   Changed(kAllChanged);
   ScheduleFlush();
+}
+
+// Lines another window's text pushed out are gone from the view at its next
+// flush, as lines trimmed by this pane's own text are.
+void TOutputPane::ShareScrollback(ScrollbackBudget* budget) {
+  scrollback_ = budget;
+  text_.ShareBudget(budget, [this] { ScheduleFlush(); });
+  if (scrollback_) scrollback_->SetLimit(look_.settings.scrollbackTotalBytes);
 }
 
 void TOutputPane::UpdateLook() {

@@ -41,6 +41,9 @@ class TOutputPane : public QAbstractScrollArea {
   void ClearOutput();
 
   void SetDisplaySettings(const DisplaySettings& settings);
+  // The budget over all windows this pane's text counts against (nothing:
+  // none); its limit is the display settings'.
+  void ShareScrollback(ScrollbackBudget* budget);
   const DisplaySettings& Settings() const { return look_.settings; }
   // The time a line that starts now is stamped with (seconds since the
   // epoch); the clock by default.
@@ -139,6 +142,7 @@ class TOutputPane : public QAbstractScrollArea {
   std::pair<int, int> SelectedUnits(std::int64_t number, const LineLayout& layout) const;
 
   OutputText text_;
+  ScrollbackBudget* scrollback_ = nullptr;
   PaneFonts fonts_;
   LayoutLook look_;
   mutable std::unordered_map<std::int64_t, LineLayout> layouts_;

@@ -2,12 +2,54 @@
 
 #include <algorithm>
 
+#include "ui/scrollback_budget.h"
 #include "ui/text_codec.h"
 
 namespace zelko {
 
 namespace {
 constexpr std::string_view kLineBreak = "\r\n";
+}
+
+OutputText::~OutputText() {
+  if (budget_) budget_->Leave(*this);
+}
+
+void OutputText::SetByteLimit(std::size_t bytes) {
+  byteLimit_ = bytes;
+  TrimToLineLimit();
+  ++version_;
+}
+
+void OutputText::ShareBudget(ScrollbackBudget* budget, std::function<void()> trimmed) {
+  if (budget_) budget_->Leave(*this);
+  budget_ = budget;
+  trimmedByBudget_ = std::move(trimmed);
+  if (!budget_) return;
+  // Its lines take their places among the other panes' as the newest.
+  for (Line& line : lines_) line.serial = budget_->NextSerial();
+  budget_->Join(*this);
+}
+
+void OutputText::TrimmedByBudget() {
+  ++version_;
+  if (trimmedByBudget_) trimmedByBudget_();
+}
+
+OutputText::Line OutputText::NewLine() {
+  Line line;
+  if (budget_) line.serial = budget_->NextSerial();
+  return line;
+}
+
+void OutputText::Grow(std::size_t bytes) {
+  length_ += bytes;
+  if (budget_) budget_->Grew(bytes);
+}
+
+void OutputText::Shrink(std::size_t bytes) {
+  length_ -= bytes;
+  if (budget_) budget_->Shrank(bytes);
 }
 
 void OutputText::SetLineLimit(std::size_t lines) {
@@ -22,12 +64,12 @@ void OutputText::SetLineLimit(std::size_t lines) {
 
 void OutputText::DropFirstLine() {
   if (lines_.size() > 1) {
-    length_ -= lines_.front().bytes.size() + kLineBreak.size();
+    Shrink(lines_.front().bytes.size() + kLineBreak.size());
     spare_ = std::move(lines_.front().bytes);
     lines_.pop_front();
   } else {
-    lines_.front() = Line{};
-    length_ = 0;
+    Shrink(length_);
+    lines_.front() = NewLine();
   }
   ++first_;
 }
@@ -39,6 +81,7 @@ void OutputText::TrimFor(std::size_t incoming) {
 
 void OutputText::TrimToLineLimit() {
   while (lineLimit_ > 0 && lines_.size() > lineLimit_ + 1) DropFirstLine();
+  while (byteLimit_ > 0 && length_ > byteLimit_ && lines_.size() > 1) DropFirstLine();
 }
 
 // Only a buffer near the size needed: a long line's buffer kept under a
@@ -53,7 +96,7 @@ void OutputText::TakeSpareFor(Line& line, std::size_t size) {
 std::size_t OutputText::SplitLines(std::size_t index, std::size_t searchFrom) {
   std::size_t at = lines_[index].bytes.find(kLineBreak, searchFrom);
   while (at != std::string::npos) {
-    Line rest;
+    Line rest = NewLine();
     rest.bytes = lines_[index].bytes.substr(at + kLineBreak.size());
     rest.time = lines_[index].time;
     lines_[index].bytes.resize(at);
@@ -69,11 +112,15 @@ std::size_t OutputText::Append(std::string_view text, std::int64_t time) {
   TrimFor(text.size());
   ++version_;
   if (text.empty()) return 0;
-  if (lines_.back().bytes.empty()) lines_.back().time = time;
+  if (lines_.back().bytes.empty()) {
+    // A line is as old as its first text.
+    lines_.back().time = time;
+    if (budget_) lines_.back().serial = budget_->NextSerial();
+  }
   std::size_t ended = 0;
   if (text == kLineBreak) {  // the common case: a line ends
-    lines_.emplace_back();
-    length_ += kLineBreak.size();
+    lines_.push_back(NewLine());
+    Grow(kLineBreak.size());
     ended = 1;
   } else {
     Line& last = lines_.back();
@@ -82,11 +129,12 @@ std::size_t OutputText::Append(std::string_view text, std::int64_t time) {
     const std::size_t lines = lines_.size();
     last.bytes.append(text);
     last.width = -1;
-    length_ += text.size();
+    Grow(text.size());
     SplitLines(lines_.size() - 1, before > 0 ? before - 1 : 0);
     ended = lines_.size() - lines;
   }
   TrimToLineLimit();
+  if (budget_ && budget_->Over()) budget_->Trim();
   return ended;
 }
 
@@ -109,7 +157,8 @@ TextPosition OutputText::Replace(TextPosition a, TextPosition b, std::string_vie
   target.width = -1;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(ia) + 1,
                lines_.begin() + static_cast<std::ptrdiff_t>(ib) + 1);
-  length_ = length_ - removed + text.size();
+  Shrink(removed);
+  Grow(text.size());
   ++version_;
   // The caret follows the inserted text through any line breaks it made.
   std::size_t index = ia, offset = caretInLine;
@@ -127,8 +176,8 @@ TextPosition OutputText::Replace(TextPosition a, TextPosition b, std::string_vie
 void OutputText::Clear() {
   first_ += static_cast<std::int64_t>(lines_.size());
   lines_.clear();
-  lines_.emplace_back();
-  length_ = 0;
+  lines_.push_back(NewLine());
+  Shrink(length_);
   ++version_;
 }
 

@@ -1,17 +1,21 @@
 // The text held by an output pane: lines of bytes, ended only by CR LF, each
 // with the time it began. It keeps either its last so many lines or, with no
-// line limit, its last 32,767 characters (a line break counts two). Kept
-// apart from the widget so that trimming and editing are plain data
-// operations.
+// line limit, its last 32,767 characters (a line break counts two); and,
+// whatever the lines, no more than its byte limit, and its share of a budget
+// over all panes when it has one. Kept apart from the widget so that
+// trimming and editing are plain data operations.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace zelko {
+
+class ScrollbackBudget;
 
 inline constexpr std::size_t kMaxPaneText = 32767;
 inline constexpr std::size_t kMaxAppendedText = 255;
@@ -31,13 +35,24 @@ class OutputText {
     std::int64_t time = 0;      // seconds since the epoch when its first text came
     mutable int width = -1;     // pixels unwrapped, -1 until measured
     bool highlight = false;     // marked for the user (set by the pane's owner)
+    std::uint64_t serial = 0;   // lines of all panes sharing a budget in the order they began
   };
 
   OutputText() { lines_.emplace_back(); }
+  ~OutputText();
+  OutputText(const OutputText&) = delete;
+  OutputText& operator=(const OutputText&) = delete;
 
   // Lines kept besides the unfinished last one; 0: the 32,767-character rule.
   void SetLineLimit(std::size_t lines);
   std::size_t LineLimit() const { return lineLimit_; }
+  // The most the text may hold (as Length counts); whole lines go from the
+  // top beyond it. 0: no such limit.
+  void SetByteLimit(std::size_t bytes);
+  std::size_t ByteLimit() const { return byteLimit_; }
+  // Shares `budget` with the other panes in it (nothing: none); when
+  // another pane's text makes this one give lines, `trimmed` is told.
+  void ShareBudget(ScrollbackBudget* budget, std::function<void()> trimmed = {});
 
   // Trims whole lines from the top until the text fits beside `text`; then
   // appends it at the end, whole (at most kMaxPaneText bytes, never splitting
@@ -69,9 +84,14 @@ class OutputText {
   std::string Bytes() const;
 
  private:
+  friend class ScrollbackBudget;
   void TrimFor(std::size_t incoming);
   void TrimToLineLimit();
   void DropFirstLine();
+  void TrimmedByBudget();
+  Line NewLine();
+  void Grow(std::size_t bytes);
+  void Shrink(std::size_t bytes);
   void TakeSpareFor(Line& line, std::size_t size);
   // Splits the line at `index` wherever it holds CR LF.
   std::size_t SplitLines(std::size_t index, std::size_t searchFrom);
@@ -82,6 +102,9 @@ class OutputText {
   std::string spare_;
   std::size_t length_ = 0;
   std::size_t lineLimit_ = 0;
+  std::size_t byteLimit_ = 0;
+  ScrollbackBudget* budget_ = nullptr;
+  std::function<void()> trimmedByBudget_;
   std::int64_t first_ = 0;
   std::uint64_t version_ = 0;
 };

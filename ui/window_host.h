@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/command_id.h"
+#include "ui/scrollback_budget.h"
 
 class QDialog;
 
@@ -26,6 +27,8 @@ class WindowHost {
   // A line of `sender` in the window calls for the user: when the frame is
   // not where they look, the desktop is asked for them.
   virtual void CallForUser(TIrcWindow& window, const QString& sender, const QString& text) = 0;
+  // The scrollback budget the windows share; nothing: each keeps its own.
+  virtual ScrollbackBudget* Scrollback() { return nullptr; }
 
  protected:
   ~WindowHost() = default;

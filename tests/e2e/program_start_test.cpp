@@ -54,6 +54,13 @@ class ProgramStartTest : public testing::Test {
     return std::make_unique<Child>(argv, where.string(), environment, -1, errorFd);
   }
 
+  // A private runtime folder for the hand-over socket: its variable.
+  static std::string PrivateRuntimeFolder(const fs::path& runtime) {
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    return "XDG_RUNTIME_DIR=" + runtime.string();
+  }
+
   // True when bob, asking the server, finds `nick` in `channel`.
   bool SeenIn(const std::string& nick, const std::string& channel) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -126,9 +133,7 @@ TEST_F(ProgramStartTest, FromAShellTheCurrentDirectoryWithoutRuntimeWarnings) {
 
 TEST_F(ProgramStartTest, ALinkOpensInTheRunningProgramAndNoSecondClient) {
   const fs::path runtime = fs::path(top_.path) / "run";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
-  const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + runtime.string();
+  const std::string runtimeVariable = PrivateRuntimeFolder(runtime);
   // The saved server cannot be reached: the link's server is used instead.
   WriteFiles(shell_, "linky", "#first");
   SessionSettings unreachable{"127.0.0.1", "1", "linky", "linky", "linky"};
@@ -157,6 +162,68 @@ pid_t ListenerOf(const fs::path& socket) {
                      ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
   ::close(fd);
   return known ? peer.pid : -1;
+}
+
+// A link the hand-over cannot carry (a line break, more than 1,024 bytes)
+// is refused by the second start, which ends at once and says why; the
+// client that runs is all there is.
+TEST_F(ProgramStartTest, ALinkThatCannotBeHandedOverStartsNoSecondClient) {
+  const fs::path runtime = fs::path(top_.path) / "run";
+  const std::string runtimeVariable = PrivateRuntimeFolder(runtime);
+  WriteFiles(shell_, "keepy", "#kept");
+  auto running = Start({}, shell_, {runtimeVariable});
+  ASSERT_TRUE(SeenIn("keepy", "#kept"));
+  ASSERT_EQ(ListenerOf(runtime / "zelko.socket"), running->Pid());
+
+  const std::string link = "irc://127.0.0.1:" + std::to_string(server_->Port()) + "/";
+  std::string channels = "#c0";
+  for (int k = 1; channels.size() <= 1024; ++k) channels += ",#c" + std::to_string(k);
+  const struct {
+    std::string link;
+    const char* said;
+  } cases[] = {
+      {link + "#a\r\nJOIN #evil", "line break"},
+      {link + channels, "longer than 1,024 bytes"},
+  };
+  for (const auto& c : cases) {
+    const std::string errors = top_.File("refused.txt");
+    const int errorFd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errorFd, 0);
+    auto second = Start({c.link}, shell_, {runtimeVariable}, errorFd);
+    ::close(errorFd);
+    EXPECT_EQ(second->WaitForExit(10s), 1) << c.said << ": no second client runs";
+    EXPECT_NE(ReadBytes(errors).find(c.said), std::string::npos) << ReadBytes(errors);
+    EXPECT_EQ(ListenerOf(runtime / "zelko.socket"), running->Pid());
+  }
+}
+
+// Two starts with links at the same moment, no client running yet: one
+// client runs, and the other start ends (its link handed over to it).
+TEST_F(ProgramStartTest, TwoStartsAtTheSameMomentMakeOneClient) {
+  const fs::path runtime = fs::path(top_.path) / "run";
+  const std::string runtimeVariable = PrivateRuntimeFolder(runtime);
+  WriteFiles(shell_, "twice", "#start");
+  const std::string link = "irc://127.0.0.1:" + std::to_string(server_->Port());
+  std::unique_ptr<Child> starts[] = {Start({link + "/#one"}, shell_, {runtimeVariable}),
+                                     Start({link + "/#two"}, shell_, {runtimeVariable})};
+  std::optional<int> ended;
+  int stays = -1;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    for (int k = 0; k < 2 && !ended; ++k) {
+      if ((ended = starts[k]->WaitForExit(20ms))) stays = 1 - k;
+    }
+  }
+  ASSERT_TRUE(ended) << "both starts run a client";
+  ASSERT_GE(stays, 0);
+  EXPECT_TRUE(SeenIn("twice", "#start"));
+  EXPECT_FALSE(starts[stays]->WaitForExit(200ms)) << "the client that runs stays";
+  EXPECT_EQ(ListenerOf(runtime / "zelko.socket"), starts[stays]->Pid());
+  // Handed over (0), or refused when the client was still starting (1).
+  EXPECT_TRUE(*ended == 0 || *ended == 1) << *ended;
+  if (*ended == 0) {
+    EXPECT_TRUE(SeenIn("twice", stays == 0 ? "#two" : "#one"));
+  }
 }
 
 // A link opened as a browser opens it: through the installed menu entry's

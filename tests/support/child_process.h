@@ -60,6 +60,8 @@ class Child {
     }
     return std::nullopt;
   }
+  // The child's process id while it runs; -1 once it ended.
+  pid_t Pid() const { return pid_; }
   // Sends the child a signal (while it runs).
   void Signal(int signal) {
     if (pid_ > 0) ::kill(pid_, signal);

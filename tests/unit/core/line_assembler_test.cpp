@@ -142,6 +142,43 @@ TEST(LineAssemblerTest, OverlongLineKeepsItsStartAndDropsTheRest) {
   }
 }
 
+// A cut at 2,540 bytes that falls inside a UTF-8 character moves back to
+// the character's start, whether the line comes whole or a byte at a time,
+// with or without tags; bytes of 8-bit text are characters of their own.
+TEST(LineAssemblerTest, OverlongLineIsCutAtAWholeCharacter) {
+  const auto repeat = [](std::string_view unit, std::size_t count) {
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) text += unit;
+    return text;
+  };
+  struct CutCase {
+    const char* what;
+    std::string line;
+    std::size_t kept;  // bytes of the line's text left
+  };
+  const CutCase cases[] = {
+      {"900 euro signs: 846 whole", repeat("\xE2\x82\xAC", 900), 2538},
+      {"two-byte characters: the cut falls between two", repeat("\xC3\xA9", 1300), 2540},
+      {"one byte in, a two-byte character", "x" + repeat("\xC3\xA9", 1300), 2539},
+      {"four-byte characters", repeat("\xF0\x9F\x98\x80", 700), 2540},
+      {"four-byte characters, one byte in", "x" + repeat("\xF0\x9F\x98\x80", 700), 2537},
+      {"8-bit text is cut at the byte", repeat("\xE9", 3000), 2540},
+  };
+  for (const CutCase& c : cases) {
+    for (const std::string tags : {"", "@time=2027-01-03T10:00:00.000Z "}) {
+      for (const std::size_t piece : {std::size_t{1}, std::size_t{20'000}}) {
+        const std::string stream = tags + c.line + "\r\nPING :x\r\n";
+        LineAssembler assembler;
+        for (std::size_t at = 0; at < stream.size(); at += piece) {
+          assembler.Feed(stream.substr(at, piece));
+        }
+        EXPECT_EQ(Drain(assembler), (Lines{c.line.substr(0, c.kept), "PING :x"}))
+            << c.what << " " << tags << " pieces of " << piece;
+      }
+    }
+  }
+}
+
 TEST(LineAssemblerTest, FinishCompletesTheUnterminatedLine) {
   LineAssembler assembler;
   assembler.Feed("ERROR :Closing\r\n:srv NOTICE bob :cut sh");

@@ -12,6 +12,7 @@
 
 #include "core/session.h"
 #include "core/windows.h"
+#include "protocol/utf8.h"
 #include "tests/support/recording_core.h"
 #include "tests/support/temp_dir.h"
 
@@ -327,6 +328,26 @@ TEST_F(TickTest, ALongMessageIsShownWhole) {
   ASSERT_EQ(query->Lines().size(), 1u);
   EXPECT_EQ(query->Lines()[0].size(), 6 + text.size());
   EXPECT_EQ(query->Lines()[0], "*bob* " + text);
+}
+
+// A message of 900 euro signs (2,700 bytes) is cut where the received line
+// is, at a whole character: the part kept is still read as UTF-8, not shown
+// as a byte a character.
+TEST_F(TickTest, AMessageCutInsideACharacterStaysUtf8) {
+  Welcome();
+  std::string euros;
+  for (int k = 0; k < 900; ++k) euros += "\xE2\x82\xAC";
+  for (const std::string tags : {"", "@time=2027-01-03T10:00:00.000Z "}) {
+    const std::string prefix = ":bob!b@h PRIVMSG me :";
+    client.Receive(tags + prefix + euros);
+    RecordingView* query = client.desktop.Window("bob");
+    ASSERT_NE(query, nullptr);
+    const std::string shown = query->Lines().back();
+    const std::size_t whole = (kChunkText * kChunkCount - prefix.size()) / 3;
+    EXPECT_TRUE(shown.substr(shown.find("*bob* ")) == "*bob* " + euros.substr(0, whole * 3))
+        << tags << shown.size();
+    EXPECT_TRUE(IsValidUtf8(shown)) << tags;
+  }
 }
 
 TEST_F(TickTest, AClosedConnectionIsNoticedAfterItsLastLines) {
