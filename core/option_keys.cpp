@@ -126,9 +126,14 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
      .defaultText = "10000",
      .min = 0, .max = 1000000, .codec = NumberOption<&Options::scrollbackLines>},
     {.name = "scrollback_mib", .page = kDisplayPage, .label = "Scrollback &MiB a window",
+     .description = "The most text each window keeps, in MiB; its oldest lines go first beyond "
+                     "it.",
      .defaultText = "5", .min = 1, .max = 4096, .codec = NumberOption<&Options::scrollbackMiB>},
     {.name = "scrollback_total_mib", .page = kDisplayPage,
-     .label = "Scrollback MiB of &all windows", .defaultText = "256", .min = 1, .max = 65536,
+     .label = "Scrollback MiB of &all windows",
+     .description = "The most text all windows together keep, in MiB; the oldest lines of any "
+                     "window go first beyond it.",
+     .defaultText = "256", .min = 1, .max = 65536,
      .codec = NumberOption<&Options::scrollbackTotalMiB>},
     {.name = "download_folder", .page = kDccPage, .label = "&Download folder",
      .description = "The folder files received by DCC go into (a relative folder is beside the "
