@@ -107,30 +107,41 @@ class StopAtStartTest : public LastingFrameTest {
 
 // The boxes of the first connection at start, before the ticks run: the
 // signal dismisses them (and each box that follows), then the frame closes
-// as Exit closes it.
-TEST_F(StopAtStartTest, TheTlsHandshakeBox) {
-  connector.Failures().push_back({ConnectError::TlsFailed, "TLS handshake failed: wrong version number"});
-  WriteSettings();
-  EXPECT_TRUE(StartUp());
-  EXPECT_EQ(signal.seen, "MessageBox");
-  EXPECT_TRUE(FrameCloses());
-  EXPECT_TRUE(signal.left.empty()) << signal.left.front().toStdString();
-  EXPECT_TRUE(frame->EndedUnattended());
-}
+// as Exit closes it. A dismissed certificate question trusts nothing.
+struct FirstConnectionBox {
+  const char* name;
+  ConnectError error;
+  const char* reason;
+  const char* box;
+};
+void PrintTo(const FirstConnectionBox& box, std::ostream* out) { *out << box.name; }
 
-// Dismissed, the question trusts nothing.
-TEST_F(StopAtStartTest, TheCertificateQuestion) {
-  ConnectFailure failure{ConnectError::CertificateRefused, "self-signed certificate"};
+class StopInFirstConnectionTest : public StopAtStartTest,
+                                  public ::testing::WithParamInterface<FirstConnectionBox> {};
+
+TEST_P(StopInFirstConnectionTest, EndsAsExitEnds) {
+  ConnectFailure failure{GetParam().error, GetParam().reason};
   failure.fingerprint = std::string(64, 'a');
   connector.Failures().push_back(failure);
   WriteSettings();
   EXPECT_TRUE(StartUp());
-  EXPECT_EQ(signal.seen, "QuestionBox");
+  EXPECT_EQ(signal.seen, GetParam().box);
   EXPECT_TRUE(FrameCloses());
   EXPECT_TRUE(signal.left.empty()) << signal.left.front().toStdString();
   EXPECT_TRUE(frame->EndedUnattended());
   EXPECT_TRUE(TrustedFingerprints(context->options, "127.0.0.1").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, StopInFirstConnectionTest,
+    ::testing::Values(
+        FirstConnectionBox{"TlsHandshake", ConnectError::TlsFailed,
+                           "TLS handshake failed: wrong version number", "MessageBox"},
+        FirstConnectionBox{"CertificateQuestion", ConnectError::CertificateRefused,
+                           "self-signed certificate", "QuestionBox"}),
+    [](const ::testing::TestParamInfo<FirstConnectionBox>& info) {
+      return std::string(info.param.name);
+    });
 
 // A first-start dialog, and the box of a link that cannot be opened (shown
 // before the start reads its settings): the start ends there, nothing
