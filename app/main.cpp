@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   zelko::TIrcFrame frame;
   zelko::ClientContext context(frame, connector, clock);
   frame.Attach(context);
+  frame.HearStopSignals();  // also in the boxes of the start, before the ticks run
   if (const std::string problem = EnterFilesFolder(line); !problem.empty()) {
     frame.MessageBox(problem, "Fatal error", nullptr);
     return 1;

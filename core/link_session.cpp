@@ -1,5 +1,6 @@
 #include "core/link_session.h"
 
+#include "core/receive_loop.h"
 #include "core/server_registration.h"
 #include "core/server_target.h"
 #include "core/session.h"
@@ -21,6 +22,33 @@ std::string ShownLink(std::string_view text) {
   }
   if (text.size() > kMaxShownLink) shown += "...";
   return shown;
+}
+
+// "irc.example.net port 6697 (TLS)"
+std::string ServerText(std::string_view host, std::uint16_t port, bool tls) {
+  return std::string(host) + " port " + std::to_string(port) + (tls ? " (TLS)" : "");
+}
+
+// Until the client holds several networks a link for another server takes
+// the place of the connection: the person says so first. Only Yes switches.
+bool PersonSwitches(CoreContext& context, const IrcLink& link) {
+  if (!context.session.connected) return true;
+  const ServerTarget& now = context.target;
+  return context.desktop.Ask("The link is for another server. Leave " +
+                                 ServerText(now.host, now.port, now.tls) + " and connect to " +
+                                 ServerText(link.host, link.port, link.tls) +
+                                 "?\n\nThe channel and query windows close.",
+                             "Open the link", "&Yes", "&No");
+}
+
+// The server connected now hears the farewell, and its channel and query
+// windows close: none of its channels is joined on the other server.
+void LeaveServer(CoreContext& context) {
+  if (context.session.connected) {
+    context.SendLine(kFarewellLine, SendKind::User);
+    context.connection.FlushAll(std::chrono::milliseconds(0));
+  }
+  CloseConversationWindows(context);
 }
 
 }  // namespace
@@ -58,6 +86,8 @@ void OpenLink(CoreContext& context, std::string_view text) {
     JoinLinkChannels(context);
     return;
   }
+  if (!PersonSwitches(context, *link)) return;
+  LeaveServer(context);
   UseLinkForThisRun(context, *link);
   ConnectWithSettings(context);
 }

@@ -27,8 +27,10 @@ bool IsCurrentServer(const CoreContext& context, const IrcLink& link);
 void UseLinkForThisRun(CoreContext& context, const IrcLink& link);
 
 // A link while the program runs: the server connected now gets the
-// channels joined at once; another server is connected to in its place.
-// A link that cannot be used changes nothing.
+// channels joined at once; another server is connected to in its place
+// once the person agrees (asked while connected), the channel and query
+// windows of the last one closed. A link that cannot be used changes
+// nothing.
 void OpenLink(CoreContext& context, std::string_view text);
 
 // The link's channels, once the server has welcomed the user, in JOIN

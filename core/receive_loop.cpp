@@ -51,8 +51,9 @@ int LastServerConversation(const CoreContext& context) {
   return 0;
 }
 
-// Without a connection no channel or query window stays: each closes, the
-// last entry first, a channel window without asking to part. DCC Chat
+}  // namespace
+
+// The last entry first, a channel window without asking to part. DCC Chat
 // windows stay: their connections do not go through the server. Nothing is
 // kept across a close, which may run a modal box and a nested tick.
 void CloseConversationWindows(CoreContext& context) {
@@ -67,6 +68,8 @@ void CloseConversationWindows(CoreContext& context) {
     if (context.windows.ConversationCount() >= count) return;  // refused: next tick
   }
 }
+
+namespace {
 
 bool ListsNick(const ConversationView& window, std::string_view nick) {
   for (int p = 0; p < window.NameCount(); ++p) {
@@ -121,6 +124,12 @@ void LeaveChannel(CoreContext& context, const ServerLineResult& result) {
 // :bob!b@h NICK :robert   /   :srv 001 me :Welcome ...
 void ChangeNick(CoreContext& context, const ServerLineResult& result) {
   context.desktop.SetFrameTitle(std::string(kFrameTitlePrefix) + context.settings.ownNick + ")");
+  // The welcome is the server's: channel windows still listing the user (a
+  // new connection made in place of the last one) never show it.
+  if (result.welcome) {
+    if (!result.Display(1).empty()) ShowInServerWindow(context, result.Display(1));
+    return;
+  }
   const bool matched = ScanNameLists(context, result.target, result.Display(1));
   // The user's own change (and the welcome, which names the user) shows in
   // the server window when no channel lists the user.

@@ -44,6 +44,11 @@ void LoseConnection(CoreContext& context, std::string_view why);
 // leaves its lines to the server window.
 void ReportUnsentLines(CoreContext& context);
 
+// Closes the channel and query windows of the server (not DCC chats): so
+// does every tick while there is no connection (unless the windows are kept
+// for a reconnection), and a change to another server.
+void CloseConversationWindows(CoreContext& context);
+
 // Applies one interpreted line to the windows.
 void RouteServerLine(CoreContext& context, const ServerLineResult& result);
 

@@ -8,6 +8,7 @@
 
 #include "core/config_file.h"
 #include "core/receive_loop.h"
+#include "core/received_line.h"
 #include "core/server_registration.h"
 #include "core/windows.h"
 #include "platform/signals.h"
@@ -311,14 +312,41 @@ void ApplyLogSettings(CoreContext& context) {
   context.log.Configure(context.options.logging, std::move(folder));
 }
 
+namespace {
+
+// After the QUIT: what still waits is written and what arrives is read (and
+// dropped: no window shows it any more) until the server closes, or says its
+// ERROR to a QUIT that went whole, or the deadline comes.
+void AwaitServerClose(CoreContext& context, Clock::TimePoint deadline) {
+  Connection& connection = context.connection;
+  ReceiveBuffer line;
+  for (;;) {
+    connection.FlushAll(std::chrono::milliseconds(0));
+    while (connection.NextLine(line)) {
+      if (EqualsIgnoreCase(CommandWord(line.Chunk(1)), "ERROR") && connection.QueuedLines() == 0) {
+        return;
+      }
+    }
+    const ReadStatus status = connection.Pump();
+    if (status == ReadStatus::Closed || status == ReadStatus::Failed) return;
+    const Clock::TimePoint now = context.clock.Now();
+    if (now >= deadline) return;
+    context.clock.SleepFor(std::min<std::chrono::milliseconds>(
+        std::chrono::milliseconds(10), std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+  }
+}
+
+}  // namespace
+
 std::vector<UnsentLine> SayFarewell(CoreContext& context, std::chrono::milliseconds budget) {
   Connection& connection = context.connection;
-  const std::chrono::milliseconds forQueued = budget * 9 / 10;
-  if (!connection.Drain(forQueued)) connection.GiveUpQueued();
+  const Clock::TimePoint deadline = context.clock.Now() + budget;
+  const std::chrono::milliseconds forFarewell = std::min(kFarewellCloseWait, budget * 3 / 10);
+  if (!connection.Drain(budget - forFarewell)) connection.GiveUpQueued();
   if (context.session.connected) {
     // The farewell goes even when lines had to be given up.
     connection.SendLine(kFarewellLine, SendKind::User);
-    connection.FlushAll(budget - forQueued);
+    AwaitServerClose(context, std::min(deadline, context.clock.Now() + forFarewell));
   }
   connection.Close();
   context.session.connected = false;

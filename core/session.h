@@ -10,7 +10,8 @@
 //   3. SayFarewell: queued lines at the usual pace, then "QUIT :Bye
 //      everybody!!!" when still connected, within a bounded wait; the lines
 //      that could not go in that time are returned to be named to the
-//      user; then the socket is closed.
+//      user; then the server's close (its ERROR) is awaited a little, and
+//      the socket is closed.
 #pragma once
 
 #include <chrono>
@@ -32,6 +33,12 @@ inline constexpr std::string_view kFarewellLine = "QUIT :Bye everybody!!!";
 // About ten seconds: the queued lines get nine of them (a server drops a
 // client that floods it, so the pacing holds), the farewell the last one.
 inline constexpr std::chrono::milliseconds kFarewellBudget{10000};
+// Of that budget, what the farewell keeps for itself: after its QUIT the
+// client reads on until the server closes (its ERROR comes first). A server
+// that reads its clients at its own pace drops the unread lines of a client
+// that has closed, and a socket closed with unread bytes is reset, which
+// loses what the server had not read yet: the QUIT would be lost.
+inline constexpr std::chrono::milliseconds kFarewellCloseWait{3000};
 
 // The port text read as a whole signed number: leading spaces skipped, an
 // optional sign, decimal digits or '$' and hexadecimal digits. Anything else

@@ -52,4 +52,6 @@ int TakeStopSignal() {
   return taken;
 }
 
+int StopSignalDescriptor() { return stopPipe[0]; }
+
 }  // namespace zelko

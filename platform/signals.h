@@ -20,5 +20,9 @@ bool CatchStopSignals();
 // The number of a stop signal that arrived since the last call, or 0.
 // Never blocks.
 int TakeStopSignal();
+// The pipe's reading end, readable while a stop signal waits to be taken:
+// an event loop watches it so that the signal is heard in every state.
+// -1 before CatchStopSignals made the pipe.
+int StopSignalDescriptor();
 
 }  // namespace zelko

@@ -159,6 +159,7 @@ void HandleWelcome(Interpretation& it) {
   if (!nick.empty()) it.env.ownNick = Cut(nick, kMaxSetting);
   it.result.code = RouteNickChange;
   it.result.aboutUser = true;
+  it.result.welcome = true;
   it.SetTarget(it.env.ownNick);
   state.Welcomed = true;
   state.names.Reset();  // a fresh registration: nothing is outstanding

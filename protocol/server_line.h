@@ -57,6 +57,9 @@ struct ServerLineResult {
   std::string secondText;
   // A nick change of the user's own (NICK from the user, the welcome).
   bool aboutUser = false;
+  // The server's welcome (001): a server line, for the server window only,
+  // whichever windows list the nick it names.
+  bool welcome = false;
   const std::string& Display(int n) const { return display[n - 1]; }
   std::string& Display(int n) { return display[n - 1]; }
 };

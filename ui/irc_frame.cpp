@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QSocketNotifier>
 #include <QThread>
 #include <memory>
 
@@ -329,6 +330,13 @@ void TIrcFrame::Exit() { close(); }
 
 bool TIrcFrame::SetUp() {
   ClientContext& context = *context_;
+  // A stop signal heard in a box or dialog so far ends the start here:
+  // nothing was read or changed that Exit would save.
+  const auto stopped = [this] {
+    if (endRequested_) EndProgram(0);
+    return endRequested_;
+  };
+  if (stopped()) return false;
   const bool firstStart = !ReadSettingsFile(context);
   if (firstStart) {
     if (startLink_) {  // the link's server is the likely choice
@@ -346,12 +354,14 @@ bool TIrcFrame::SetUp() {
     };
     std::string refusal;
     if (!ShowServerDialog(nullptr, &refusal)) {
+      if (stopped()) return false;
       const SessionSettings& s = context.settings;
       if (refusal.empty()) refusal = ServerAnswerProblem(s.serverHost, s.portText).value_or("");
       if (!refusal.empty()) return fatal(refusal);
     }
     refusal.clear();
     ShowPersonalDialog(nullptr, &refusal);
+    if (stopped()) return false;
     if (const std::optional<std::string> problem = FirstStartProblem(context)) {
       return fatal(refusal.empty() ? *problem : refusal);
     }
@@ -370,6 +380,9 @@ bool TIrcFrame::SetUp() {
   QApplication::processEvents();
   OpenConversationWindow(context);
   if (endCode_) return false;
+  // A stop signal heard in a box of the first connection is carried on by
+  // the first tick: the end then runs as Exit's, settings saved.
+  ticksStarted_ = true;
   ticks_.Start();
   SetFrameTitle(std::string(kFrameTitlePrefix) + context.settings.ownNick + ")");
   return true;
@@ -454,8 +467,28 @@ void TIrcFrame::RequestEnd() {
   ContinueEnd();
 }
 
+void TIrcFrame::HearStopSignals() {
+  const int descriptor = StopSignalDescriptor();
+  if (descriptor < 0 || stopSignals_) return;
+  stopSignals_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+  connect(stopSignals_, &QSocketNotifier::activated, this, [this] { HearStopSignal(); });
+}
+
+// The notifier fires in whatever loop runs: the main one, a dialog's or a
+// box's, also one at start before the ticks run.
+void TIrcFrame::HearStopSignal() {
+  // Once the ticks run, a tick takes the signal in (after what has arrived).
+  if (ticksStarted_ && !ticks_.InTick()) ticks_.Tick();
+  if (TakeStopSignal() == 0) return;
+  endUnattended_ = true;
+  RequestEnd();
+}
+
 // Open dialogs are dismissed one by one (each unwinds its own loop), then
-// the frame closes as Exit closes it; the ticks carry this on.
+// the frame closes as Exit closes it; the ticks carry this on. Before the
+// ticks run (a box or dialog at start) this carries itself on, so that each
+// box the start opens meanwhile goes too; SetUp then stops, or its first
+// tick closes the frame.
 void TIrcFrame::ContinueEnd() {
   if (QWidget* modal = QApplication::activeModalWidget()) {
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
@@ -463,10 +496,15 @@ void TIrcFrame::ContinueEnd() {
     } else {
       modal->close();
     }
+  } else if (ticksStarted_ && !ticks_.InModalLoop()) {  // else its loop is still unwinding
+    close();
     return;
   }
-  if (ticks_.InModalLoop()) return;  // its loop is still unwinding
-  close();
+  if (!ticksStarted_) {
+    QTimer::singleShot(kTickMilliseconds, this, [this] {
+      if (!ticksStarted_ && !endCode_) ContinueEnd();
+    });
+  }
 }
 
 void TIrcFrame::SessionEnding() {

@@ -30,6 +30,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QSocketNotifier;
 
 namespace zelko {
 
@@ -70,6 +71,10 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // Ends the program as Exit does, closing any dialog that is open first
   // (a logout, a signal).
   void RequestEnd();
+  // From now on a stop signal (platform/signals.h) is heard in every state:
+  // in the ticks, inside any dialog or box, and in those at start before the
+  // ticks run. After CatchStopSignals; without its pipe only the ticks hear.
+  void HearStopSignals();
   // The desktop session ends: what must not be lost is written now, then
   // the program ends.
   void SessionEnding();
@@ -148,6 +153,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // ZELKO.INI now, when the first start is over; a failure is shown.
   void WriteSettingsNow();
   void ContinueEnd();
+  void HearStopSignal();
 
   ClientContext* context_ = nullptr;
   QWidget* client_ = nullptr;
@@ -169,6 +175,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   };
   std::optional<std::string> recordFile_;
   bool setUpDone_ = false;
+  bool ticksStarted_ = false;  // SetUp has started the ticks
+  QPointer<QSocketNotifier> stopSignals_;
   bool endRequested_ = false;
   bool endUnattended_ = false;
   QPointer<TIrcWindow> toActivate_;  // opened during this tick, newest

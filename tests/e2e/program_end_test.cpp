@@ -17,6 +17,7 @@
 #include "tests/integration/ngircd_server.h"
 #include "tests/integration/raw_client.h"
 #include "tests/support/child_process.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelko {
@@ -75,6 +76,44 @@ TEST_F(ProgramEndTest, AStopSignalEndsAsExitDoes) {
     EXPECT_NE(logged.find(" --- Session start\n"), std::string::npos) << logged;
     EXPECT_TRUE(logged.ends_with(" --- Session end\n")) << logged;
   }
+}
+
+// A link for another server handed over while connected waits for the
+// person's answer (nobody answers here): the program stays on its server and
+// never reaches the other one; a stop signal then ends it through the open
+// question, as Exit ends it.
+TEST_F(ProgramEndTest, ALinkForAnotherServerWaitsForAnAnswerAndASignalEndsIt) {
+  const fs::path folder = fs::path(top_.path) / "asked";
+  const fs::path runtime = fs::path(top_.path) / "run";
+  fs::create_directories(folder);
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const SessionSettings settings{"127.0.0.1", std::to_string(server_->Port()), "asked", "asked",
+                                 "asked"};
+  std::ofstream(folder / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+  std::ofstream(folder / "AUTOEXEC.IRC") << "/join #stay\n";
+  RawClient bob(server_->Port());
+  ASSERT_TRUE(bob.Register("bobasked"));
+  ASSERT_TRUE(bob.Send("JOIN #stay"));
+  ASSERT_TRUE(bob.WaitFor(" 366 "));
+  const std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "HOME=" + top_.path,
+                                             "XDG_RUNTIME_DIR=" + runtime.string()};
+  Child zelko({ZELKO_BINARY}, folder.string(), environment);
+  ASSERT_TRUE(bob.WaitFor(" JOIN ", 15s));
+
+  LoopbackListener other;
+  ASSERT_TRUE(other.Listening());
+  Child second({ZELKO_BINARY, "irc://127.0.0.1:" + std::to_string(other.Port()) + "/#else"},
+               folder.string(), environment);
+  EXPECT_EQ(second.WaitForExit(10s), 0) << "the second start hands over and ends";
+  EXPECT_EQ(other.Accept(2s), -1) << "the other server is reached only after a Yes";
+
+  zelko.Signal(SIGTERM);
+  const std::optional<std::string> quit = bob.WaitFor(" QUIT ", 15s);
+  ASSERT_TRUE(quit);
+  EXPECT_NE(quit->find("Bye everybody!!!"), std::string::npos) << *quit;
+  EXPECT_EQ(zelko.WaitForExit(15s), 0);
+  EXPECT_EQ(other.Accept(0ms), -1);
 }
 
 }  // namespace

@@ -112,4 +112,19 @@ bool RawClient::WaitForClose(std::chrono::milliseconds wait) {
   return closed_;
 }
 
+bool RawClient::TakeArrived() {
+  while (fd_ >= 0 && !closed_) {
+    char block[65536];
+    const ssize_t n = ::recv(fd_, block, sizeof block, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      closed_ = true;
+      break;
+    }
+    buffer_.append(block, static_cast<std::size_t>(n));
+  }
+  return closed_ || fd_ < 0;
+}
+
 }  // namespace zelko

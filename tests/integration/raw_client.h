@@ -38,6 +38,9 @@ class RawClient {
                                      std::chrono::milliseconds wait = kWait);
   // True when the server closed the connection within `wait`.
   bool WaitForClose(std::chrono::milliseconds wait = kWait);
+  // Takes in what has arrived, without waiting (ReadLine hands it out);
+  // true once the other end has closed (or reset) the connection.
+  bool TakeArrived();
   void Close();
   // Sends each write at once (no coalescing of small writes).
   void NoDelay();

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <csignal>
 #include <fstream>
 
+#include "core/config_file.h"
+#include "core/link_session.h"
 #include "core/settings_file.h"
 #include "platform/signals.h"
 #include "tests/support/temp_dir.h"
@@ -59,6 +63,106 @@ TEST_F(LastingFrameTest, AStopSignalEndsTheProgramThroughAnOpenDialog) {
   EXPECT_TRUE(FrameCloses());
   EXPECT_TRUE(frame->EndedUnattended());
   EXPECT_TRUE(context->ClosingDown);
+}
+
+// Sends SIGTERM once, as soon as a box or dialog opens. A box the program
+// leaves open after that is closed here after three seconds and named in
+// `left`, so that a test never hangs on it.
+class StopSignalInBox {
+ public:
+  StopSignalInBox() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+  QString seen;               // the object name of the box the signal came in
+  std::vector<QString> left;  // boxes still open three seconds after it
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (seen.isEmpty()) {
+      seen = modal->objectName();
+      since_.start();
+      std::raise(SIGTERM);
+    } else if (since_.elapsed() > 3000) {
+      left.push_back(modal->objectName());
+      modal->close();
+      since_.start();
+    }
+  }
+  QTimer timer_;
+  QElapsedTimer since_;
+};
+
+class StopAtStartTest : public LastingFrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CatchStopSignals());
+    frame->HearStopSignals();
+  }
+  StopSignalInBox signal;
+};
+
+// The boxes of the first connection at start, before the ticks run: the
+// signal dismisses them (and each box that follows), then the frame closes
+// as Exit closes it. A dismissed certificate question trusts nothing.
+struct FirstConnectionBox {
+  const char* name;
+  ConnectError error;
+  const char* reason;
+  const char* box;
+};
+void PrintTo(const FirstConnectionBox& box, std::ostream* out) { *out << box.name; }
+
+class StopInFirstConnectionTest : public StopAtStartTest,
+                                  public ::testing::WithParamInterface<FirstConnectionBox> {};
+
+TEST_P(StopInFirstConnectionTest, EndsAsExitEnds) {
+  ConnectFailure failure{GetParam().error, GetParam().reason};
+  failure.fingerprint = std::string(64, 'a');
+  connector.Failures().push_back(failure);
+  WriteSettings();
+  EXPECT_TRUE(StartUp());
+  EXPECT_EQ(signal.seen, GetParam().box);
+  EXPECT_TRUE(FrameCloses());
+  EXPECT_TRUE(signal.left.empty()) << signal.left.front().toStdString();
+  EXPECT_TRUE(frame->EndedUnattended());
+  EXPECT_TRUE(TrustedFingerprints(context->options, "127.0.0.1").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, StopInFirstConnectionTest,
+    ::testing::Values(
+        FirstConnectionBox{"TlsHandshake", ConnectError::TlsFailed,
+                           "TLS handshake failed: wrong version number", "MessageBox"},
+        FirstConnectionBox{"CertificateQuestion", ConnectError::CertificateRefused,
+                           "self-signed certificate", "QuestionBox"}),
+    [](const ::testing::TestParamInfo<FirstConnectionBox>& info) {
+      return std::string(info.param.name);
+    });
+
+// A first-start dialog, and the box of a link that cannot be opened (shown
+// before the start reads its settings): the start ends there, nothing
+// written, nothing connected.
+TEST_F(StopAtStartTest, AFirstStartDialog) {
+  EXPECT_FALSE(StartUp());
+  EXPECT_EQ(signal.seen, "Server options");
+  EXPECT_TRUE(signal.left.empty()) << signal.left.front().toStdString();
+  EXPECT_EQ(frame->EndRequested(), 0);
+  EXPECT_FALSE(std::filesystem::exists(directory / "ZELKO.INI"));
+  EXPECT_TRUE(connector.Attempts().empty());
+}
+
+TEST_F(StopAtStartTest, TheBoxOfALinkThatCannotBeOpened) {
+  WriteSettings();
+  EXPECT_FALSE(UsableLink(*context, "irc://"));
+  EXPECT_EQ(signal.seen, "MessageBox");
+  EXPECT_FALSE(StartUp());
+  EXPECT_TRUE(signal.left.empty()) << signal.left.front().toStdString();
+  EXPECT_EQ(frame->EndRequested(), 0);
+  EXPECT_TRUE(connector.Attempts().empty());
 }
 
 TEST_F(LastingFrameTest, TheSessionsEndWritesTheSettingsAndEnds) {

@@ -34,7 +34,9 @@ TEST_F(LinkSessionTest, TheLinksServerIsForThisRunOnly) {
   ASSERT_EQ(rig.connector.attempts.size(), 1u);
   EXPECT_EQ(rig.connector.attempts[0], std::make_pair(std::string("127.0.0.1"), std::uint16_t{7000}));
   EXPECT_EQ(rig.serverWindow.title, "Server window (127.0.0.1)");
-  // A second link to yet another server: the person's server is still kept.
+  // A second link to yet another server (the person agrees to leave the
+  // first): the person's server is still kept.
+  rig.desktop.answers = {true};
   OpenLink(context, "irc://irc.other.net/");
   EXPECT_EQ(rig.connector.attempts.back().first, "irc.other.net");
   ASSERT_TRUE(WriteSettingsFile(context));
@@ -86,6 +88,7 @@ TEST_F(LinkSessionTest, AnIrcsLinkConnectsOverTlsForThisRunOnly) {
   EXPECT_EQ(SettingsToSave(context).portText, "6667");
   // The same server over plain text is another server: it connects again.
   Welcome();
+  rig.desktop.answers = {true};
   OpenLink(context, "irc://irc.example.net:6697/#b");
   ASSERT_EQ(rig.connector.requests.size(), 2u);
   EXPECT_FALSE(rig.connector.requests[1].tls);

@@ -51,8 +51,19 @@ class StubDesktop final : public Desktop {
     return std::nullopt;
   }
   void EndProgram(int code) override { exitCode = code; }
+  // Answered from `answers`, first first; declined when none is left.
+  bool Ask(std::string_view text, std::string_view caption, std::string_view,
+           std::string_view) override {
+    questions.push_back(std::string(caption) + ": " + std::string(text));
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
 
   std::vector<std::string> boxes;
+  std::vector<std::string> questions;
+  std::vector<bool> answers;
   std::optional<int> exitCode;
 };
 

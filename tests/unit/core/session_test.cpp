@@ -238,6 +238,35 @@ TEST_F(SessionTest, FarewellKeepsThePacingAndNamesWhatDidNotGo) {
   EXPECT_EQ(unsent.back().line, "PRIVMSG NickServ :IDENTIFY ***");
 }
 
+// After its QUIT the client reads on until the server says its ERROR or
+// closes, at most kFarewellCloseWait, and keeps within the whole budget.
+TEST_F(SessionTest, FarewellAwaitsTheServersCloseAfterTheQuit) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arriving;
+    bool closes;
+    std::chrono::milliseconds waited;  // on the hand-moved clock
+  } cases[] = {
+      {"ERROR", {":srv NOTICE bob :late\r\n", "ERROR :Closing link\r\n"}, false, {}},
+      {"close", {":srv NOTICE bob :late\r\n"}, true, {}},
+      {"silent", {}, false, kFarewellCloseWait},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectWithSettings(context);
+    const auto peer = rig.connector.Last();
+    peer->incoming.assign(c.arriving.begin(), c.arriving.end());
+    peer->closed = c.closes;
+    const auto start = rig.clock.Now();
+    SayFarewell(context);
+    EXPECT_EQ(peer->Lines().back(), "QUIT :Bye everybody!!!\r\n");
+    EXPECT_GE(rig.clock.Now() - start, c.waited);
+    EXPECT_LE(rig.clock.Now() - start, c.waited + std::chrono::milliseconds(20));
+    EXPECT_TRUE(peer->incoming.empty());
+    EXPECT_TRUE(peer->destroyed);
+  }
+}
+
 TEST_F(SessionTest, FarewellWithoutConnectionClosesSilently) {
   ConnectWithSettings(context);
   const auto peer = rig.connector.Last();
