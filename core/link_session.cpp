@@ -1,5 +1,7 @@
 #include "core/link_session.h"
 
+#include <algorithm>
+
 #include "core/receive_loop.h"
 #include "core/server_registration.h"
 #include "core/server_target.h"
@@ -82,7 +84,12 @@ void OpenLink(CoreContext& context, std::string_view text) {
   const std::optional<IrcLink> link = UsableLink(context, text);
   if (!link) return;
   if (IsCurrentServer(context, *link)) {
-    context.linkChannels = link->channels;
+    // Before the welcome, the channels an earlier link asked for still wait.
+    for (const std::string& channel : link->channels) {
+      if (std::ranges::find(context.linkChannels, channel) == context.linkChannels.end()) {
+        context.linkChannels.push_back(channel);
+      }
+    }
     JoinLinkChannels(context);
     return;
   }

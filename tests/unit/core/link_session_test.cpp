@@ -79,6 +79,14 @@ TEST_F(LinkSessionTest, TheServerConnectedNowJustJoins) {
   EXPECT_EQ(Sent().back(), "JOIN #x,#y\r\n");
 }
 
+TEST_F(LinkSessionTest, ALinkHandedOverBeforeTheWelcomeAddsItsChannels) {
+  OpenLink(context, "irc://10.1.2.3:6667/#one");
+  OpenLink(context, "irc://10.1.2.3/#two,#one");  // still registering
+  Welcome();
+  EXPECT_EQ(rig.connector.attempts.size(), 1u);
+  EXPECT_EQ(Sent().back(), "JOIN #one,#two\r\n");
+}
+
 TEST_F(LinkSessionTest, AnIrcsLinkConnectsOverTlsForThisRunOnly) {
   OpenLink(context, "ircs://irc.example.net/#a");
   ASSERT_EQ(rig.connector.requests.size(), 1u);
