@@ -86,7 +86,7 @@ std::string MalformedReport(std::size_t lineNumber) {
 
 // The value in the file's canonical form, or nothing when it is bad.
 std::optional<std::string> CanonicalValue(const OptionKey& key, std::string_view value) {
-  Options scratch;
+  Options scratch = DefaultOptions();
   if (key.codec.clear) key.codec.clear(scratch);
   if (!key.codec.read(key, value, scratch)) return std::nullopt;
   const std::vector<std::string> values = key.codec.values(key, scratch);

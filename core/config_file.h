@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/option_keys.h"
 #include "core/options.h"
 
 namespace zelko {
@@ -29,7 +30,7 @@ inline constexpr std::size_t kMaxConfigFileBytes = 1024 * 1024;
 inline constexpr unsigned kConfigFileMode = 0600;
 
 struct ConfigContent {
-  Options options;
+  Options options = DefaultOptions();
   std::vector<std::string> reports;  // "[CLIENT] ..." lines for the server window
 };
 

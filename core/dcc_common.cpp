@@ -3,6 +3,7 @@
 #include "core/dcc.h"
 #include "core/dcc_internal.h"
 #include "core/dcc_text.h"
+#include "core/option_keys.h"
 #include "core/windows.h"
 #include "protocol/ctcp.h"
 #include "protocol/dcc_offer.h"
@@ -191,7 +192,7 @@ void SayInChatWindow(CoreContext& context, std::string_view nick, std::string_vi
 
 std::string DownloadFolder(const CoreContext& context) {
   const std::string& folder = context.options.downloadFolder;
-  if (folder.empty()) return context.DataFile("downloads");
+  if (folder.empty()) return context.DataFile(DefaultOptions().downloadFolder);
   if (folder.front() == '/') return folder;
   return context.DataFile(folder);
 }

@@ -185,15 +185,19 @@ const OptionKey* FindOptionKey(std::string_view name) {
   return nullptr;
 }
 
-Options DefaultOptions() {
-  Options options;
-  for (const OptionKey& key : kOptionKeys) {
-    if (key.codec.clear) key.codec.clear(options);
-    if (!key.codec.repeatable || !key.defaultText.empty()) {
-      key.codec.read(key, key.defaultText, options);
+const Options& DefaultOptions() {
+  // A constant made from the constant table; a bad default text leaves its
+  // field bare, which the key table's test names.
+  static const Options defaults = [] {
+    Options options{};
+    for (const OptionKey& key : kOptionKeys) {
+      if (!key.codec.repeatable || !key.defaultText.empty()) {
+        key.codec.read(key, key.defaultText, options);
+      }
     }
-  }
-  return options;
+    return options;
+  }();
+  return defaults;
 }
 
 std::string ExpectedForm(const OptionKey& key) {

@@ -2,7 +2,8 @@
 // the file, its one default, how its text is read and written, and the page
 // and label of the Options dialog that shows it, and the line that documents it.
 //
-// A new setting is a field of Options and one row of kOptionKeys, e.g.
+// A new setting is a field of Options (no initialiser: the row holds the
+// default) and one row of kOptionKeys, e.g.
 //   {.name = "reconnect", .page = kConnectionPage, .label = "&Reconnect",
 //    .description = "A lost connection is tried again.",
 //    .defaultText = "yes", .codec = YesNoOption<&Options::reconnect>},
@@ -71,8 +72,9 @@ inline constexpr std::size_t kMaxOptionText = 400;
 // Every key, in the order the Options dialog lists them.
 std::span<const OptionKey> OptionKeys();
 const OptionKey* FindOptionKey(std::string_view name);
-// Every field at its row's default.
-Options DefaultOptions();
+// Every field at its row's default: each row's codec read on its default
+// text, once. The one way to make Options with the defaults.
+const Options& DefaultOptions();
 // What a valid value of the key looks like ("yes or no", ...), for reports.
 std::string ExpectedForm(const OptionKey& key);
 // Into `base`, what changed from `before` to `after` (an edit of a copy

@@ -1,7 +1,7 @@
 // The settings beyond the five of ZELKO.INI, as typed values. Their names in
 // "ZELKO.CFG", their defaults, how each is read and which Options page shows
 // it are rows of the key table (core/option_keys.h): a new setting is a field
-// here and one row there.
+// here, without an initialiser of its own, and one row there.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,9 @@ struct StsPolicy {
   bool operator==(const StsPolicy&) const = default;
 };
 
-// Every field's default is the default text of its row in the key table;
-// DefaultOptions() gives them.
+// A field's default is the default text of its row in the key table and is
+// spelled nowhere else: a bare Options{} holds zeros and empties, and
+// DefaultOptions() (core/option_keys.h) is how one with the defaults is made.
 struct Options {
   std::string serverPassword;
   SaslMechanism saslMechanism{};
@@ -47,10 +48,10 @@ struct Options {
   std::vector<TrustedCertificate> tlsTrustedFingerprints;
   std::vector<StsPolicy> stsPolicies;
   // A connection lost without the user asking is tried again.
-  bool reconnect = true;
+  bool reconnect{};
   // Silence from the server before a keep-alive PING; 0: never.
-  std::int64_t keepaliveSeconds = 120;
-  bool logging = true;
+  std::int64_t keepaliveSeconds{};
+  bool logging{};
   // Relative to the folder of the settings files.
   std::string logFolder;
   // DCC: where received files go (relative to the settings' folder), whether
@@ -58,23 +59,23 @@ struct Options {
   // address put in offers (empty: the server connection's own end) and the
   // ports listened on.
   std::string downloadFolder;
-  bool dccPassive = false;
+  bool dccPassive{};
   std::string dccOwnAddress;
   PortRange dccPorts;
 
   // How conversation windows show text.
-  bool showColours = true;  // no: formatting codes stripped, the text plain
-  TimestampForm timestamps = TimestampForm::HoursMinutes;
-  bool wrap = true;         // no: one line, the sideways scroll bar
-  bool nickColours = true;
+  bool showColours{};  // no: formatting codes stripped, the text plain
+  TimestampForm timestamps{};
+  bool wrap{};  // no: one line, the sideways scroll bar
+  bool nickColours{};
   std::vector<std::string> highlightWords;
-  bool notifications = true;
+  bool notifications{};
   // Lines each window keeps; 0: its last 32,767 characters.
-  std::int64_t scrollbackLines = 10000;
-  // MiB of text each window keeps at most (10,000 lines of up to 524 bytes
-  // fit), and all windows together: the oldest lines go first.
-  std::int64_t scrollbackMiB = 5;
-  std::int64_t scrollbackTotalMiB = 256;
+  std::int64_t scrollbackLines{};
+  // MiB of text each window keeps at most (the default lines of up to 524
+  // bytes fit), and all windows together: the oldest lines go first.
+  std::int64_t scrollbackMiB{};
+  std::int64_t scrollbackTotalMiB{};
 
   bool operator==(const Options&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/config_file.h"
+#include "core/option_keys.h"
 #include "core/receive_loop.h"
 #include "core/received_line.h"
 #include "core/server_registration.h"
@@ -307,7 +308,8 @@ void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::stri
 }
 
 void ApplyLogSettings(CoreContext& context) {
-  std::string folder = context.options.logFolder.empty() ? "logs" : context.options.logFolder;
+  const std::string& chosen = context.options.logFolder;
+  std::string folder = chosen.empty() ? DefaultOptions().logFolder : chosen;
   if (!folder.starts_with('/')) folder = context.DataFile(folder);
   context.log.Configure(context.options.logging, std::move(folder));
 }

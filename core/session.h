@@ -94,7 +94,7 @@ void AcceptPersonalDialog(CoreContext& context, std::string_view nick, std::stri
                           std::string_view loginName);
 
 // The logs as the settings want them: `logging`, and `log_folder` (a
-// relative folder is beside the settings files; empty: "logs").
+// relative folder is beside the settings files; empty: its default).
 void ApplyLogSettings(CoreContext& context);
 
 // The last step of the program's end (see above): the user's lines that

@@ -1,4 +1,5 @@
-// A range of TCP ports, both ends included.
+// A range of TCP ports, both ends included. The range DCC listens on by
+// default is the dcc_ports row of the key table's, not this type's.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +7,8 @@
 namespace zelko {
 
 struct PortRange {
-  std::uint16_t first = 1024;
-  std::uint16_t last = 65535;
+  std::uint16_t first{};
+  std::uint16_t last{};
   bool operator==(const PortRange&) const = default;
 };
 

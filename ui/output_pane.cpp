@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 
+#include "core/option_keys.h"
 #include "ui/scrollback_budget.h"
 #include "ui/text_codec.h"
 
@@ -113,7 +114,7 @@ TOutputPane::TOutputPane(QWidget* parent) : QAbstractScrollArea(parent), now_(Se
   viewport()->setMouseTracking(true);  // the hand over a link
   fonts_.SetFont(font());
   look_.fonts = &fonts_;
-  SetDisplaySettings(DisplaySettings{});
+  SetDisplaySettings(DisplaySettingsOf(DefaultOptions()));
   // The thumb dragged to the end and let go follows the newest lines again,
   // though more arrived while it was held.
   QScrollBar* vertical = verticalScrollBar();

@@ -13,13 +13,15 @@
 #include <QTest>
 #include <string>
 
+#include "core/option_keys.h"
+
 namespace zelko {
 namespace {
 
 class OutputPaneTest : public ::testing::Test {
  protected:
   OutputPaneTest() {
-    DisplaySettings described;
+    DisplaySettings described = DisplaySettingsOf(DefaultOptions());
     described.timestamps = TimestampForm::Off;
     described.wrap = false;
     described.scrollbackLines = 0;
@@ -240,7 +242,7 @@ TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) { ExpectTheScreen
 // The same with wrapping, timestamps and a line limit.
 TEST(OutputPaneWrapped, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
   TOutputPane pane(nullptr);
-  DisplaySettings settings;
+  DisplaySettings settings = DisplaySettingsOf(DefaultOptions());
   settings.scrollbackLines = 50;
   pane.SetDisplaySettings(settings);
   pane.resize(300, 120);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/option_keys.h"
 #include "ui/output_pane.h"
 
 namespace zelko {
@@ -69,10 +70,17 @@ class PaneDisplayTest : public ::testing::Test {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
   }
 
-  DisplaySettings settings;
+  DisplaySettings settings = DisplaySettingsOf(DefaultOptions());
   std::int64_t now = 1700000000;
   TOutputPane pane{nullptr};
 };
+
+// A pane keeps the key table's display defaults before a window gives it
+// the settings.
+TEST(PaneDefaultsTest, ANewPaneShowsAsTheDefaultsSay) {
+  TOutputPane pane(nullptr);
+  EXPECT_EQ(pane.Settings(), DisplaySettingsOf(DefaultOptions()));
+}
 
 TEST_F(PaneDisplayTest, CodesAreDrawnAndNeverShown) {
   Line("\x02" "bold\x02 \x1fline\x1f \x03" "04,12red\x03 \x04" "FF8000x\x04");

@@ -115,7 +115,7 @@ TEST(ScrollbackTest, PanesAndTheBudgetMayGoInEitherOrder) {
 // bar counts only the lines it still has.
 TEST(ScrollbackTest, APaneTrimmedForAnotherIsShownAnew) {
   ScrollbackBudget budget;
-  DisplaySettings settings;
+  DisplaySettings settings = DisplaySettingsOf(DefaultOptions());
   settings.wrap = false;
   settings.scrollbackTotalBytes = 10'000;
   TOutputPane panes[2] = {TOutputPane(nullptr), TOutputPane(nullptr)};

@@ -1,5 +1,6 @@
 // How the window layer shows and takes text: the display settings of
-// ZELKO.CFG as a pane reads them.
+// ZELKO.CFG as a pane reads them. Their defaults are the key table's: made
+// with DisplaySettingsOf(DefaultOptions()), never spelled here.
 #pragma once
 
 #include <algorithm>
@@ -13,17 +14,18 @@
 namespace zelko {
 
 struct DisplaySettings {
-  bool showColours = true;          // no: formatting codes stripped, text plain
-  TimestampForm timestamps = TimestampForm::HoursMinutes;
-  bool wrap = true;                 // no: one line, the sideways scroll bar
-  bool nickColours = true;
+  bool showColours{};  // no: formatting codes stripped, text plain
+  TimestampForm timestamps{};
+  bool wrap{};  // no: one line, the sideways scroll bar
+  bool nickColours{};
   std::vector<std::string> highlightWords;
-  bool notifications = true;
+  bool notifications{};
   // Lines kept per window; 0: the pane keeps its last 32,767 characters.
-  std::size_t scrollbackLines = 10000;
+  std::size_t scrollbackLines{};
   // Bytes kept per window, whatever the lines, and by all windows together.
-  std::size_t scrollbackBytes = std::size_t{5} << 20;
-  std::size_t scrollbackTotalBytes = std::size_t{256} << 20;
+  std::size_t scrollbackBytes{};
+  std::size_t scrollbackTotalBytes{};
+  bool operator==(const DisplaySettings&) const = default;
 };
 
 inline DisplaySettings DisplaySettingsOf(const Options& options) {

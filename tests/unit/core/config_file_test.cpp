@@ -29,7 +29,7 @@ TEST(OptionKeyTableTest, EveryRowIsWhole) {
     ASSERT_TRUE(key.codec.read && key.codec.values);
     EXPECT_EQ(key.codec.repeatable, key.codec.clear != nullptr);
     // The one default is a valid value of its own key.
-    Options scratch;
+    Options scratch = DefaultOptions();
     if (key.codec.clear) key.codec.clear(scratch);
     EXPECT_TRUE((key.codec.repeatable && key.defaultText.empty()) ||
                 key.codec.read(key, key.defaultText, scratch));
@@ -39,6 +39,40 @@ TEST(OptionKeyTableTest, EveryRowIsWhole) {
   const Options defaults = DefaultOptions();
   EXPECT_EQ(defaults.saslMechanism, SaslMechanism::None);
   EXPECT_TRUE(defaults.alternateNicks.empty() && defaults.stsPolicies.empty());
+}
+
+// What a field holds in a bare Options{}: zero, "no", the first choice,
+// nothing; the port range is the one row with a form of its own.
+std::vector<std::string> BareValues(const OptionKey& key) {
+  if (key.name == "dcc_ports") return {"0-0"};
+  switch (key.codec.kind) {
+    case OptionKind::Number: return {"0"};
+    case OptionKind::YesNo: return {"no"};
+    case OptionKind::Choice: return {std::string(key.choices.front())};
+    case OptionKind::Records: return {};
+    case OptionKind::Text:
+    case OptionKind::Words: break;
+  }
+  return {""};
+}
+
+// A default is spelled once, in its row: DefaultOptions() writes every row's
+// default back as the row spells it, and a bare Options{} holds no default of
+// its own, so an initialiser in options.h that repeats a row's default (or
+// contradicts it) fails here.
+TEST(OptionKeyTableTest, TheDefaultsAreTheRowsAndOnlyTheRows) {
+  const Options bare{};
+  for (const OptionKey& key : OptionKeys()) {
+    SCOPED_TRACE(std::string(key.name));
+    const std::vector<std::string> spelled =
+        key.codec.repeatable && key.defaultText.empty() ? std::vector<std::string>{}
+                                                        : std::vector{std::string(key.defaultText)};
+    EXPECT_EQ(key.codec.values(key, DefaultOptions()), spelled);
+    EXPECT_EQ(key.codec.values(key, bare), BareValues(key)) << "a default spelled in options.h";
+  }
+  // Settings read from a file start from the same defaults.
+  EXPECT_EQ(ConfigContent{}.options, DefaultOptions());
+  EXPECT_EQ(ParseConfigText("").options, DefaultOptions());
 }
 
 // The Options dialog edits a copy while the connection may store a policy

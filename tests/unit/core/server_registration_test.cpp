@@ -106,7 +106,7 @@ TEST(HostKeyTest, EverySpellingOfAHostFindsItsPolicyAndCertificates) {
     if (c.host.empty()) continue;
     SCOPED_TRACE(std::string(c.host));
     // Kept under one spelling, found under every other one of the same key.
-    Options kept;
+    Options kept = DefaultOptions();
     ASSERT_TRUE(KeepStsPolicy(kept, c.host, 6697, 300, now));
     TrustCertificate(kept, c.host, kFingerprint);
     for (const Case& other : cases) {
