@@ -145,9 +145,13 @@ void RecordingDesktop::SetFrameTitle(std::string_view title) {
   Record("frame-title " + EscapeText(title));
 }
 
+std::string EnableEvent(CommandId command, bool on) {
+  return "enable " + std::string(CommandName(command)) + (on ? " on" : " off");
+}
+
 void RecordingDesktop::SetCommandEnabled(CommandId command, bool on) {
   enabled[command] = on;
-  Record("enable " + std::to_string(CommandNumber(command)) + (on ? " on" : " off"));
+  Record(EnableEvent(command, on));
 }
 
 void RecordingDesktop::MessageBox(std::string_view text, std::string_view caption,
