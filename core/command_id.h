@@ -1,7 +1,7 @@
 // Every command the menus, toolbars, accelerators, hints and handlers know,
 // named once. A number read from outside (a toolbar layout, a session
-// recording) becomes a command only through FindCommand, a name (a replay
-// script) only through CommandWithName.
+// recording) becomes a command only through CommandWithNumber, a name (a
+// replay script) only through CommandWithName.
 //
 // A new command is a value here and a row in kCommandRegistry, its handler, and its
 // rows in the menu, hint and toolbar tables. The classic commands use 101 to
@@ -126,7 +126,7 @@ constexpr std::optional<int> ListedWindowPosition(CommandId id) {
 }
 
 // The command with that number; nothing when no command has it.
-constexpr std::optional<CommandId> FindCommand(int number) {
+constexpr std::optional<CommandId> CommandWithNumber(int number) {
   const auto id = static_cast<CommandId>(number);
   if (ListedWindowPosition(id)) return id;
   for (const CommandInfo& command : kCommandRegistry) {

@@ -281,7 +281,7 @@ std::optional<std::pair<CommandId, std::size_t>> Replay::ReadCommand(std::string
   const std::string word(text.substr(0, wordEnd));
   if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
     const std::optional<CommandId> command =
-        word.size() <= 5 ? FindCommand(std::stoi(word)) : std::nullopt;
+        word.size() <= 5 ? CommandWithNumber(std::stoi(word)) : std::nullopt;
     if (!command) {
       Error("no command has the number " + word);
       return std::nullopt;

@@ -20,7 +20,7 @@ TEST(CommandRegistry, EveryCommandIsNamedOnceAndFoundByItsNumber) {
     EXPECT_TRUE(numbers.insert(CommandNumber(command.id)).second) << command.name;
     EXPECT_TRUE(names.insert(command.name).second) << command.name;
     EXPECT_FALSE(command.name.empty());
-    EXPECT_EQ(FindCommand(CommandNumber(command.id)), command.id) << command.name;
+    EXPECT_EQ(CommandWithNumber(CommandNumber(command.id)), command.id) << command.name;
     EXPECT_EQ(CommandName(command.id), command.name);
     EXPECT_FALSE(ListedWindowPosition(command.id)) << command.name;
   }
@@ -29,7 +29,7 @@ TEST(CommandRegistry, EveryCommandIsNamedOnceAndFoundByItsNumber) {
 TEST(CommandRegistry, TheWindowListIsARangeOfItsOwn) {
   for (int position = 0; position < kListedWindows; ++position) {
     const CommandId item = ListedWindowCommand(position);
-    EXPECT_EQ(FindCommand(CommandNumber(item)), item);
+    EXPECT_EQ(CommandWithNumber(CommandNumber(item)), item);
     EXPECT_EQ(ListedWindowPosition(item), position);
   }
   EXPECT_FALSE(ListedWindowPosition(CommandId::MoreWindows)) << "the complete list is no item";
@@ -38,7 +38,7 @@ TEST(CommandRegistry, TheWindowListIsARangeOfItsOwn) {
 
 TEST(CommandRegistry, NumbersOfNoCommandAreRefused) {
   for (int number : {-1, 0, 100, 129, 131, 142, 3840, 24339, 24341, 65536}) {
-    EXPECT_FALSE(FindCommand(number)) << number;
+    EXPECT_FALSE(CommandWithNumber(number)) << number;
     EXPECT_EQ(CommandName(static_cast<CommandId>(number)), "") << number;
   }
 }
