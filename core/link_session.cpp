@@ -25,7 +25,7 @@ std::string ShownLink(std::string_view text) {
 
 }  // namespace
 
-bool IsCurrentServer(const CoreContext& context, const IrcLink& link) {
+bool IsLinkToCurrentServer(const CoreContext& context, const IrcLink& link) {
   const SessionSettings& s = context.settings;
   return context.session.connected && EqualsIgnoreCase(s.serverHost, link.host) &&
          ParsePort(s.portText) == link.port && (IsTlsPortText(s.portText) == link.tls);
@@ -53,7 +53,7 @@ void UseLinkForThisRun(CoreContext& context, const IrcLink& link) {
 void OpenLink(CoreContext& context, std::string_view text) {
   const std::optional<IrcLink> link = UsableLink(context, text);
   if (!link) return;
-  if (IsCurrentServer(context, *link)) {
+  if (IsLinkToCurrentServer(context, *link)) {
     context.linkChannels = link->channels;
     JoinLinkChannels(context);
     return;
