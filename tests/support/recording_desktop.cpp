@@ -12,14 +12,14 @@ namespace zelko {
 
 namespace {
 
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The name list's order: ascending, ignoring ASCII case.
 bool NameBefore(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [](char x, char y) {
-                                        return static_cast<unsigned char>(FoldCase(x)) <
-                                               static_cast<unsigned char>(FoldCase(y));
+                                        return static_cast<unsigned char>(UpperAscii(x)) <
+                                               static_cast<unsigned char>(UpperAscii(y));
                                       });
 }
 
