@@ -276,7 +276,7 @@ constexpr std::array kCommands{
 
 std::span<const CommandEntry> CommandTable() { return kCommands; }
 
-const CommandEntry* FindCommand(std::string_view word) {
+const CommandEntry* FindTypedCommand(std::string_view word) {
   for (const CommandEntry& entry : kCommands) {
     const bool matches = entry.shortest == kExactName ? word == entry.name
                                                       : MatchCommand(entry.name, word, entry.shortest);

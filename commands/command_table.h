@@ -45,7 +45,8 @@ struct CommandEntry {
 
 // The table in the order its entries are tested.
 std::span<const CommandEntry> CommandTable();
-// The first entry the upper-cased command word selects; nullptr when none.
-const CommandEntry* FindCommand(std::string_view word);
+// The first entry the upper-cased typed command word selects ("NICK" in
+// "/nick bob"); nullptr when none.
+const CommandEntry* FindTypedCommand(std::string_view word);
 
 }  // namespace zelko

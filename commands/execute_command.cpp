@@ -59,7 +59,7 @@ std::vector<std::string> ExecuteCommandTexts(ClientContext& context, std::string
                            MaskTypedSecrets(Concat({"/", command}, kWhole), {})},
                           kWhole)};
 
-  if (const CommandEntry* entry = FindCommand(UpperCase(words[1]))) entry->handler(call);
+  if (const CommandEntry* entry = FindTypedCommand(UpperCase(words[1]))) entry->handler(call);
 
   std::vector<std::string> texts;
   for (SentPart& part : call.parts) {

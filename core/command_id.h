@@ -1,6 +1,7 @@
 // Every command the menus, toolbars, accelerators, hints and handlers know,
-// named once. A number read from outside (a toolbar layout, a replay script)
-// becomes a command only through FindCommand.
+// named once. A number read from outside (a toolbar layout, a session
+// recording) becomes a command only through CommandWithNumber, a name (a
+// replay script) only through CommandWithName.
 //
 // A new command is a value here and a row in kCommandRegistry, its handler, and its
 // rows in the menu, hint and toolbar tables. The classic commands use 101 to
@@ -11,6 +12,8 @@
 #include <array>
 #include <optional>
 #include <string_view>
+
+#include "protocol/text.h"
 
 namespace zelko {
 
@@ -123,7 +126,7 @@ constexpr std::optional<int> ListedWindowPosition(CommandId id) {
 }
 
 // The command with that number; nothing when no command has it.
-constexpr std::optional<CommandId> FindCommand(int number) {
+constexpr std::optional<CommandId> CommandWithNumber(int number) {
   const auto id = static_cast<CommandId>(number);
   if (ListedWindowPosition(id)) return id;
   for (const CommandInfo& command : kCommandRegistry) {
@@ -132,14 +135,35 @@ constexpr std::optional<CommandId> FindCommand(int number) {
   return std::nullopt;
 }
 
-// Its name ("connect", "listed window" for a window-list item); empty when
-// no command has that id.
+// The window-list items by name, "listed window 1" the first.
+inline constexpr std::array<std::string_view, kListedWindows> kListedWindowNames = {
+    "listed window 1", "listed window 2", "listed window 3", "listed window 4", "listed window 5",
+    "listed window 6", "listed window 7", "listed window 8", "listed window 9",
+};
+
+// Its name ("connect", "listed window 2"); empty when no command has that id.
 constexpr std::string_view CommandName(CommandId id) {
-  if (ListedWindowPosition(id)) return "listed window";
+  if (const std::optional<int> position = ListedWindowPosition(id)) {
+    return kListedWindowNames[static_cast<std::size_t>(*position)];
+  }
   for (const CommandInfo& command : kCommandRegistry) {
     if (command.id == id) return command.name;
   }
   return {};
+}
+
+// The command CommandName calls `name`, ASCII case ignored; nothing when no
+// command is called so.
+inline std::optional<CommandId> CommandWithName(std::string_view name) {
+  for (const CommandInfo& command : kCommandRegistry) {
+    if (EqualsIgnoreCase(command.name, name)) return command.id;
+  }
+  for (int position = 0; position < kListedWindows; ++position) {
+    if (EqualsIgnoreCase(kListedWindowNames[static_cast<std::size_t>(position)], name)) {
+      return ListedWindowCommand(position);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace zelko

@@ -109,7 +109,7 @@ bool ListenForPeer(CoreContext& context, DccEntry& entry, std::string& error) {
     error = "not connected to a server";
     return false;
   }
-  if (!entry.link.Listen(local, context.options.dccPorts, context.clock.Now(), error)) {
+  if (!entry.connector.Listen(local, context.options.dccPorts, context.clock.Now(), error)) {
     return false;
   }
   return true;
@@ -118,7 +118,9 @@ bool ListenForPeer(CoreContext& context, DccEntry& entry, std::string& error) {
 // Connects to the peer's offer, or (passive) listens and answers it.
 bool ConnectOrAnswer(CoreContext& context, DccEntry& entry, std::string& error) {
   if (!entry.passive) {
-    if (!entry.link.Connect(entry.address, entry.port, context.clock.Now(), error)) return false;
+    if (!entry.connector.Connect(entry.address, entry.port, context.clock.Now(), error)) {
+      return false;
+    }
     SetPhase(context, entry, DccPhase::Connecting);
     return true;
   }
@@ -126,8 +128,8 @@ bool ConnectOrAnswer(CoreContext& context, DccEntry& entry, std::string& error) 
   if (address.empty() || !ListenForPeer(context, entry, error)) return false;
   const std::string request =
       entry.kind == DccKind::Chat
-          ? BuildDccChat(address, entry.link.Port(), entry.token)
-          : BuildDccSend(entry.fileName, address, entry.link.Port(), entry.size, entry.token);
+          ? BuildDccChat(address, entry.connector.Port(), entry.token)
+          : BuildDccSend(entry.fileName, address, entry.connector.Port(), entry.size, entry.token);
   SendDccRequest(context, entry.nick, request);
   SetPhase(context, entry, DccPhase::Waiting);
   return true;
@@ -160,7 +162,7 @@ void EndDcc(CoreContext& context, DccEntry& entry, DccPhase phase, std::string_v
   entry.endedAt = context.clock.Now();
   entry.outcome = std::string(why);
   entry.phase = phase;
-  entry.link.Close();
+  entry.connector.Close();
   entry.chat.reset();
   entry.sender.reset();
   entry.receiver.reset();

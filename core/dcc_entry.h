@@ -44,7 +44,7 @@ struct DccEntry {
   std::uint64_t endedAtPosition = 0;
   std::string outcome;      // how it ended, for the list
 
-  DccLink link;
+  DccPeerConnector connector;
   std::unique_ptr<FileReader> reader;  // Send: open from the offer on
   std::unique_ptr<FileWriter> writer;  // Get: open from the accept on
   std::unique_ptr<DccChatStream> chat;

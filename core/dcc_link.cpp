@@ -2,7 +2,7 @@
 
 namespace zelko {
 
-bool DccLink::Listen(const std::string& address, PortRange ports, Clock::TimePoint now,
+bool DccPeerConnector::Listen(const std::string& address, PortRange ports, Clock::TimePoint now,
                      std::string& error) {
   Close();
   listener_ = TcpListener::Open(address, ports, error);
@@ -13,7 +13,7 @@ bool DccLink::Listen(const std::string& address, PortRange ports, Clock::TimePoi
   return true;
 }
 
-bool DccLink::Connect(const std::string& address, std::uint16_t port, Clock::TimePoint now,
+bool DccPeerConnector::Connect(const std::string& address, std::uint16_t port, Clock::TimePoint now,
                       std::string& error) {
   Close();
   connecting_ = PendingConnect::Start(address, port, error);
@@ -25,7 +25,7 @@ bool DccLink::Connect(const std::string& address, std::uint16_t port, Clock::Tim
   return true;
 }
 
-DccLink::State DccLink::Poll(Clock::TimePoint now) {
+DccPeerConnector::State DccPeerConnector::Poll(Clock::TimePoint now) {
   if (state_ == State::Listening) {
     if ((stream_ = listener_->Accept(peer_))) {
       listener_.reset();  // the first peer is the one; nobody else gets in
@@ -57,7 +57,7 @@ DccLink::State DccLink::Poll(Clock::TimePoint now) {
   return state_;
 }
 
-void DccLink::Close() {
+void DccPeerConnector::Close() {
   listener_.reset();
   connecting_.reset();
   stream_.reset();

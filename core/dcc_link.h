@@ -18,7 +18,7 @@ namespace zelko {
 inline constexpr std::chrono::seconds kDccListenTimeout{120};
 inline constexpr std::chrono::seconds kDccConnectTimeout{30};
 
-class DccLink {
+class DccPeerConnector {
  public:
   enum class State { Idle, Listening, Connecting, Connected, Failed, TimedOut };
 

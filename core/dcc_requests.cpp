@@ -28,7 +28,7 @@ bool AnswersPassiveOffer(CoreContext& context, DccKind kind, std::string_view ni
   entry->port = r.port;
   entry->passive = false;  // this side connects now
   std::string error;
-  if (!entry->link.Connect(entry->address, entry->port, context.clock.Now(), error)) {
+  if (!entry->connector.Connect(entry->address, entry->port, context.clock.Now(), error)) {
     FailDcc(context, *entry, error);
   } else {
     SetPhase(context, *entry, DccPhase::Connecting);

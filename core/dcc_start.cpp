@@ -123,7 +123,7 @@ std::string OfferChat(CoreContext& context, std::string_view nick) {
     entry.token = NewDccToken(context);
     request = BuildDccChat(address, 0, entry.token);
   } else if (ListenForPeer(context, entry, error)) {
-    entry.port = entry.link.Port();
+    entry.port = entry.connector.Port();
     request = BuildDccChat(address, entry.port, "");
   } else {
     FailDcc(context, entry, "");
@@ -174,7 +174,7 @@ std::string StartDccSend(CoreContext& context, std::string_view nick, std::strin
   if (entry.passive) {
     entry.token = NewDccToken(context);
   } else if (ListenForPeer(context, entry, error)) {
-    entry.port = entry.link.Port();
+    entry.port = entry.connector.Port();
   } else {
     FailDcc(context, entry, "");
     return Refused("DCC Send", error);

@@ -17,9 +17,9 @@ std::string Progress(const DccEntry& entry) {
 }
 
 void StartRunning(CoreContext& context, DccEntry& entry) {
-  std::unique_ptr<Transport> stream = entry.link.TakeStream();
-  const std::string peer = entry.link.PeerAddress();
-  entry.link.Close();
+  std::unique_ptr<Transport> stream = entry.connector.TakeStream();
+  const std::string peer = entry.connector.PeerAddress();
+  entry.connector.Close();
   switch (entry.kind) {
     case DccKind::Chat:
       entry.chat = std::make_unique<DccChatStream>(std::move(stream));
@@ -40,8 +40,8 @@ void StartRunning(CoreContext& context, DccEntry& entry) {
 
 // Listening, waiting for a passive answer, connecting, or waiting for ACCEPT.
 void MoveOn(CoreContext& context, DccEntry& entry, Clock::TimePoint now) {
-  const DccLink::State state = entry.link.Poll(now);
-  const bool waitsForAnswer = state == DccLink::State::Idle;
+  const DccPeerConnector::State state = entry.connector.Poll(now);
+  const bool waitsForAnswer = state == DccPeerConnector::State::Idle;
   if (waitsForAnswer) {
     if (now - entry.since >= kDccListenTimeout) {
       FailDcc(context, entry, entry.phase == DccPhase::Resuming
@@ -51,13 +51,13 @@ void MoveOn(CoreContext& context, DccEntry& entry, Clock::TimePoint now) {
     return;
   }
   switch (state) {
-    case DccLink::State::Connected: StartRunning(context, entry); break;
-    case DccLink::State::TimedOut:
+    case DccPeerConnector::State::Connected: StartRunning(context, entry); break;
+    case DccPeerConnector::State::TimedOut:
       FailDcc(context, entry, entry.phase == DccPhase::Connecting ? "could not connect: timed out"
                                                                   : "not answered in 120 seconds");
       break;
-    case DccLink::State::Failed:
-      FailDcc(context, entry, "could not connect: " + entry.link.Error());
+    case DccPeerConnector::State::Failed:
+      FailDcc(context, entry, "could not connect: " + entry.connector.Error());
       break;
     default: break;
   }

@@ -55,7 +55,7 @@ void LeaveServer(CoreContext& context) {
 
 }  // namespace
 
-bool IsCurrentServer(const CoreContext& context, const IrcLink& link) {
+bool IsLinkToCurrentServer(const CoreContext& context, const IrcLink& link) {
   const SessionSettings& s = context.settings;
   return context.session.connected && EqualsIgnoreCase(s.serverHost, link.host) &&
          ParsePort(s.portText) == link.port && (IsTlsPortText(s.portText) == link.tls);
@@ -83,7 +83,7 @@ void UseLinkForThisRun(CoreContext& context, const IrcLink& link) {
 void OpenLink(CoreContext& context, std::string_view text) {
   const std::optional<IrcLink> link = UsableLink(context, text);
   if (!link) return;
-  if (IsCurrentServer(context, *link)) {
+  if (IsLinkToCurrentServer(context, *link)) {
     // Before the welcome, the channels an earlier link asked for still wait.
     for (const std::string& channel : link->channels) {
       if (std::ranges::find(context.linkChannels, channel) == context.linkChannels.end()) {

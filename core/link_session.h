@@ -20,7 +20,7 @@ namespace zelko {
 std::optional<IrcLink> UsableLink(CoreContext& context, std::string_view text);
 
 // The link names the server connected now (host, port and TLS).
-bool IsCurrentServer(const CoreContext& context, const IrcLink& link);
+bool IsLinkToCurrentServer(const CoreContext& context, const IrcLink& link);
 
 // The link's server in place of the saved one for this run, and its
 // channels waiting for the welcome. Connecting is the caller's.

@@ -49,14 +49,14 @@ std::string ModeText(const IrcLine& irc) {
 void ServerNotice(Interpretation& it) {
   std::string_view text = it.p.param2;
   if (!text.empty() && text.front() == ':') text.remove_prefix(1);
-  it.D = StartsWith(text, "***") ? TrimSpaces(AllWordsFrom(text, 2), kWhole)
-                                  : TrimSpaces(text, kWhole);
-  if (!it.D.empty() && it.D.front() == CtcpDelimiter) {
-    CtcpServerNotice(it, it.D);
+  it.shown = StartsWith(text, "***") ? TrimSpaces(AllWordsFrom(text, 2), kWhole)
+                                      : TrimSpaces(text, kWhole);
+  if (!it.shown.empty() && it.shown.front() == CtcpDelimiter) {
+    CtcpServerNotice(it, it.shown);
     return;
   }
-  if (StartsWith(it.D, "Your host is")) {
-    const std::string_view name = SplitFieldViews(it.D, "Your host is ,")[1];
+  if (StartsWith(it.shown, "Your host is")) {
+    const std::string_view name = SplitFieldViews(it.shown, "Your host is ,")[1];
     if (!name.empty()) it.state().ServerName = Cut(name, kMaxStateText);
     it.StopSilently();
   }
@@ -68,9 +68,11 @@ void NoticeToUser(Interpretation& it) {
     it.Stop("");
     return;
   }
-  it.D = Concat({"-", it.p.sender, "- ", it.p.param2}, kWhole);
+  it.shown = Concat({"-", it.p.sender, "- ", it.p.param2}, kWhole);
   if (IsCtcpFramed(it.p.param2)) CtcpReplyToUser(it);
-  if (EqualsIgnoreCase(it.p.sender, "ZIRAZERAV")) it.D = Concat({"[HELP] ", it.p.param2}, kWhole);
+  if (EqualsIgnoreCase(it.p.sender, "ZIRAZERAV")) {
+    it.shown = Concat({"[HELP] ", it.p.param2}, kWhole);
+  }
 }
 
 // :nick!user@host PRIVMSG me :text
@@ -84,7 +86,7 @@ void PrivateMessage(Interpretation& it) {
     CtcpToUser(it);
     return;
   }
-  it.D = Concat({"*", it.p.sender, "* ", it.p.param2}, kWhole);
+  it.shown = Concat({"*", it.p.sender, "* ", it.p.param2}, kWhole);
   ToConversation(it, it.p.sender);
 }
 
@@ -92,14 +94,14 @@ void PrivateMessage(Interpretation& it) {
 
 // :nick!user@host CHANNEL 0
 void HandleChannel(Interpretation& it) {
-  it.D = Concat({"*** ", it.p.sender,
-                 it.p.param1 == "0" ? " leaves this channel" : " joins this channel"});
+  it.shown = Concat({"*** ", it.p.sender,
+                     it.p.param1 == "0" ? " leaves this channel" : " joins this channel"});
 }
 
 // :nick!user@host JOIN :#chan
 void HandleJoin(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(0);
-  it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") joins Channel ", channel});
+  it.shown = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") joins Channel ", channel});
   if (!it.p.own) {
     ToConversation(it, channel);
     RefreshNames(it, channel);
@@ -113,8 +115,8 @@ void HandleJoin(Interpretation& it) {
 void HandleInvite(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(1);
   it.state().LastInviteChannel = Cut(channel, kMaxStateText);
-  it.D = Concat(
-      {"*** ", it.p.sender, " (", it.p.senderUserHost, ") invites you to channel ", channel});
+  it.shown = Concat(
+          {"*** ", it.p.sender, " (", it.p.senderUserHost, ") invites you to channel ", channel});
 }
 
 // :nick!user@host KICK #chan victim :reason
@@ -122,9 +124,9 @@ void HandleKick(Interpretation& it) {
   const IrcLine& irc = it.p.irc;
   const std::string_view channel = irc.Param(0);
   const std::string_view victim = irc.Param(1);
-  it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") kicks ", victim,
-                 " off channel ", channel, " (", irc.Param(2), ")"},
-                kWhole);
+  it.shown = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") kicks ", victim,
+                     " off channel ", channel, " (", irc.Param(2), ")"},
+                    kWhole);
   if (it.IsOwn(victim)) {
     it.result.code = RouteOwnLeave;
     it.SetTarget(channel);
@@ -139,15 +141,15 @@ void HandleKick(Interpretation& it) {
 // as received.
 void HandleKill(Interpretation& it) {
   if (!it.IsOwn(it.p.irc.Param(0))) return;
-  it.D = Concat({"You were killed by ", it.p.sender, " (", it.p.param1, ")"});
+  it.shown = Concat({"You were killed by ", it.p.sender, " (", it.p.param1, ")"});
   it.result.code = RouteKilled;
-  it.SetTarget(it.D);
+  it.SetTarget(it.shown);
 }
 
 // :nick!user@host MODE #chan +o :alice
 void HandleMode(Interpretation& it) {
   const std::string_view target = it.p.irc.Param(0);
-  it.D = Concat({"Mode change: ", it.p.sender, " sets ", ModeText(it.p.irc), " on ", target});
+  it.shown = Concat({"Mode change: ", it.p.sender, " sets ", ModeText(it.p.irc), " on ", target});
   if (it.IsOwn(target)) return;  // the user's own modes: server window, no names
   ToConversation(it, target);
   RefreshNames(it, target);
@@ -155,13 +157,14 @@ void HandleMode(Interpretation& it) {
 
 // :nick!user@host MSG :text
 void HandleMsg(Interpretation& it) {
-  it.D = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
+  it.shown = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
 }
 
 // :nick!user@host NICK :newnick
 void HandleNick(Interpretation& it) {
   const std::string_view newNick = it.p.irc.Param(0);
-  it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") is now known as ", newNick});
+  it.shown =
+      Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") is now known as ", newNick});
   if (it.p.own && !newNick.empty()) it.env.ownNick = Cut(newNick, kMaxSetting);
   it.result.aboutUser = it.p.own;
   it.result.code = RouteNickChange;
@@ -176,14 +179,14 @@ void HandleNotice(Interpretation& it) {
   } else if (it.IsOwn(addressee)) {
     NoticeToUser(it);
   } else {
-    it.D = Concat({"-", it.p.sender, ":", addressee, "- ", it.p.param2}, kWhole);
+    it.shown = Concat({"-", it.p.sender, ":", addressee, "- ", it.p.param2}, kWhole);
   }
 }
 
 // :nick!user@host PART #chan :reason   (also PART :#chan, PART #chan)
 void HandlePart(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(0);
-  it.D = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") parts channel ", channel});
+  it.shown = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") parts channel ", channel});
   if (it.p.own) {
     it.result.code = RouteOwnLeave;
     it.SetTarget(channel);
@@ -209,14 +212,14 @@ void HandlePrivmsg(Interpretation& it) {
     return;
   }
   if (StartsWith(addressee, "#")) ToConversation(it, addressee);
-  it.D = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
+  it.shown = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
   CtcpToOthers(it);
 }
 
 // :nick!user@host QUIT :reason
 void HandleQuit(Interpretation& it) {
   const std::string_view reason = SplitFieldViews(it.p.line, "  :", kWhole)[3];
-  it.D = Concat({"Signoff by ", it.p.sender, " (", reason, ")"}, kWhole);
+  it.shown = Concat({"Signoff by ", it.p.sender, " (", reason, ")"}, kWhole);
   it.result.code = RouteQuit;
   it.SetTarget(it.p.sender);
 }
@@ -226,8 +229,9 @@ void HandleQuit(Interpretation& it) {
 void HandleTopic(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(0);
   const std::string_view topic = TrimSpacesView(it.p.irc.Param(1), kWhole);
-  it.D = Concat({"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ", channel},
-                kWhole);
+  it.shown = Concat({"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ",
+                     channel},
+                    kWhole);
   it.result.code = RouteTopic;
   it.SetTarget(channel);
   it.result.secondText = std::string(topic);
@@ -235,12 +239,12 @@ void HandleTopic(Interpretation& it) {
 
 // :oper!user@host WALLOPS :text of the message
 void HandleWallops(Interpretation& it) {
-  it.D = Concat({"WALLOPS from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)}, kWhole);
+  it.shown = Concat({"WALLOPS from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)}, kWhole);
 }
 
 // :oper!user@host WALL :text of the message
 void HandleWall(Interpretation& it) {
-  it.D = Concat({"Broadcast from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)}, kWhole);
+  it.shown = Concat({"Broadcast from ", it.p.sender, ": ", WholeTrailingText(it.p.irc)}, kWhole);
 }
 
 }  // namespace zelko

@@ -82,10 +82,10 @@ void CtcpToUser(Interpretation& it) {
     HandleCtcpRequest(it, text);
     return;
   }
-  it.D = Concat({"* ", it.p.sender, " ", AllWordsFrom(text, 2)}, kWhole);
+  it.shown = Concat({"* ", it.p.sender, " ", AllWordsFrom(text, 2)}, kWhole);
   it.result.code = RouteConversation;
   it.SetTarget(it.p.sender);
-  it.Stop(it.D);
+  it.Stop(it.shown);
 }
 
 // :nick!user@host PRIVMSG #chan :^AACTION waves^A   or   :^AVERSION^A
@@ -94,7 +94,7 @@ void CtcpToOthers(Interpretation& it) {
   if (StartsWith(text, "\x01" "ACTION")) {
     // After the delimiter, "ACTION" and a space; the last byte is dropped.
     const std::string_view action = text.size() > 9 ? text.substr(8, text.size() - 9) : "";
-    it.D = Concat({"* ", it.p.sender, " ", action}, kWhole);
+    it.shown = Concat({"* ", it.p.sender, " ", action}, kWhole);
     return;
   }
   if (text.empty() || text.front() != CtcpDelimiter) return;
@@ -107,9 +107,9 @@ void CtcpReplyToUser(Interpretation& it) {
   const std::string_view text = WithoutEnds(it.p.param2);
   it.p.param2 = text;
   if (EqualsIgnoreCase(text.substr(0, 4), "PING")) {
-    it.D = Concat({"[CTCP-NOTICE] ", it.p.sender, " replies PING request"});
+    it.shown = Concat({"[CTCP-NOTICE] ", it.p.sender, " replies PING request"});
   } else {
-    it.D = Concat({"[CTCP-", it.p.sender, "] ", text}, kWhole);
+    it.shown = Concat({"[CTCP-", it.p.sender, "] ", text}, kWhole);
   }
 }
 
@@ -119,7 +119,7 @@ void CtcpServerNotice(Interpretation& it, std::string_view notice) {
 }
 
 void HandleCtcpRequest(Interpretation& it, std::string_view request) {
-  it.D = Concat({"[", it.p.sender, "-CTCP] ", request});
+  it.shown = Concat({"[", it.p.sender, "-CTCP] ", request});
   const std::string_view keyword = WordAtView(request, 1);
   for (const CtcpReply& reply : kCtcpReplies) {
     if (EqualsIgnoreCase(keyword, reply.keyword)) {
@@ -127,7 +127,7 @@ void HandleCtcpRequest(Interpretation& it, std::string_view request) {
       break;
     }
   }
-  it.Stop(it.D);
+  it.Stop(it.shown);
 }
 
 }  // namespace zelko

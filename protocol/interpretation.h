@@ -25,7 +25,7 @@ struct Interpretation {
   std::string_view line;  // the whole received line
   ParsedLine p;
   ServerLineResult result;
-  std::string D;  // the working display text
+  std::string shown;  // the working display text: display[1] unless a handler stops
   bool stopped = false;
 
   InterpreterState& state() { return env.state; }

@@ -54,9 +54,9 @@ void DefaultDisplay(Interpretation& it) {
   if (p.sender != it.state().ServerName) return;
   p.param1 = SplitFieldViews(p.param1, " ")[2];
   if (EqualsIgnoreCase(TrimSpacesView(p.param1), it.env.ownNick)) {
-    it.D = Concat({"[SERVER] ", p.param2, " ", p.param3});
+    it.shown = Concat({"[SERVER] ", p.param2, " ", p.param3});
   } else {
-    it.D = Concat({"[SERVER] ", p.param1, " ", p.param2, " ", p.param3});
+    it.shown = Concat({"[SERVER] ", p.param1, " ", p.param2, " ", p.param3});
   }
 }
 
@@ -112,10 +112,10 @@ ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv&
   DefaultDisplay(it);
   if (const DispatchEntry* entry = FindHandler(it.p.command)) entry->handle(it);
   if (!it.stopped) {
-    // Shown is D (cut where it was built; messages, notices, topics and
+    // Shown is the working text (cut where it was built; messages, notices, topics and
     // reasons stay whole), or the whole line as received when no entry built
     // a text.
-    it.result.Display(1) = it.D.empty() ? std::string(it.line) : std::move(it.D);
+    it.result.Display(1) = it.shown.empty() ? std::string(it.line) : std::move(it.shown);
   }
   return std::move(it.result);
 }

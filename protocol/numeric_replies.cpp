@@ -16,17 +16,19 @@ namespace {
 // "[WHOIS] ann is a@h2 (Ann A.)" and its WHOWAS twin.
 void UserReply(Interpretation& it, std::string_view tag, std::string_view verb) {
   const FieldViews who = SplitFieldViews(it.p.param2, "    ");
-  it.D = Concat({tag, who[1], verb, who[2], "@", who[3], " (", it.p.param3, ")"});
+  it.shown = Concat({tag, who[1], verb, who[2], "@", who[3], " (", it.p.param3, ")"});
 }
 
 }  // namespace
 
 // :srv 221 me +i
-void HandleUserMode(Interpretation& it) { it.D = Concat({"[MODE] Your mode is ", it.p.param2}); }
+void HandleUserMode(Interpretation& it) {
+  it.shown = Concat({"[MODE] Your mode is ", it.p.param2});
+}
 
 // :srv 301 me ann :gone fishing
 void HandleAway(Interpretation& it) {
-  it.D = Concat({it.p.param2, " is away: ", it.p.param3});
+  it.shown = Concat({it.p.param2, " is away: ", it.p.param3});
 }
 
 // :srv 311 me ann a h2 * :Ann A.
@@ -46,8 +48,8 @@ void HandleEndOfWhowas(Interpretation& it) {
 
 // :srv 312 me ann srv2 :Server info
 void HandleWhoisServer(Interpretation& it) {
-  it.D = Concat({it.state().WhowasPending ? "[WHOWAS] via " : "[WHOIS] via ",
-                 WordAtView(it.p.param2, 2), " (", it.p.param3, ")"});
+  it.shown = Concat({it.state().WhowasPending ? "[WHOWAS] via " : "[WHOIS] via ",
+                     WordAtView(it.p.param2, 2), " (", it.p.param3, ")"});
 }
 
 // :srv 315 me #chat :End of WHO list
@@ -57,17 +59,17 @@ void HandleEndOfWho(Interpretation& it) {
     it.StopSilently();
     return;
   }
-  it.D = "[WHO] No matches for /who";
+  it.shown = "[WHO] No matches for /who";
 }
 
 // :srv 319 me ann :@#chat #other
 void HandleWhoisChannels(Interpretation& it) {
-  it.D = Concat({"[WHOIS] On channels: ", it.p.param3});
+  it.shown = Concat({"[WHOIS] On channels: ", it.p.param3});
 }
 
 // :srv 317 me ann 42 1700000000 :seconds idle, signon time
 void HandleWhoisIdle(Interpretation& it) {
-  it.D = Concat({"[WHOIS] and has been idle for ", WordAtView(it.p.param2, 2), " seconds"});
+  it.shown = Concat({"[WHOIS] and has been idle for ", WordAtView(it.p.param2, 2), " seconds"});
 }
 
 // :srv 323 me :End of LIST
@@ -79,7 +81,7 @@ void HandleEndOfList(Interpretation& it) {
 // 318 end of WHOIS, 004 server information, 321 list header, 365 end of
 // LINKS, 406 no such nickname in WHOWAS: nothing is shown.
 void HandleSilent(Interpretation& it) {
-  it.D.clear();
+  it.shown.clear();
   it.StopSilently();
 }
 
@@ -94,14 +96,15 @@ void HandleListEntry(Interpretation& it) {
   InterpreterState& state = it.state();
   it.result.code = state.ListStarted ? RouteListMore : RouteListFirst;
   state.ListStarted = true;
-  it.D = Cut(it.p.param2);
+  it.shown = Cut(it.p.param2);
   it.SetTarget(it.p.param2);
 }
 
 // :srv 324 me #chat +tnl 10   (the limit is not shown)
 void HandleChannelMode(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(1);
-  it.D = Concat({"*** The mode on channel ", channel, " is ", WordAtView(it.p.irc.Param(2), 1)});
+  it.shown =
+      Concat({"*** The mode on channel ", channel, " is ", WordAtView(it.p.irc.Param(2), 1)});
   it.result.code = RouteConversation;
   it.SetTarget(channel);
 }
@@ -119,7 +122,7 @@ void HandleWhoReply(Interpretation& it) {
   const std::string all = Concat({it.p.param2, " ", it.p.param3});
   const FieldViews f = SplitFieldViews(all, "      ");  // channel user host server nick flags
   const std::string pad = Spaces(3 - static_cast<int>(f[6].size()));
-  it.D = Concat({"[WHO] ", f[6], pad, "\t", f[5], "\t", f[7], "\t", f[2], "@", f[3]});
+  it.shown = Concat({"[WHO] ", f[6], pad, "\t", f[5], "\t", f[7], "\t", f[2], "@", f[3]});
   it.state().WhoPending = true;
 }
 
@@ -141,11 +144,11 @@ void HandleNamesReply(Interpretation& it) {
 }
 
 // :srv 364 me srv2 srv :1 Server info
-void HandleLinks(Interpretation& it) { it.D = Concat({it.p.param2, " ", it.p.param3}); }
+void HandleLinks(Interpretation& it) { it.shown = Concat({it.p.param2, " ", it.p.param3}); }
 
 // :srv 313 me ann :is an IRC operator
 void HandleWhoisOperator(Interpretation& it) {
-  it.D = Concat({"[WHOIS] ", it.p.param2, " ", it.p.param3});
+  it.shown = Concat({"[WHOIS] ", it.p.param2, " ", it.p.param3});
 }
 
 // :srv 001 bob :Welcome to the Internet Relay Network bob!b@h
@@ -154,7 +157,8 @@ void HandleWelcome(Interpretation& it) {
   InterpreterState& state = it.state();
   state.ServerName = Cut(it.p.sender, kMaxStateText);
   const std::string words = WordsFrom(it.p.line, 4);
-  it.D = Concat({"[SERVER]  ", std::string_view(words).substr(std::min<std::size_t>(2, words.size()))});
+  it.shown = Concat(
+          {"[SERVER]  ", std::string_view(words).substr(std::min<std::size_t>(2, words.size()))});
   const std::string_view nick = it.p.irc.Param(0);
   if (!nick.empty()) it.env.ownNick = Cut(nick, kMaxSetting);
   it.result.code = RouteNickChange;
@@ -167,25 +171,25 @@ void HandleWelcome(Interpretation& it) {
 
 // :srv 433 * bob :Nickname is already in use
 void HandleNickInUse(Interpretation& it) {
-  it.D = Concat({"[SERVER] Nickname \"", it.p.param2, "\" already in use"});
+  it.shown = Concat({"[SERVER] Nickname \"", it.p.param2, "\" already in use"});
 }
 
 // :srv 402 me srv9 :No such server
 void HandleNoSuchServer(Interpretation& it) {
-  it.D = Concat({"[SERVER] No such server (", it.p.param2, ")"});
+  it.shown = Concat({"[SERVER] No such server (", it.p.param2, ")"});
 }
 
 // :srv 403 me #nope :No such channel
 void HandleNoSuchChannel(Interpretation& it) {
-  it.D = Concat({"[SERVER] Invalid channel (", it.p.param2, ")"});
+  it.shown = Concat({"[SERVER] Invalid channel (", it.p.param2, ")"});
 }
 
 // :srv 401 me ann :No such nick/channel
 void HandleNoSuchNick(Interpretation& it) {
-  it.D = Concat({"[SERVER] No such nickname (", it.p.param2, ")"});
+  it.shown = Concat({"[SERVER] No such nickname (", it.p.param2, ")"});
 }
 
 // :srv 412 me :No text to send
-void HandleNoTextToSend(Interpretation& it) { it.D = "[SERVER] No text to send"; }
+void HandleNoTextToSend(Interpretation& it) { it.shown = "[SERVER] No text to send"; }
 
 }  // namespace zelko

@@ -66,15 +66,7 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
 
 std::string FoldName(std::string_view name, CaseMapping mapping) {
   std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    } else if (mapping != CaseMapping::Ascii && (c == '[' || c == ']' || c == '\\')) {
-      c = static_cast<char>(c + 32);  // { } |
-    } else if (mapping == CaseMapping::Rfc1459 && c == '~') {
-      c = '^';
-    }
-  }
+  for (char& c : folded) c = FoldCase(c, mapping);
   return folded;
 }
 

@@ -35,8 +35,19 @@ inline constexpr std::size_t kMaxNetworkName = 100;
 // "-NETWORK" withdraws the name. Other lines change nothing.
 void ReadServerFeatures(const IrcLine& line, ServerFeatures& features);
 
-// The server's lower case of a name: ASCII letters, and for rfc1459 also
-// []\~ as {}|^ (strict-rfc1459: without ~).
+// The server's lower case of a character, the client's one case fold of
+// names: ASCII letters, and for rfc1459 also []\~ as {}|^ (strict-rfc1459:
+// without ~). Other bytes, those of characters beyond ASCII too, stay.
+constexpr char FoldCase(char c, CaseMapping mapping) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  if (mapping != CaseMapping::Ascii && (c == '[' || c == ']' || c == '\\')) {
+    return static_cast<char>(c + 32);  // { } |
+  }
+  if (mapping == CaseMapping::Rfc1459 && c == '~') return '^';
+  return c;
+}
+
+// FoldCase of every character of a name.
 std::string FoldName(std::string_view name, CaseMapping mapping);
 
 }  // namespace zelko

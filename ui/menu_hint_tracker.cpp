@@ -16,7 +16,7 @@ namespace zelko {
 
 CommandId CommandOf(const QAction* action) {
   if (!action || action->isSeparator()) return CommandId::None;
-  return FindCommand(action->data().toInt()).value_or(CommandId::None);
+  return CommandWithNumber(action->data().toInt()).value_or(CommandId::None);
 }
 
 TMenuHintTracker::TMenuHintTracker(QMenuBar& bar, std::function<void(const QString&)> show)

@@ -82,7 +82,7 @@ bool TToolBar::LoadLayout() {
 std::unique_ptr<TToolItem> TToolBar::CreateItem(int, int x, int y, int picture, int second) {
   if (picture == 0) return std::make_unique<TToolItem>(*this, second);
   return std::make_unique<TToolButton>(*this, x, y, picture,
-                                       FindCommand(second).value_or(CommandId::None));
+                                       CommandWithNumber(second).value_or(CommandId::None));
 }
 
 // The row moves on by the item's width; only the height is recorded, so the

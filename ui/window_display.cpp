@@ -141,7 +141,7 @@ void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
     return;
   }
   const LinkReading reading = ReadIrcLink(text);
-  if (reading.link && !IsCurrentServer(context_, *reading.link)) {
+  if (reading.link && !IsLinkToCurrentServer(context_, *reading.link)) {
     // The port and TLS say why when the host is the one connected now.
     const IrcLink& link = *reading.link;
     const QString where = tr("%1 port %2").arg(DecodeForDisplay(link.host)).arg(link.port) +

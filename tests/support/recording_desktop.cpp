@@ -12,14 +12,14 @@ namespace zelko {
 
 namespace {
 
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The name list's order: ascending, ignoring ASCII case.
 bool NameBefore(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [](char x, char y) {
-                                        return static_cast<unsigned char>(FoldCase(x)) <
-                                               static_cast<unsigned char>(FoldCase(y));
+                                        return static_cast<unsigned char>(UpperAscii(x)) <
+                                               static_cast<unsigned char>(UpperAscii(y));
                                       });
 }
 
@@ -145,9 +145,13 @@ void RecordingDesktop::SetFrameTitle(std::string_view title) {
   Record("frame-title " + EscapeText(title));
 }
 
+std::string EnableEvent(CommandId command, bool on) {
+  return "enable " + std::string(CommandName(command)) + (on ? " on" : " off");
+}
+
 void RecordingDesktop::SetCommandEnabled(CommandId command, bool on) {
   enabled[command] = on;
-  Record("enable " + std::to_string(CommandNumber(command)) + (on ? " on" : " off"));
+  Record(EnableEvent(command, on));
 }
 
 void RecordingDesktop::MessageBox(std::string_view text, std::string_view caption,

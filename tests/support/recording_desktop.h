@@ -10,7 +10,8 @@
 //   title WINDOW TEXT                  frame-title TEXT
 //   close NAME                         a window agreed to close and went
 //   box CAPTION: TEXT                  a message box
-//   enable ID on|off                   a command enabled or grayed
+//   enable COMMAND on|off              a command (its registry name) enabled
+//                                      or grayed
 //   prompt RESOURCE TEXT               a prompt dialog (answered from a queue)
 //   dialog RESOURCE                    a frame dialog opened (SERVERDLG,
 //                                      PERSONALDLG, ABOUTDLG); it is cancelled
@@ -42,6 +43,9 @@ namespace zelko {
 
 struct CoreContext;
 class RecordingDesktop;
+
+// The event of a command enabled or grayed: "enable join channel on".
+std::string EnableEvent(CommandId command, bool on);
 
 class RecordingView final : public ConversationView {
  public:

@@ -36,8 +36,7 @@ std::vector<std::string> ConnectedStartEvents(const SessionSettings& settings) {
       "frame-title " + EscapeText("Zelko Client for Windows (" + settings.ownNick + ")"),
   };
   for (const Enabled& enabled : kEnabledWhenConnected) {
-    events.push_back("enable " + std::to_string(CommandNumber(enabled.command)) +
-                     (enabled.on ? " on" : " off"));
+    events.push_back(EnableEvent(enabled.command, enabled.on));
   }
   return events;
 }

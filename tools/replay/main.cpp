@@ -11,9 +11,11 @@
 //   > WINDOW TEXT    the user types TEXT and presses Enter in WINDOW
 //                    (`*` the server window, else the window's entry name)
 //   close WINDOW     the user closes the window
-//   ! WINDOW ID [ANSWER]
-//                    the user chooses command ID (a menu item, a toolbar
-//                    button or an accelerator) with WINDOW active; a prompt
+//   ! WINDOW COMMAND [ANSWER]
+//                    the user chooses COMMAND (a menu item, a toolbar
+//                    button or an accelerator; its name in the command
+//                    registry, ASCII case ignored, or its number as a
+//                    session recording writes it) with WINDOW active; a prompt
 //                    it opens is answered with ANSWER and OK, or cancelled
 //                    without one; a frame dialog is cancelled; Exit ends the run
 //   tick [N]         one timer tick, or N
@@ -39,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "commands/menu_commands.h"
 #include "commands/typed_line.h"
@@ -76,6 +79,7 @@ class Replay {
   void ChooseFile(std::string_view rest);
   void CancelTransfer(std::string_view rest);
   void ChooseCommand(std::string_view rest);
+  std::optional<std::pair<CommandId, std::size_t>> ReadCommand(std::string_view text);
   void ServerSends(std::string_view rest, bool raw);
   ConversationView* FindWindow(std::string_view word);
   std::optional<std::string> Unescape(std::string_view text);
@@ -253,33 +257,63 @@ void Replay::CloseWindow(std::string_view rest) {
   if (ConversationView* window = FindWindow(rest)) window->Close();
 }
 
+// The longest run of words at the start of `text` that is a command's name
+// ("kick", "server options"), and where it ends. No name is the first words
+// of another, so the answer after a name is never taken for part of it.
+std::optional<std::pair<CommandId, std::size_t>> NamedCommand(std::string_view text) {
+  for (std::size_t end = text.size(); end != 0 && end != text.npos;
+       end = text.rfind(' ', end - 1)) {
+    if (const std::optional<CommandId> command = CommandWithName(text.substr(0, end))) {
+      return std::pair{*command, end};
+    }
+  }
+  return std::nullopt;
+}
+
+// The command at the start of `text` and where it ends: a number, as a
+// session recording writes it, or a name.
+std::optional<std::pair<CommandId, std::size_t>> Replay::ReadCommand(std::string_view text) {
+  if (text.empty()) {
+    Error("no command chosen after the window");
+    return std::nullopt;
+  }
+  const std::size_t wordEnd = std::min(text.find(' '), text.size());
+  const std::string word(text.substr(0, wordEnd));
+  if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
+    const std::optional<CommandId> command =
+        word.size() <= 5 ? CommandWithNumber(std::stoi(word)) : std::nullopt;
+    if (!command) {
+      Error("no command has the number " + word);
+      return std::nullopt;
+    }
+    return std::pair{*command, wordEnd};
+  }
+  const auto named = NamedCommand(text);
+  if (!named) {
+    Error("no command is named by \"" + std::string(text) +
+          "\": give a name of the command registry (\"kick\", \"server options\") or a number");
+  }
+  return named;
+}
+
 // As the frame delivers a menu choice: the active window's kind first, then
 // the frame.
 void Replay::ChooseCommand(std::string_view rest) {
   const std::size_t space = rest.find(' ');
   ConversationView* window = FindWindow(rest.substr(0, space));
   std::string_view after = space == std::string_view::npos ? "" : rest.substr(space + 1);
-  const std::size_t idEnd = after.find(' ');
-  const std::string idText(after.substr(0, idEnd));
   if (!window) return;
-  if (idText.empty() || idText.find_first_not_of("0123456789") != std::string::npos ||
-      idText.size() > 5) {
-    Error("malformed command id");
-    return;
-  }
-  const std::optional<CommandId> command = FindCommand(std::stoi(idText));
-  if (!command) {
-    Error("unknown command id");
-    return;
-  }
+  const auto chosen = ReadCommand(after);
+  if (!chosen) return;
+  const auto [command, nameEnd] = *chosen;
   RecordingDesktop& desktop = client_.desktop;
   desktop.promptAnswers.clear();
-  if (idEnd != std::string_view::npos) {
-    const std::optional<std::string> answer = Unescape(after.substr(idEnd + 1));
+  if (nameEnd < after.size()) {
+    const std::optional<std::string> answer = Unescape(after.substr(nameEnd + 1));
     if (!answer) return;
     desktop.promptAnswers.push_back(Cut(*answer, kMaxEditField));
   }
-  DeliverCommand(client_.context, window, *command);  // no handler: nothing happens
+  DeliverCommand(client_.context, window, command);  // no handler: nothing happens
   desktop.promptAnswers.clear();
 }
 

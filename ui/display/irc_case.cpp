@@ -1,51 +1,30 @@
 #include "ui/display/irc_case.h"
 
 #include <algorithm>
-#include <array>
+
+#include "protocol/server_features.h"
 
 namespace zelko {
 
 namespace {
 
-constexpr std::array<char, 256> kFolded = [] {
-  std::array<char, 256> folded{};
-  for (int c = 0; c < 256; ++c) {
-    char f = static_cast<char>(c);
-    if (c >= 'a' && c <= 'z') f = static_cast<char>(c - 'a' + 'A');
-    if (c == '{') f = '[';
-    if (c == '}') f = ']';
-    if (c == '|') f = '\\';
-    if (c == '^') f = '~';
-    folded[static_cast<std::size_t>(c)] = f;
+char Fold(char c) { return FoldCase(c, CaseMapping::Rfc1459); }
+
+// The other case of a character ('a' -> 'A', '[' -> '{', '^' -> '~'), or
+// itself: the character 32 below or above it that folds alike.
+char OtherCase(char c) {
+  const char folded = Fold(c);
+  if (folded != c) return folded;
+  for (const int shift : {-32, 32}) {
+    const int other = static_cast<unsigned char>(c) + shift;
+    if (other >= 0 && other < 256 && Fold(static_cast<char>(other)) == c) {
+      return static_cast<char>(other);
+    }
   }
-  return folded;
-}();
-
-}  // namespace
-
-char IrcFold(char c) { return kFolded[static_cast<unsigned char>(c)]; }
-
-namespace {
-
-// The lower-case form of a folded character ('A' -> 'a', '[' -> '{'), or itself.
-char UnfoldedOf(char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  switch (c) {
-    case '[': return '{';
-    case ']': return '}';
-    case '\\': return '|';
-    case '~': return '^';
-    default: return c;
-  }
+  return c;
 }
 
 }  // namespace
-
-std::string IrcFolded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = IrcFold(c);
-  return folded;
-}
 
 bool EqualsIrcCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StartsWithIrcCase(a, b);
@@ -54,7 +33,7 @@ bool EqualsIrcCase(std::string_view a, std::string_view b) {
 bool StartsWithIrcCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t k = 0; k < prefix.size(); ++k) {
-    if (IrcFold(text[k]) != IrcFold(prefix[k])) return false;
+    if (Fold(text[k]) != Fold(prefix[k])) return false;
   }
   return true;
 }
@@ -71,7 +50,7 @@ bool ContainsWord(std::string_view text, std::string_view word) {
   // Candidates are found a byte at a time by the library: the word's first
   // character in both of its cases.
   const char first = word.front();
-  const char other = IrcFold(first) == first ? UnfoldedOf(first) : IrcFold(first);
+  const char other = OtherCase(first);
   const std::size_t last = text.size() - word.size();
   // The next place of each case, each looked for again only once passed.
   std::size_t nextFirst = text.find(first);

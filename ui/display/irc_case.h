@@ -1,5 +1,6 @@
-// Names compared as IRC servers compare them (the rfc1459 mapping): ASCII
-// letters without case, and {}|^ the lower-case forms of []\~.
+// Names compared as IRC servers compare them, by FoldCase with the rfc1459
+// mapping (protocol/server_features.h): ASCII letters without case, and
+// {}|^ the lower-case forms of []\~.
 #pragma once
 
 #include <string>
@@ -7,8 +8,6 @@
 
 namespace zelko {
 
-char IrcFold(char c);
-std::string IrcFolded(std::string_view text);
 bool EqualsIrcCase(std::string_view a, std::string_view b);
 bool StartsWithIrcCase(std::string_view text, std::string_view prefix);
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "ui/display/irc_case.h"
+#include "protocol/server_features.h"
 
 namespace zelko {
 
@@ -45,7 +45,7 @@ std::uint32_t FromHsl(double hue, double saturation, double lightness) {
 std::uint32_t HashOf(std::string_view nick) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (char c : nick) {
-    hash ^= static_cast<unsigned char>(IrcFold(c));
+    hash ^= static_cast<unsigned char>(FoldCase(c, CaseMapping::Rfc1459));
     hash *= 16777619u;
   }
   return hash;

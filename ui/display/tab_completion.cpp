@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "protocol/server_features.h"
 #include "ui/display/irc_case.h"
 
 namespace zelko {
@@ -23,7 +24,7 @@ void AddMatches(std::vector<std::string>& out, std::span<const std::string> from
   std::unordered_set<std::string> seen;
   for (const std::string& name : from) {
     if (name.empty() || !StartsWithIrcCase(name, prefix)) continue;
-    if (!seen.insert(IrcFolded(name)).second) continue;
+    if (!seen.insert(FoldName(name, CaseMapping::Rfc1459)).second) continue;
     out.push_back(std::string(before) + name + std::string(after));
   }
 }
@@ -84,7 +85,7 @@ std::vector<std::string> CompletionNicks(std::span<const std::string> nameList,
                                          std::string_view ownNick) {
   std::unordered_map<std::string, std::size_t> rank;  // folded nick -> place among speakers
   for (std::size_t k = 0; k < recentSpeakers.size(); ++k) {
-    rank.emplace(IrcFolded(recentSpeakers[k]), k);
+    rank.emplace(FoldName(recentSpeakers[k], CaseMapping::Rfc1459), k);
   }
   std::vector<std::optional<std::string>> spoke(recentSpeakers.size());
   std::vector<std::string> others;
@@ -92,7 +93,7 @@ std::vector<std::string> CompletionNicks(std::span<const std::string> nameList,
   for (const std::string& entry : nameList) {
     const std::string_view nick = NickOfListEntry(entry);
     if (nick.empty() || EqualsIrcCase(nick, ownNick)) continue;
-    std::string folded = IrcFolded(nick);
+    std::string folded = FoldName(nick, CaseMapping::Rfc1459);
     if (!seen.insert(folded).second) continue;
     const auto place = rank.find(folded);
     if (place != rank.end()) {

@@ -50,7 +50,7 @@ TEST(CommandTable, AcceptedWords) {
       {"", ""},
   };
   for (const auto& [word, name] : cases) {
-    const CommandEntry* entry = FindCommand(word);
+    const CommandEntry* entry = FindTypedCommand(word);
     EXPECT_EQ(entry ? entry->name : "", name) << word;
   }
 }

@@ -13,9 +13,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class LinkSessionTest : public ::testing::Test {
+class OpenedLinkTest : public ::testing::Test {
  protected:
-  LinkSessionTest() { context.settings = {"10.1.2.3", "6667", "bob", "bob", "Bob B"}; }
+  OpenedLinkTest() { context.settings = {"10.1.2.3", "6667", "bob", "bob", "Bob B"}; }
 
   Lines Sent() const { return rig.connector.Last() ? rig.connector.Last()->Lines() : Lines{}; }
   void Welcome() {
@@ -27,7 +27,7 @@ class LinkSessionTest : public ::testing::Test {
   CoreContext& context = rig.context;
 };
 
-TEST_F(LinkSessionTest, TheLinksServerIsForThisRunOnly) {
+TEST_F(OpenedLinkTest, TheLinksServerIsForThisRunOnly) {
   TempDir folder;
   context.dataDirectory = folder.path;
   OpenLink(context, "irc://127.0.0.1:7000/#a");
@@ -51,7 +51,7 @@ TEST_F(LinkSessionTest, TheLinksServerIsForThisRunOnly) {
   EXPECT_EQ(SettingsToSave(context).portText, "6668");
 }
 
-TEST_F(LinkSessionTest, ChannelsAreJoinedAfterTheWelcome) {
+TEST_F(OpenedLinkTest, ChannelsAreJoinedAfterTheWelcome) {
   std::string many = "irc://h/";
   for (int k = 0; k < 40; ++k) many += "#channel" + std::to_string(k) + ",";
   OpenLink(context, many);
@@ -71,7 +71,7 @@ TEST_F(LinkSessionTest, ChannelsAreJoinedAfterTheWelcome) {
   EXPECT_EQ(Sent().size(), sent.size());
 }
 
-TEST_F(LinkSessionTest, TheServerConnectedNowJustJoins) {
+TEST_F(OpenedLinkTest, TheServerConnectedNowJustJoins) {
   OpenLink(context, "irc://10.1.2.3:6667");
   Welcome();
   OpenLink(context, "irc://10.1.2.3/#x,y");
@@ -79,7 +79,7 @@ TEST_F(LinkSessionTest, TheServerConnectedNowJustJoins) {
   EXPECT_EQ(Sent().back(), "JOIN #x,#y\r\n");
 }
 
-TEST_F(LinkSessionTest, ALinkHandedOverBeforeTheWelcomeAddsItsChannels) {
+TEST_F(OpenedLinkTest, ALinkHandedOverBeforeTheWelcomeAddsItsChannels) {
   OpenLink(context, "irc://10.1.2.3:6667/#one");
   OpenLink(context, "irc://10.1.2.3/#two,#one");  // still registering
   Welcome();
@@ -87,7 +87,7 @@ TEST_F(LinkSessionTest, ALinkHandedOverBeforeTheWelcomeAddsItsChannels) {
   EXPECT_EQ(Sent().back(), "JOIN #one,#two\r\n");
 }
 
-TEST_F(LinkSessionTest, AnIrcsLinkConnectsOverTlsForThisRunOnly) {
+TEST_F(OpenedLinkTest, AnIrcsLinkConnectsOverTlsForThisRunOnly) {
   OpenLink(context, "ircs://irc.example.net/#a");
   ASSERT_EQ(rig.connector.requests.size(), 1u);
   EXPECT_EQ(rig.connector.requests[0].host, "irc.example.net");
@@ -102,7 +102,7 @@ TEST_F(LinkSessionTest, AnIrcsLinkConnectsOverTlsForThisRunOnly) {
   EXPECT_FALSE(rig.connector.requests[1].tls);
 }
 
-TEST_F(LinkSessionTest, UnusableLinksAreShownAndChangeNothing) {
+TEST_F(OpenedLinkTest, UnusableLinksAreShownAndChangeNothing) {
   const std::pair<std::string, const char*> cases[] = {
       {"http://h/#a", "Error: Cannot open the link \"http://h/#a\": Only irc:// and ircs://"},
       {"irc://h/%23a\r\nQUIT", "Error: Cannot open the link \"irc://h/%23a??QUIT\": "},

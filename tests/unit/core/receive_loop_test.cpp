@@ -239,7 +239,7 @@ Events EnablingEvents(bool connected) {
   for (CommandId id : {Disconnect, Connect, JoinChannel, QueryToUser, IgnoreUser, UnignoreUser,
                        ExamineUser, DccSend, DccChat, CtcpQuery, ListChannels}) {
     const bool on = id == Connect ? !connected : connected;
-    events.push_back("enable " + std::to_string(CommandNumber(id)) + (on ? " on" : " off"));
+    events.push_back(EnableEvent(id, on));
   }
   return events;
 }

@@ -92,6 +92,23 @@ TEST(IrcCase, FoldsTheRfc1459Way) {
   EXPECT_FALSE(ContainsWord("me", ""));
 }
 
+// A word is found whichever case its first character stands in, in the
+// text and in the word; a character 32 away that is no case of it is not.
+TEST(IrcCase, AWordIsFoundInEitherCaseOfItsFirstCharacter) {
+  const struct {
+    std::string_view text, word;
+    bool found;
+  } cases[] = {
+      {"hi {bob}", "[bob]", true}, {"hi [bob]", "{bob}", true}, {"hi ^x", "~x", true},
+      {"hi ~x", "^x", true},       {"hi |x", "\\x", true},     {"hi \\x", "|x", true},
+      {"hi Ax", "ax", true},       {"hi ax", "Ax", true},       {"hi >x", "^x", false},
+      {"hi `x", "@x", false},      {"hi @x", "`x", false},      {"hi ;x", "[x", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ContainsWord(c.text, c.word), c.found) << c.text << " / " << c.word;
+  }
+}
+
 TEST(NickColour, StableReadableAndVaried) {
   const std::vector<std::uint32_t> backgrounds = {0xFFFFFF, 0x000000, 0xFDF6E3, 0x002B36,
                                                   0x2B2B2B, 0xF0F0F0, 0x1E1E1E};

@@ -22,7 +22,7 @@ TEST(HintTable, EveryCommandHasOneHint) {
 TEST(HintTable, EveryHintNamesACommand) {
   for (const CommandHint& hint : HintTable) {
     const int number = CommandNumber(hint.command);
-    EXPECT_EQ(FindCommand(number), hint.command) << "the hint \"" << hint.text << "\"";
+    EXPECT_EQ(CommandWithNumber(number), hint.command) << "the hint \"" << hint.text << "\"";
     EXPECT_FALSE(ListedWindowPosition(hint.command))
         << "the window list's items share kListedWindowHint: " << hint.text;
     EXPECT_NE(hint.command, CommandId::None) << hint.text;
