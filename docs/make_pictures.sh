@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the toolbar pictures the README shows (docs/buttons/NNN.png), each
+# Writes the toolbar pictures docs/windows.md shows (docs/buttons/NNN.png), each
 # button picture at twice its size, pixel for pixel, from resources/buttons.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
