@@ -4,12 +4,22 @@
 // recording windows.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "core/dcc.h"
 #include "core/dcc_text.h"
+#include "core/receive_loop.h"
 #include "core/script_text.h"
 #include "platform/dcc_socket.h"
 #include "protocol/ctcp.h"
@@ -84,22 +94,90 @@ void Relay(Side& from, Side& to) {
   }
 }
 
-// Ticks both (relaying between them) until `done`; false after a minute.
-// The sockets are real and received files are written by a thread of their
-// own: on a busy machine the kernel and that thread need time between ticks,
-// which a count of ticks alone does not give them.
-bool Until(Side& a, Side& b, const std::function<bool()>& done) {
+// Runs `step` until it says it is done; false after a minute. The sockets
+// are real: the kernel moves their bytes between steps. The steps leave the
+// clocks where they are, so no time-out of the client can fire however many
+// steps that takes on a busy machine; the minute only ends a test whose
+// event never comes.
+bool Eventually(const std::function<bool()>& step) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   for (int i = 0; std::chrono::steady_clock::now() < giveUp; ++i) {
+    if (step()) return true;
+    if (i >= 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return step();
+}
+
+// Ticks both (relaying between them) until `done`.
+bool Until(Side& a, Side& b, const std::function<bool()>& done) {
+  return Eventually([&] {
     if (done()) return true;
     Relay(a, b);
     Relay(b, a);
-    a.client.Tick();
-    b.client.Tick();
-    if (i >= 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
+    ReceiveTick(a.client.context);
+    ReceiveTick(b.client.context);
+    return false;
+  });
 }
+
+// Whether this process has a socket listening on the loopback port: read
+// from the kernel's table of sockets and this process's open files, so that
+// another program listening there (a freed port is taken at once) does not
+// count.
+bool ListensOn(std::uint16_t port) {
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+      std::istringstream fields(line);
+      std::string sl, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> sl >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+          timeout >> inode;
+      const std::size_t colon = local.rfind(':');
+      if (state != "0A" || colon == std::string::npos) continue;  // 0A: listening
+      if (std::stoul(local.substr(colon + 1), nullptr, 16) == port) inodes.insert(inode);
+    }
+  }
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (target.starts_with("socket:[") &&
+        inodes.count(target.substr(8, target.size() - 9)) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A loopback port this test holds bound without listening: a connection to
+// it is refused, and no other program can listen there meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), length) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
+      port_ = ntohs(a.sin_port);
+    }
+  }
+  ~RefusingPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
 
 std::string Ctcp(std::string_view text) {
   return std::string(1, CtcpDelimiter) + std::string(text) + std::string(1, CtcpDelimiter);
@@ -263,13 +341,16 @@ TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
                      Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " 10"));
   std::unique_ptr<Transport> peer;
   std::string address;
-  for (int i = 0; i < 1000 && !peer; ++i) {
-    bob.client.Tick();
-    peer = listener->Accept(address);
-  }
+  Eventually([&] {
+    ReceiveTick(bob.client.context);
+    return (peer = listener->Accept(address)) != nullptr;
+  });
   ASSERT_TRUE(peer);
   peer->Write(std::string(25, 'z'));
-  for (int i = 0; i < 1000 && !bob.Shows("", "cut off"); ++i) bob.client.Tick();
+  Eventually([&] {
+    ReceiveTick(bob.client.context);
+    return bob.Shows("", "cut off");
+  });
   EXPECT_TRUE(bob.Shows("", "mallory sent more than the 10 bytes offered: cut off"));
   EXPECT_EQ(bob.files->files[bob.Download("f")], std::string(10, 'z'));
 }
@@ -280,32 +361,36 @@ TEST(DccSession, AListenerTakesOnePeerAndGivesUpAfter120Seconds) {
   const std::string offer = alice.client.sent.at(0);
   const std::uint16_t port = static_cast<std::uint16_t>(
       std::stoi(offer.substr(offer.rfind(' ') + 1)));
+  ASSERT_TRUE(ListensOn(port));
   std::string error;
   auto first = PendingConnect::Start("127.0.0.1", port, error);
   ASSERT_TRUE(first);
-  for (int i = 0; i < 1000 && !alice.Shows("+bob", "connected"); ++i) {
+  Eventually([&] {
     first->Poll();
-    alice.client.Tick();
-  }
+    ReceiveTick(alice.client.context);
+    return alice.Shows("+bob", "connected");
+  });
   EXPECT_TRUE(alice.Shows("+bob", "connected (127.0.0.1)"));
-  // The listener closed with the first peer: nobody else gets in.
-  auto second = PendingConnect::Start("127.0.0.1", port, error);
-  PendingConnect::State state = PendingConnect::State::InProgress;
-  for (int i = 0; i < 1000 && second && state == PendingConnect::State::InProgress; ++i) {
-    state = second->Poll();
-  }
-  EXPECT_TRUE(!second || state == PendingConnect::State::Failed);
+  // The listener closed with the first peer: nobody else gets in. (Asked of
+  // this process's sockets: another program may listen on the freed port at
+  // once, and a connection would reach that one.)
+  EXPECT_FALSE(ListensOn(port));
 
   // Unanswered, an offer closes after 120 seconds and its port with it.
   alice.Type("", "/dcc send carol /nowhere");
   alice.files->files["/tmp/x"] = "x";
   alice.Type("", "/dcc send carol /tmp/x");
+  const std::string send = alice.client.sent.back();
+  const std::uint16_t sendPort = static_cast<std::uint16_t>(
+      std::stoi(send.substr(send.rfind(' ', send.rfind(' ') - 1) + 1)));
+  EXPECT_TRUE(ListensOn(sendPort));
   alice.client.clock.Advance(std::chrono::seconds(119));
   alice.client.Tick();
   EXPECT_FALSE(alice.Shows("", "not answered"));
   alice.client.clock.Advance(std::chrono::seconds(1));
   alice.client.Tick();
   EXPECT_TRUE(alice.Shows("", "DCC Send of x to carol: not answered in 120 seconds"));
+  EXPECT_FALSE(ListensOn(sendPort));
   EXPECT_TRUE(alice.Shows("", "DCC Send: cannot read /nowhere"));
 }
 
@@ -313,10 +398,14 @@ TEST(DccSession, AListenerTakesOnePeerAndGivesUpAfter120Seconds) {
 // lines, and are taken with the typed commands.
 TEST(DccSession, FiftyOffersAtOnceGetOneBoxAndWaitAsLines) {
   Side bob("bob");
-  const auto offer = [](int i) {
+  const RefusingPort refusing;
+  ASSERT_NE(refusing.Port(), 0);
+  const auto port = [&](int i) {
+    return i == 7 ? std::to_string(refusing.Port()) : "4" + std::to_string(1000 + i);
+  };
+  const auto offer = [&](int i) {
     return ":m" + std::to_string(i) + "!u@h PRIVMSG bob :" +
-           Ctcp("DCC SEND f" + std::to_string(i) + " 2130706433 4" + std::to_string(1000 + i) +
-                " 100");
+           Ctcp("DCC SEND f" + std::to_string(i) + " 2130706433 " + port(i) + " 100");
   };
   // The other 49 arrive while the box about the first is open.
   bob.client.desktop.whileBoxOpen = [&] {
@@ -331,16 +420,17 @@ TEST(DccSession, FiftyOffersAtOnceGetOneBoxAndWaitAsLines) {
   EXPECT_TRUE(bob.Shows("", "DCC Get of f0 from m0: declined"));
   for (int i = 0; i < 50; ++i) {
     EXPECT_TRUE(bob.Shows("", "DCC Send of f" + std::to_string(i) + " (100 bytes) offered by m" +
-                                  std::to_string(i) + " (127.0.0.1:4" + std::to_string(1000 + i) + ")"));
+                                  std::to_string(i) + " (127.0.0.1:" + port(i) + ")"));
   }
   EXPECT_EQ(ListDcc(bob.client.context).size(), 50u);
   EXPECT_TRUE(bob.files->files.empty()) << "nothing accepted by itself";
   // A waiting one is taken by name; nobody listens there, which is said.
   bob.Type("", "/dcc get m7 f7");
   EXPECT_TRUE(bob.Shows("", "DCC Get of f7 from m7 accepted: saving as " + bob.Download("f7")));
-  for (int i = 0; i < 1000 && !bob.Shows("", "DCC Get of f7 from m7: could not connect"); ++i) {
-    bob.client.Tick();
-  }
+  Eventually([&] {
+    ReceiveTick(bob.client.context);
+    return bob.Shows("", "DCC Get of f7 from m7: could not connect");
+  });
   EXPECT_TRUE(bob.Shows("", "DCC Get of f7 from m7: could not connect: Connection refused"));
 }
 
