@@ -320,15 +320,35 @@ TEST(DccSession, RefusesHostileOffers) {
     EXPECT_TRUE(bob.Shows("", "[CLIENT] DCC request from mallory refused: " + c.why));
   }
   EXPECT_TRUE(ListDcc(bob.client.context).at(0).find("No DCC") != std::string::npos);
-  // A file named to climb out of the folder is saved inside it, under a plain name.
+  // A file named to climb out of the folder, or to show as another name, is
+  // saved inside it under a plain name, and is offered, asked about and
+  // told under that name only.
   PortRange ports{40000, 40999};
   std::string error;
   auto listener = TcpListener::Open("127.0.0.1", ports, error);
   ASSERT_TRUE(listener) << error;
-  bob.client.desktop.askAnswers = {true};
-  bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
-                     Ctcp("DCC SEND ../../.bashrc 2130706433 " + std::to_string(listener->Port()) + " 3"));
-  EXPECT_TRUE(bob.Shows("", "saving as " + bob.Download("bashrc")));
+  const std::string at = " 2130706433 " + std::to_string(listener->Port()) + " 3";
+  const struct {
+    std::string offered, saved;
+  } names[] = {
+      {"../../.bashrc", "bashrc"},
+      {"holiday\xe2\x80\xaegnp.sh", "holidaygnp.sh"},  // would show as "holidayhs.png"
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.saved);
+    bob.client.desktop.askAnswers = {true};
+    bob.client.Receive(":mallory!m@h PRIVMSG bob :" + Ctcp("DCC SEND " + n.offered + at));
+    EXPECT_TRUE(bob.Shows("", "DCC Send of " + n.saved + " (3 bytes) offered by mallory"));
+    EXPECT_TRUE(bob.Asked("ask DCC Send: mallory offers " + n.saved + " (3 bytes). Accept? -> &Accept"));
+    EXPECT_TRUE(bob.Shows("", "DCC Get of " + n.saved + " from mallory accepted: saving as " +
+                                  bob.Download(n.saved)));
+    for (const std::string& line : bob.client.desktop.ServerWindow()->Lines()) {
+      EXPECT_EQ(line.find(n.offered), std::string::npos) << line;
+    }
+    for (const std::string& event : bob.client.desktop.Events()) {
+      EXPECT_EQ(event.find(EscapeText(n.offered)), std::string::npos) << event;
+    }
+  }
 }
 
 TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
