@@ -102,8 +102,11 @@ std::string DccListLine(const DccEntry& entry, Clock::TimePoint now) {
     case DccPhase::Connecting: return line + ": connecting";
     case DccPhase::Running:
       if (entry.kind == DccKind::Chat) return line + ": connected";
-      return line + ": " + std::to_string(PercentDone(entry)) + "% at " +
-             FormatSize(TransferRate(entry, now)) + "/s";
+      line += ": " + std::to_string(PercentDone(entry)) + "% at " +
+              FormatSize(TransferRate(entry, now)) + "/s";
+      // Sent ahead of the acknowledgements: what went out, not yet received.
+      if (entry.Sent() != entry.Position()) line += " (" + FormatSize(entry.Sent()) + " sent)";
+      return line;
     case DccPhase::Done: return line + ": done";
     case DccPhase::Failed: return line + ": " + entry.outcome;
   }

@@ -96,6 +96,9 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
     {.name = "dcc_ports", .page = kDccPage, .label = "P&orts to listen on",
      .defaultText = "1024-65535", .form = "FIRST-LAST, ports from 1024 to 65535",
      .codec = kPortsCodec},
+    {.name = "dcc_stall_seconds", .page = kDccPage,
+     .label = "End a &stalled transfer after seconds (0: never)", .defaultText = "120", .min = 0,
+     .max = 86400, .codec = NumberOption<&Options::dccStallSeconds>},
 });
 
 bool IsHexDigit(char c) {

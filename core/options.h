@@ -61,6 +61,8 @@ struct Options {
   bool dccPassive = false;
   std::string dccOwnAddress;
   PortRange dccPorts;
+  // Seconds a running transfer may move nothing before it ends; 0: never.
+  std::int64_t dccStallSeconds = 120;
 
   // How conversation windows show text.
   bool showColours = true;  // no: formatting codes stripped, the text plain

@@ -189,6 +189,12 @@ std::string Bytes(std::size_t n) {
   return s;
 }
 
+// The port of this side's active offer: the number after its address.
+std::uint16_t OfferedPort(const std::string& line) {
+  constexpr std::string_view kAddress = " 2130706433 ";  // 127.0.0.1
+  return static_cast<std::uint16_t>(std::stoi(line.substr(line.find(kAddress) + kAddress.size())));
+}
+
 TEST(DccSession, ChatBothWaysActiveAndPassive) {
   for (bool passive : {false, true}) {
     SCOPED_TRACE(passive ? "passive" : "active");
@@ -378,9 +384,7 @@ TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
 TEST(DccSession, AListenerTakesOnePeerAndGivesUpAfter120Seconds) {
   Side alice("alice");
   alice.Type("", "/dcc chat bob");
-  const std::string offer = alice.client.sent.at(0);
-  const std::uint16_t port = static_cast<std::uint16_t>(
-      std::stoi(offer.substr(offer.rfind(' ') + 1)));
+  const std::uint16_t port = OfferedPort(alice.client.sent.at(0));
   ASSERT_TRUE(ListensOn(port));
   std::string error;
   auto first = PendingConnect::Start("127.0.0.1", port, error);
@@ -400,9 +404,7 @@ TEST(DccSession, AListenerTakesOnePeerAndGivesUpAfter120Seconds) {
   alice.Type("", "/dcc send carol /nowhere");
   alice.files->files["/tmp/x"] = "x";
   alice.Type("", "/dcc send carol /tmp/x");
-  const std::string send = alice.client.sent.back();
-  const std::uint16_t sendPort = static_cast<std::uint16_t>(
-      std::stoi(send.substr(send.rfind(' ', send.rfind(' ') - 1) + 1)));
+  const std::uint16_t sendPort = OfferedPort(alice.client.sent.back());
   EXPECT_TRUE(ListensOn(sendPort));
   alice.client.clock.Advance(std::chrono::seconds(119));
   alice.client.Tick();
@@ -412,6 +414,107 @@ TEST(DccSession, AListenerTakesOnePeerAndGivesUpAfter120Seconds) {
   EXPECT_TRUE(alice.Shows("", "DCC Send of x to carol: not answered in 120 seconds"));
   EXPECT_FALSE(ListensOn(sendPort));
   EXPECT_TRUE(alice.Shows("", "DCC Send: cannot read /nowhere"));
+}
+
+// A receiver that reads all of a send and never acknowledges it: the send
+// ends after dcc_stall_seconds of nothing moving, or when the receiver
+// closes, and both say what was sent beside what was acknowledged.
+TEST(DccSession, ASendNobodyAcknowledgesEndsAndTellsWhatWasSent) {
+  constexpr std::size_t kSize = 3000000;
+  for (bool closes : {false, true}) {
+    SCOPED_TRACE(closes ? "closes" : "stays");
+    Side alice("alice");
+    alice.files->files["/tmp/big"] = Bytes(kSize);
+    alice.Type("", "/dcc send bob /tmp/big");
+    std::string error;
+    auto connect = PendingConnect::Start(
+        "127.0.0.1", OfferedPort(alice.client.sent.at(0)), error);
+    ASSERT_TRUE(connect) << error;
+    std::unique_ptr<Transport> bob;
+    std::size_t read = 0;
+    ASSERT_TRUE(Eventually([&] {
+      ReceiveTick(alice.client.context);
+      if (!bob && connect->Poll() == PendingConnect::State::Connected) bob = connect->Take();
+      char buffer[65536];
+      for (ReadResult r; bob && (r = bob->Read(buffer, sizeof buffer)).status == ReadStatus::Data;) {
+        read += r.bytes;
+      }
+      return read == kSize;
+    })) << read << alice.Dump("");
+    EXPECT_TRUE(ListDcc(alice.client.context).at(0).ends_with(": 0% at 0 bytes/s (2.9 MiB sent)"))
+        << ListDcc(alice.client.context).at(0);
+    const std::string told = "DCC Send of big to bob: ";
+    const std::string at = " at 0 bytes of 2.9 MiB acknowledged, 2.9 MiB sent";
+    if (closes) {
+      bob.reset();
+      ASSERT_TRUE(Eventually([&] {
+        ReceiveTick(alice.client.context);
+        return alice.Shows("", told);
+      }));
+      EXPECT_TRUE(alice.Shows("", told + "bob closed the connection" + at)) << alice.Dump("");
+      continue;
+    }
+    alice.client.clock.Advance(std::chrono::seconds(119));
+    ReceiveTick(alice.client.context);
+    EXPECT_FALSE(alice.Shows("", told));
+    alice.client.clock.Advance(std::chrono::seconds(1));
+    ReceiveTick(alice.client.context);
+    EXPECT_TRUE(alice.Shows("", told + "bob stalled: nothing moved for 120 seconds" + at))
+        << alice.Dump("");
+  }
+}
+
+// A sender that stops after 1,000 of 100,000 bytes: the receiver ends the
+// transfer after dcc_stall_seconds (never when it is 0) and keeps the part.
+TEST(DccSession, ASenderThatStopsIsLeftAfterTheStallTime) {
+  const struct {
+    std::int64_t stall;
+    std::chrono::seconds waited;  // nothing said before it, the end at it
+  } cases[] = {{120, std::chrono::seconds(120)}, {30, std::chrono::seconds(30)}, {0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stall);
+    Side bob("bob");
+    bob.client.context.options.dccStallSeconds = c.stall;
+    std::string error;
+    auto listener = TcpListener::Open("127.0.0.1", PortRange{40000, 40999}, error);
+    ASSERT_TRUE(listener) << error;
+    bob.client.desktop.askAnswers = {true};
+    bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
+                       Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " 100000"));
+    std::unique_ptr<Transport> mallory;
+    std::string address;
+    ASSERT_TRUE(Eventually([&] {
+      ReceiveTick(bob.client.context);
+      return (mallory = listener->Accept(address)) != nullptr;
+    }));
+    mallory->Write(Bytes(1000));
+    std::string acks;
+    ASSERT_TRUE(Eventually([&] {
+      ReceiveTick(bob.client.context);
+      char buffer[64];
+      const ReadResult r = mallory->Read(buffer, sizeof buffer);
+      if (r.status == ReadStatus::Data) acks.append(buffer, r.bytes);
+      return acks.size() >= 4;
+    }));
+    const std::string told = "DCC Get of f from mallory: ";
+    if (c.stall == 0) {
+      bob.client.clock.Advance(std::chrono::hours(24));
+      ReceiveTick(bob.client.context);
+      EXPECT_FALSE(bob.Shows("", told)) << bob.Dump("");
+      EXPECT_NE(ListDcc(bob.client.context).at(0).find(": 1% at "), std::string::npos);
+      continue;
+    }
+    bob.client.clock.Advance(c.waited - std::chrono::seconds(1));
+    ReceiveTick(bob.client.context);
+    EXPECT_FALSE(bob.Shows("", told));
+    bob.client.clock.Advance(std::chrono::seconds(1));
+    ReceiveTick(bob.client.context);
+    EXPECT_TRUE(bob.Shows("", told + "mallory stalled: nothing moved for " +
+                                  std::to_string(c.stall) + " seconds at 1000 bytes of 97.7 KiB; "
+                                  "the part is kept in " + bob.Download("f") + " for Resume"))
+        << bob.Dump("");
+    EXPECT_EQ(bob.files->files[bob.Download("f")], Bytes(1000));
+  }
 }
 
 // One question box at a time: offers that arrive while it is open wait as
