@@ -357,20 +357,30 @@ TEST(DccSession, RefusesHostileOffers) {
   }
 }
 
-TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
-  Side bob("bob");
+// mallory offers bob a file "f" of `size` bytes from a listener of the
+// test, and bob accepts: the connection mallory sends on (nothing when bob
+// never connects).
+std::unique_ptr<Transport> SenderMallory(Side& bob, std::uint64_t size) {
   std::string error;
   auto listener = TcpListener::Open("127.0.0.1", PortRange{40000, 40999}, error);
-  ASSERT_TRUE(listener) << error;
+  EXPECT_TRUE(listener) << error;
+  if (!listener) return nullptr;
   bob.client.desktop.askAnswers = {true};
   bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
-                     Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " 10"));
+                     Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " " +
+                          std::to_string(size)));
   std::unique_ptr<Transport> peer;
   std::string address;
   Eventually([&] {
     ReceiveTick(bob.client.context);
     return (peer = listener->Accept(address)) != nullptr;
   });
+  return peer;
+}
+
+TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
+  Side bob("bob");
+  std::unique_ptr<Transport> peer = SenderMallory(bob, 10);
   ASSERT_TRUE(peer);
   peer->Write(std::string(25, 'z'));
   Eventually([&] {
@@ -467,26 +477,12 @@ TEST(DccSession, ASendNobodyAcknowledgesEndsAndTellsWhatWasSent) {
 // A sender that stops after 1,000 of 100,000 bytes: the receiver ends the
 // transfer after dcc_stall_seconds (never when it is 0) and keeps the part.
 TEST(DccSession, ASenderThatStopsIsLeftAfterTheStallTime) {
-  const struct {
-    std::int64_t stall;
-    std::chrono::seconds waited;  // nothing said before it, the end at it
-  } cases[] = {{120, std::chrono::seconds(120)}, {30, std::chrono::seconds(30)}, {0, {}}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stall);
+  for (const std::int64_t stall : {120, 30, 0}) {
+    SCOPED_TRACE(stall);
     Side bob("bob");
-    bob.client.context.options.dccStallSeconds = c.stall;
-    std::string error;
-    auto listener = TcpListener::Open("127.0.0.1", PortRange{40000, 40999}, error);
-    ASSERT_TRUE(listener) << error;
-    bob.client.desktop.askAnswers = {true};
-    bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
-                       Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " 100000"));
-    std::unique_ptr<Transport> mallory;
-    std::string address;
-    ASSERT_TRUE(Eventually([&] {
-      ReceiveTick(bob.client.context);
-      return (mallory = listener->Accept(address)) != nullptr;
-    }));
+    bob.client.context.options.dccStallSeconds = stall;
+    std::unique_ptr<Transport> mallory = SenderMallory(bob, 100000);
+    ASSERT_TRUE(mallory);
     mallory->Write(Bytes(1000));
     std::string acks;
     ASSERT_TRUE(Eventually([&] {
@@ -497,20 +493,20 @@ TEST(DccSession, ASenderThatStopsIsLeftAfterTheStallTime) {
       return acks.size() >= 4;
     }));
     const std::string told = "DCC Get of f from mallory: ";
-    if (c.stall == 0) {
+    if (stall == 0) {
       bob.client.clock.Advance(std::chrono::hours(24));
       ReceiveTick(bob.client.context);
       EXPECT_FALSE(bob.Shows("", told)) << bob.Dump("");
       EXPECT_NE(ListDcc(bob.client.context).at(0).find(": 1% at "), std::string::npos);
       continue;
     }
-    bob.client.clock.Advance(c.waited - std::chrono::seconds(1));
+    bob.client.clock.Advance(std::chrono::seconds(stall - 1));
     ReceiveTick(bob.client.context);
     EXPECT_FALSE(bob.Shows("", told));
     bob.client.clock.Advance(std::chrono::seconds(1));
     ReceiveTick(bob.client.context);
     EXPECT_TRUE(bob.Shows("", told + "mallory stalled: nothing moved for " +
-                                  std::to_string(c.stall) + " seconds at 1000 bytes of 97.7 KiB; "
+                                  std::to_string(stall) + " seconds at 1000 bytes of 97.7 KiB; "
                                   "the part is kept in " + bob.Download("f") + " for Resume"))
         << bob.Dump("");
     EXPECT_EQ(bob.files->files[bob.Download("f")], Bytes(1000));
