@@ -112,9 +112,9 @@ void DccReceiver::Acknowledge() {
 TransferStatus DccReceiver::Pump(const Clock& clock, Clock::TimePoint deadline) {
   const std::uint64_t received = received_;
   const TransferStatus status = Move(clock, deadline);
-  // Held back by its own file, the receiver does not read: the sender waits
+  // Waiting for its own file, the receiver does not read: the sender waits
   // for it, not the other way round.
-  if (!pumped_ || received_ != received || HeldBackByTheFile()) movedAt_ = clock.Now();
+  if (!pumped_ || received_ != received || WaitsForTheFile()) movedAt_ = clock.Now();
   pumped_ = true;
   return status;
 }

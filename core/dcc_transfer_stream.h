@@ -66,13 +66,18 @@ class DccReceiver {
               std::uint64_t start, std::uint64_t size);
   TransferStatus Pump(const Clock& clock, Clock::TimePoint deadline);
   std::uint64_t Received() const { return received_; }
-  // The last Pump that received bytes, or that its own file held back (the
+  // The last Pump that received bytes, or that waited for its own file (the
   // first Pump counts as one).
   Clock::TimePoint MovedAt() const { return movedAt_; }
 
  private:
   TransferStatus Move(const Clock& clock, Clock::TimePoint deadline);
   bool HeldBackByTheFile() const { return file_->Pending() > kDccMaxPendingWrite; }
+  // Not reading for its file: held back, or everything here and the file
+  // still writing it.
+  bool WaitsForTheFile() const {
+    return HeldBackByTheFile() || (received_ == size_ && file_->Pending() > 0);
+  }
   TransferStatus Store(const char* bytes, std::size_t count);
   TransferStatus StoreFailure();
   void Acknowledge();

@@ -345,7 +345,8 @@ TEST(DccSession, RefusesHostileOffers) {
     bob.client.desktop.askAnswers = {true};
     bob.client.Receive(":mallory!m@h PRIVMSG bob :" + Ctcp("DCC SEND " + n.offered + at));
     EXPECT_TRUE(bob.Shows("", "DCC Send of " + n.saved + " (3 bytes) offered by mallory"));
-    EXPECT_TRUE(bob.Asked("ask DCC Send: mallory offers " + n.saved + " (3 bytes). Accept? -> &Accept"));
+    EXPECT_TRUE(
+        bob.Asked("ask DCC Send: mallory offers " + n.saved + " (3 bytes). Accept? -> &Accept"));
     EXPECT_TRUE(bob.Shows("", "DCC Get of " + n.saved + " from mallory accepted: saving as " +
                                   bob.Download(n.saved)));
     for (const std::string& line : bob.client.desktop.ServerWindow()->Lines()) {
@@ -446,9 +447,8 @@ TEST(DccSession, ASendNobodyAcknowledgesEndsAndTellsWhatWasSent) {
       ReceiveTick(alice.client.context);
       if (!bob && connect->Poll() == PendingConnect::State::Connected) bob = connect->Take();
       char buffer[65536];
-      for (ReadResult r; bob && (r = bob->Read(buffer, sizeof buffer)).status == ReadStatus::Data;) {
+      for (ReadResult r; bob && (r = bob->Read(buffer, sizeof buffer)).status == ReadStatus::Data;)
         read += r.bytes;
-      }
       return read == kSize;
     })) << read << alice.Dump("");
     EXPECT_TRUE(ListDcc(alice.client.context).at(0).ends_with(": 0% at 0 bytes/s (2.9 MiB sent)"))

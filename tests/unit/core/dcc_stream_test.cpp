@@ -245,7 +245,7 @@ TEST(DccReceiver, TellsWhenBytesLastMoved) {
   Pair p;
   auto file = std::make_unique<BehindWriter>();
   BehindWriter* disk = file.get();
-  DccReceiver receiver(std::make_unique<MemoryTransport>(p.peer), std::move(file), 0, 100);
+  DccReceiver receiver(std::make_unique<MemoryTransport>(p.peer), std::move(file), 0, 20);
   const Clock::TimePoint start = p.clock.now;
   p.peer->incoming = {"0123456789"};
   receiver.Pump(p.clock, p.Deadline());
@@ -268,6 +268,16 @@ TEST(DccReceiver, TellsWhenBytesLastMoved) {
   receiver.Pump(p.clock, p.Deadline());
   EXPECT_EQ(receiver.Received(), 13u);
   EXPECT_EQ(receiver.MovedAt(), start + std::chrono::seconds(150));
+  // Everything is here and the file is still writing it: the same.
+  disk->pending = 0;
+  p.clock.Advance(std::chrono::seconds(50));
+  p.peer->incoming = {"defghij"};
+  receiver.Pump(p.clock, p.Deadline());
+  EXPECT_EQ(receiver.Received(), 20u);
+  disk->pending = 1;
+  p.clock.Advance(std::chrono::seconds(50));
+  EXPECT_EQ(receiver.Pump(p.clock, p.Deadline()), TransferStatus::Running);
+  EXPECT_EQ(receiver.MovedAt(), start + std::chrono::seconds(250));
 }
 
 }  // namespace
