@@ -97,8 +97,9 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
      .defaultText = "1024-65535", .form = "FIRST-LAST, ports from 1024 to 65535",
      .codec = kPortsCodec},
     {.name = "dcc_stall_seconds", .page = kDccPage,
-     .label = "End a &stalled transfer after seconds (0: never)", .defaultText = "120", .min = 0,
-     .max = 86400, .codec = NumberOption<&Options::dccStallSeconds>},
+     .label = "&Stalled transfers: seconds of nothing moving before they end (0: never)",
+     .defaultText = "120", .min = 0, .max = 86400,
+     .codec = NumberOption<&Options::dccStallSeconds>},
 });
 
 bool IsHexDigit(char c) {
