@@ -58,6 +58,14 @@ struct DccEntry {
     if (receiver) return receiver->Received();
     return Finished() ? endedAtPosition : start;
   }
+  // A Send's bytes of the file the socket has taken, acknowledged or not.
+  std::uint64_t Sent() const { return sender ? sender->Sent() : Position(); }
+  // When bytes last moved while running.
+  Clock::TimePoint MovedAt() const {
+    if (sender) return sender->MovedAt();
+    if (receiver) return receiver->MovedAt();
+    return since;
+  }
 };
 
 }  // namespace zelko

@@ -13,7 +13,8 @@ std::string Question(const DccEntry& entry) {
   if (entry.kind == DccKind::Chat) {
     return entry.nick + " offers a DCC Chat. Accept?";
   }
-  return entry.nick + " offers " + entry.fileName + " (" + FormatSize(entry.size) + "). Accept?";
+  return entry.nick + " offers " + DccShownName(entry) + " (" + FormatSize(entry.size) +
+         "). Accept?";
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ void ReceiveSend(CoreContext& context, std::string_view nick, const DccRequest& 
   if (AnswersPassiveOffer(context, DccKind::Send, nick, r)) return;
   DccEntry* entry = AddOffer(context, DccKind::Get, nick, r);
   if (!entry) return;
-  SayDcc(context, "DCC Send of " + r.fileName + " (" + FormatSize(r.size) + ") offered by " +
-                      std::string(nick) + " (" + Where(r) + ")" + std::string(kDash) +
-                      "/dcc get " + std::string(nick) + " to accept");
+  SayDcc(context, "DCC Send of " + DccShownName(*entry) + " (" + FormatSize(r.size) +
+                      ") offered by " + std::string(nick) + " (" + Where(r) + ")" +
+                      std::string(kDash) + "/dcc get " + std::string(nick) + " to accept");
   AskAboutDccOffer(context, entry->id);
 }
 

@@ -27,7 +27,7 @@ std::string StateText(const DccEntry& entry) {
 DccTransferRow Row(const DccEntry& entry, Clock::TimePoint now) {
   DccTransferRow row;
   row.id = entry.id;
-  row.file = entry.fileName;
+  row.file = DccShownName(entry);
   row.nick = entry.nick;
   row.direction = entry.kind == DccKind::Send ? "send" : "receive";
   row.size = FormatSize(entry.size);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "protocol/dcc_file_name.h"
+
 namespace zelko {
 
 std::string FormatSize(std::uint64_t bytes) {
@@ -77,11 +79,15 @@ std::string DccKindName(DccKind kind) {
   return "DCC";
 }
 
+std::string DccShownName(const DccEntry& entry) {
+  return entry.kind == DccKind::Get ? SafeDownloadName(entry.fileName) : entry.fileName;
+}
+
 std::string DccTitle(const DccEntry& entry) {
   switch (entry.kind) {
     case DccKind::Chat: return "DCC Chat with " + entry.nick;
     case DccKind::Send: return "DCC Send of " + entry.fileName + " to " + entry.nick;
-    case DccKind::Get: return "DCC Get of " + entry.fileName + " from " + entry.nick;
+    case DccKind::Get: return "DCC Get of " + DccShownName(entry) + " from " + entry.nick;
   }
   return "";
 }
@@ -96,8 +102,11 @@ std::string DccListLine(const DccEntry& entry, Clock::TimePoint now) {
     case DccPhase::Connecting: return line + ": connecting";
     case DccPhase::Running:
       if (entry.kind == DccKind::Chat) return line + ": connected";
-      return line + ": " + std::to_string(PercentDone(entry)) + "% at " +
-             FormatSize(TransferRate(entry, now)) + "/s";
+      line += ": " + std::to_string(PercentDone(entry)) + "% at " +
+              FormatSize(TransferRate(entry, now)) + "/s";
+      // Sent ahead of the acknowledgements: what went out, not yet received.
+      if (entry.Sent() != entry.Position()) line += " (" + FormatSize(entry.Sent()) + " sent)";
+      return line;
     case DccPhase::Done: return line + ": done";
     case DccPhase::Failed: return line + ": " + entry.outcome;
   }

@@ -25,6 +25,10 @@ int PercentDone(const DccEntry& entry);
 
 // "DCC Chat", "DCC Send", "DCC Get".
 std::string DccKindName(DccKind kind);
+// The file's name as DCC shows it: of a Get, the name it is saved under
+// (the offered one comes from the peer and may climb folders or reorder
+// itself as shown); of a Send, the name offered.
+std::string DccShownName(const DccEntry& entry);
 // "DCC Chat with bob", "DCC Send of a.txt to bob", "DCC Get of a.txt from bob".
 std::string DccTitle(const DccEntry& entry);
 // The title and where it stands, for /dcc list.

@@ -12,8 +12,12 @@ namespace {
 
 constexpr std::size_t kMaxChatLinesPerTick = 200;
 
+// Where a transfer stands: of a Send, what the receiver acknowledged beside
+// what went out, for bytes sent are not yet bytes received.
 std::string Progress(const DccEntry& entry) {
-  return FormatSize(entry.Position()) + " of " + FormatSize(entry.size);
+  const std::string at = FormatSize(entry.Position()) + " of " + FormatSize(entry.size);
+  if (entry.kind != DccKind::Send) return at;
+  return at + " acknowledged, " + FormatSize(entry.Sent()) + " sent";
 }
 
 void StartRunning(CoreContext& context, DccEntry& entry) {
@@ -84,9 +88,12 @@ void RunChat(CoreContext& context, DccEntry& entry) {
   if (!open) FailDcc(context, entry, "closed by " + entry.nick);
 }
 
+std::string KeptPart(const DccEntry& entry) {
+  return entry.kind == DccKind::Get ? "; the part is kept in " + entry.path + " for Resume" : "";
+}
+
 std::string Ending(const DccEntry& entry, TransferStatus status) {
-  const std::string kept =
-      entry.kind == DccKind::Get ? "; the part is kept in " + entry.path + " for Resume" : "";
+  const std::string kept = KeptPart(entry);
   switch (status) {
     case TransferStatus::PeerClosed:
       return entry.nick + " closed the connection at " + Progress(entry) + kept;
@@ -106,10 +113,26 @@ std::string Ending(const DccEntry& entry, TransferStatus status) {
   return "";
 }
 
+// A running transfer that moved nothing for dcc_stall_seconds: the peer
+// stopped sending, reading or acknowledging, and would hold it for ever.
+bool Stalled(const CoreContext& context, const DccEntry& entry) {
+  const std::int64_t stall = context.options.dccStallSeconds;
+  return stall > 0 && context.clock.Now() - entry.MovedAt() >= std::chrono::seconds(stall);
+}
+
+std::string StallEnding(const CoreContext& context, const DccEntry& entry) {
+  return entry.nick + " stalled: nothing moved for " +
+         std::to_string(context.options.dccStallSeconds) + " seconds at " + Progress(entry) +
+         KeptPart(entry);
+}
+
 void RunTransfer(CoreContext& context, DccEntry& entry, Clock::TimePoint deadline) {
   const TransferStatus status = entry.sender ? entry.sender->Pump(context.clock, deadline)
                                              : entry.receiver->Pump(context.clock, deadline);
-  if (status == TransferStatus::Running) return;
+  if (status == TransferStatus::Running) {
+    if (Stalled(context, entry)) FailDcc(context, entry, StallEnding(context, entry));
+    return;
+  }
   if (status != TransferStatus::Done) {
     FailDcc(context, entry, Ending(entry, status));
     return;

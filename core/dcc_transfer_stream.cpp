@@ -34,6 +34,14 @@ bool DccSender::ReadAcks(bool& closed) {
 }
 
 TransferStatus DccSender::Pump(const Clock& clock, Clock::TimePoint deadline) {
+  const std::uint64_t sent = sent_, acked = acked_;
+  const TransferStatus status = Move(clock, deadline);
+  if (!pumped_ || sent_ != sent || acked_ != acked) movedAt_ = clock.Now();
+  pumped_ = true;
+  return status;
+}
+
+TransferStatus DccSender::Move(const Clock& clock, Clock::TimePoint deadline) {
   if (seekFailed_) return TransferStatus::FileFailed;
   do {
     bool closed = false;
@@ -102,9 +110,19 @@ void DccReceiver::Acknowledge() {
 }
 
 TransferStatus DccReceiver::Pump(const Clock& clock, Clock::TimePoint deadline) {
+  const std::uint64_t received = received_;
+  const TransferStatus status = Move(clock, deadline);
+  // Waiting for its own file, the receiver does not read: the sender waits
+  // for it, not the other way round.
+  if (!pumped_ || received_ != received || WaitsForTheFile()) movedAt_ = clock.Now();
+  pumped_ = true;
+  return status;
+}
+
+TransferStatus DccReceiver::Move(const Clock& clock, Clock::TimePoint deadline) {
   TransferStatus status = TransferStatus::Running;
   do {
-    if (received_ == size_ || file_->Pending() > kDccMaxPendingWrite) break;
+    if (received_ == size_ || HeldBackByTheFile()) break;
     const ReadResult r = transport_->Read(buffer_.get(), kDccBlock);
     if (r.status == ReadStatus::WouldBlock) break;
     if (r.status != ReadStatus::Data) {

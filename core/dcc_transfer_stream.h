@@ -2,7 +2,8 @@
 // blocks as fast as the socket takes them and reads the receiver's
 // acknowledgements as they come, never waiting on each; the receiver writes
 // what arrives to its file and acknowledges it. Both stop at a deadline and
-// go on at the next call.
+// go on at the next call, and tell when bytes last moved, so that a peer
+// that stopped is noticed.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,12 @@ class DccSender {
   TransferStatus Pump(const Clock& clock, Clock::TimePoint deadline);
   std::uint64_t Sent() const { return sent_; }
   std::uint64_t Acknowledged() const { return acked_; }
+  // The last Pump that sent bytes or took an acknowledgement (the first Pump
+  // counts as one).
+  Clock::TimePoint MovedAt() const { return movedAt_; }
 
  private:
+  TransferStatus Move(const Clock& clock, Clock::TimePoint deadline);
   bool ReadAcks(bool& closed);
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<FileReader> file_;
@@ -50,6 +55,8 @@ class DccSender {
   std::size_t blockAt_ = 0;
   std::string ackBytes_;  // an acknowledgement not yet whole
   bool seekFailed_ = false;
+  bool pumped_ = false;
+  Clock::TimePoint movedAt_{};
 };
 
 class DccReceiver {
@@ -59,8 +66,18 @@ class DccReceiver {
               std::uint64_t start, std::uint64_t size);
   TransferStatus Pump(const Clock& clock, Clock::TimePoint deadline);
   std::uint64_t Received() const { return received_; }
+  // The last Pump that received bytes, or that waited for its own file (the
+  // first Pump counts as one).
+  Clock::TimePoint MovedAt() const { return movedAt_; }
 
  private:
+  TransferStatus Move(const Clock& clock, Clock::TimePoint deadline);
+  bool HeldBackByTheFile() const { return file_->Pending() > kDccMaxPendingWrite; }
+  // Not reading for its file: held back, or everything here and the file
+  // still writing it.
+  bool WaitsForTheFile() const {
+    return HeldBackByTheFile() || (received_ == size_ && file_->Pending() > 0);
+  }
   TransferStatus Store(const char* bytes, std::size_t count);
   TransferStatus StoreFailure();
   void Acknowledge();
@@ -71,6 +88,8 @@ class DccReceiver {
   std::uint64_t lastAck_;
   std::string ackOut_;  // acknowledgement bytes the socket has not taken yet
   std::unique_ptr<char[]> buffer_;
+  bool pumped_ = false;
+  Clock::TimePoint movedAt_{};
 };
 
 }  // namespace zelko

@@ -152,6 +152,12 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
                      "behind NAT.",
      .defaultText = "1024-65535", .form = "FIRST-LAST, ports from 1024 to 65535",
      .codec = kPortsCodec},
+    {.name = "dcc_stall_seconds", .page = kDccPage,
+     .label = "&Stalled transfers: seconds of nothing moving before they end (0: never)",
+     .description = "Seconds a DCC transfer may move nothing before it ends, on either side; 0: "
+                     "never.",
+     .defaultText = "120", .min = 0, .max = 86400,
+     .codec = NumberOption<&Options::dccStallSeconds>},
 });
 
 bool IsHexDigit(char c) {

@@ -62,6 +62,8 @@ struct Options {
   bool dccPassive{};
   std::string dccOwnAddress;
   PortRange dccPorts;
+  // Seconds a running transfer may move nothing before it ends; 0: never.
+  std::int64_t dccStallSeconds{};
 
   // How conversation windows show text.
   bool showColours{};  // no: formatting codes stripped, the text plain

@@ -1,6 +1,6 @@
 // The name a received file is saved under. The offered name comes from the
-// peer: it must never choose a folder, hide the file, pass for an option or
-// carry control bytes.
+// peer: it must never choose a folder, hide the file, pass for an option,
+// carry control bytes or show as another name.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,8 @@ inline constexpr std::size_t kMaxDownloadName = 200;
 inline constexpr std::string_view kFallbackDownloadName = "download";
 
 // The last component of the offered name (after any '/' or '\'), without
-// control bytes, without leading dots, dashes and spaces or trailing spaces,
+// control bytes and bidirectional controls (U+202A-U+202E, U+2066-U+2069),
+// without leading dots, dashes and spaces or trailing spaces,
 // at most kMaxDownloadName bytes (cut before a whole UTF-8 character, the
 // extension kept); kFallbackDownloadName when nothing is left.
 std::string SafeDownloadName(std::string_view offered);

@@ -4,12 +4,22 @@
 // recording windows.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "core/dcc.h"
 #include "core/dcc_text.h"
+#include "core/receive_loop.h"
 #include "core/script_text.h"
 #include "platform/dcc_socket.h"
 #include "protocol/ctcp.h"
@@ -84,22 +94,90 @@ void Relay(Side& from, Side& to) {
   }
 }
 
-// Ticks both (relaying between them) until `done`; false after a minute.
-// The sockets are real and received files are written by a thread of their
-// own: on a busy machine the kernel and that thread need time between ticks,
-// which a count of ticks alone does not give them.
-bool Until(Side& a, Side& b, const std::function<bool()>& done) {
+// Runs `step` until it says it is done; false after a minute. The sockets
+// are real: the kernel moves their bytes between steps. The steps leave the
+// clocks where they are, so no time-out of the client can fire however many
+// steps that takes on a busy machine; the minute only ends a test whose
+// event never comes.
+bool Eventually(const std::function<bool()>& step) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   for (int i = 0; std::chrono::steady_clock::now() < giveUp; ++i) {
+    if (step()) return true;
+    if (i >= 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return step();
+}
+
+// Ticks both (relaying between them) until `done`.
+bool Until(Side& a, Side& b, const std::function<bool()>& done) {
+  return Eventually([&] {
     if (done()) return true;
     Relay(a, b);
     Relay(b, a);
-    a.client.Tick();
-    b.client.Tick();
-    if (i >= 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
+    ReceiveTick(a.client.context);
+    ReceiveTick(b.client.context);
+    return false;
+  });
 }
+
+// Whether this process has a socket listening on the loopback port: read
+// from the kernel's table of sockets and this process's open files, so that
+// another program listening there (a freed port is taken at once) does not
+// count.
+bool ListensOn(std::uint16_t port) {
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+      std::istringstream fields(line);
+      std::string sl, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> sl >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+          timeout >> inode;
+      const std::size_t colon = local.rfind(':');
+      if (state != "0A" || colon == std::string::npos) continue;  // 0A: listening
+      if (std::stoul(local.substr(colon + 1), nullptr, 16) == port) inodes.insert(inode);
+    }
+  }
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (target.starts_with("socket:[") &&
+        inodes.count(target.substr(8, target.size() - 9)) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A loopback port this test holds bound without listening: a connection to
+// it is refused, and no other program can listen there meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), length) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
+      port_ = ntohs(a.sin_port);
+    }
+  }
+  ~RefusingPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
 
 std::string Ctcp(std::string_view text) {
   return std::string(1, CtcpDelimiter) + std::string(text) + std::string(1, CtcpDelimiter);
@@ -109,6 +187,12 @@ std::string Bytes(std::size_t n) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 % 256);
   return s;
+}
+
+// The port of this side's active offer: the number after its address.
+std::uint16_t OfferedPort(const std::string& line) {
+  constexpr std::string_view kAddress = " 2130706433 ";  // 127.0.0.1
+  return static_cast<std::uint16_t>(std::stoi(line.substr(line.find(kAddress) + kAddress.size())));
 }
 
 TEST(DccSession, ChatBothWaysActiveAndPassive) {
@@ -242,34 +326,68 @@ TEST(DccSession, RefusesHostileOffers) {
     EXPECT_TRUE(bob.Shows("", "[CLIENT] DCC request from mallory refused: " + c.why));
   }
   EXPECT_TRUE(ListDcc(bob.client.context).at(0).find("No DCC") != std::string::npos);
-  // A file named to climb out of the folder is saved inside it, under a plain name.
+  // A file named to climb out of the folder, or to show as another name, is
+  // saved inside it under a plain name, and is offered, asked about and
+  // told under that name only.
   PortRange ports{40000, 40999};
   std::string error;
   auto listener = TcpListener::Open("127.0.0.1", ports, error);
   ASSERT_TRUE(listener) << error;
+  const std::string at = " 2130706433 " + std::to_string(listener->Port()) + " 3";
+  const struct {
+    std::string offered, saved;
+  } names[] = {
+      {"../../.bashrc", "bashrc"},
+      {"holiday\xe2\x80\xaegnp.sh", "holidaygnp.sh"},  // would show as "holidayhs.png"
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.saved);
+    bob.client.desktop.askAnswers = {true};
+    bob.client.Receive(":mallory!m@h PRIVMSG bob :" + Ctcp("DCC SEND " + n.offered + at));
+    EXPECT_TRUE(bob.Shows("", "DCC Send of " + n.saved + " (3 bytes) offered by mallory"));
+    EXPECT_TRUE(
+        bob.Asked("ask DCC Send: mallory offers " + n.saved + " (3 bytes). Accept? -> &Accept"));
+    EXPECT_TRUE(bob.Shows("", "DCC Get of " + n.saved + " from mallory accepted: saving as " +
+                                  bob.Download(n.saved)));
+    for (const std::string& line : bob.client.desktop.ServerWindow()->Lines()) {
+      EXPECT_EQ(line.find(n.offered), std::string::npos) << line;
+    }
+    for (const std::string& event : bob.client.desktop.Events()) {
+      EXPECT_EQ(event.find(EscapeText(n.offered)), std::string::npos) << event;
+    }
+  }
+}
+
+// mallory offers bob a file "f" of `size` bytes from a listener of the
+// test, and bob accepts: the connection mallory sends on (nothing when bob
+// never connects).
+std::unique_ptr<Transport> SenderMallory(Side& bob, std::uint64_t size) {
+  std::string error;
+  auto listener = TcpListener::Open("127.0.0.1", PortRange{40000, 40999}, error);
+  EXPECT_TRUE(listener) << error;
+  if (!listener) return nullptr;
   bob.client.desktop.askAnswers = {true};
   bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
-                     Ctcp("DCC SEND ../../.bashrc 2130706433 " + std::to_string(listener->Port()) + " 3"));
-  EXPECT_TRUE(bob.Shows("", "saving as " + bob.Download("bashrc")));
+                     Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " " +
+                          std::to_string(size)));
+  std::unique_ptr<Transport> peer;
+  std::string address;
+  Eventually([&] {
+    ReceiveTick(bob.client.context);
+    return (peer = listener->Accept(address)) != nullptr;
+  });
+  return peer;
 }
 
 TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
   Side bob("bob");
-  std::string error;
-  auto listener = TcpListener::Open("127.0.0.1", PortRange{40000, 40999}, error);
-  ASSERT_TRUE(listener) << error;
-  bob.client.desktop.askAnswers = {true};
-  bob.client.Receive(":mallory!m@h PRIVMSG bob :" +
-                     Ctcp("DCC SEND f 2130706433 " + std::to_string(listener->Port()) + " 10"));
-  std::unique_ptr<Transport> peer;
-  std::string address;
-  for (int i = 0; i < 1000 && !peer; ++i) {
-    bob.client.Tick();
-    peer = listener->Accept(address);
-  }
+  std::unique_ptr<Transport> peer = SenderMallory(bob, 10);
   ASSERT_TRUE(peer);
   peer->Write(std::string(25, 'z'));
-  for (int i = 0; i < 1000 && !bob.Shows("", "cut off"); ++i) bob.client.Tick();
+  Eventually([&] {
+    ReceiveTick(bob.client.context);
+    return bob.Shows("", "cut off");
+  });
   EXPECT_TRUE(bob.Shows("", "mallory sent more than the 10 bytes offered: cut off"));
   EXPECT_EQ(bob.files->files[bob.Download("f")], std::string(10, 'z'));
 }
@@ -277,46 +395,136 @@ TEST(DccSession, ASenderSendingMoreThanOfferedIsCutOff) {
 TEST(DccSession, AListenerTakesOnePeerAndGivesUpAfter120Seconds) {
   Side alice("alice");
   alice.Type("", "/dcc chat bob");
-  const std::string offer = alice.client.sent.at(0);
-  const std::uint16_t port = static_cast<std::uint16_t>(
-      std::stoi(offer.substr(offer.rfind(' ') + 1)));
+  const std::uint16_t port = OfferedPort(alice.client.sent.at(0));
+  ASSERT_TRUE(ListensOn(port));
   std::string error;
   auto first = PendingConnect::Start("127.0.0.1", port, error);
   ASSERT_TRUE(first);
-  for (int i = 0; i < 1000 && !alice.Shows("+bob", "connected"); ++i) {
+  Eventually([&] {
     first->Poll();
-    alice.client.Tick();
-  }
+    ReceiveTick(alice.client.context);
+    return alice.Shows("+bob", "connected");
+  });
   EXPECT_TRUE(alice.Shows("+bob", "connected (127.0.0.1)"));
-  // The listener closed with the first peer: nobody else gets in.
-  auto second = PendingConnect::Start("127.0.0.1", port, error);
-  PendingConnect::State state = PendingConnect::State::InProgress;
-  for (int i = 0; i < 1000 && second && state == PendingConnect::State::InProgress; ++i) {
-    state = second->Poll();
-  }
-  EXPECT_TRUE(!second || state == PendingConnect::State::Failed);
+  // The listener closed with the first peer: nobody else gets in. (Asked of
+  // this process's sockets: another program may listen on the freed port at
+  // once, and a connection would reach that one.)
+  EXPECT_FALSE(ListensOn(port));
 
   // Unanswered, an offer closes after 120 seconds and its port with it.
   alice.Type("", "/dcc send carol /nowhere");
   alice.files->files["/tmp/x"] = "x";
   alice.Type("", "/dcc send carol /tmp/x");
+  const std::uint16_t sendPort = OfferedPort(alice.client.sent.back());
+  EXPECT_TRUE(ListensOn(sendPort));
   alice.client.clock.Advance(std::chrono::seconds(119));
   alice.client.Tick();
   EXPECT_FALSE(alice.Shows("", "not answered"));
   alice.client.clock.Advance(std::chrono::seconds(1));
   alice.client.Tick();
   EXPECT_TRUE(alice.Shows("", "DCC Send of x to carol: not answered in 120 seconds"));
+  EXPECT_FALSE(ListensOn(sendPort));
   EXPECT_TRUE(alice.Shows("", "DCC Send: cannot read /nowhere"));
+}
+
+// A receiver that reads all of a send and never acknowledges it: the send
+// ends after dcc_stall_seconds of nothing moving, or when the receiver
+// closes, and both say what was sent beside what was acknowledged.
+TEST(DccSession, ASendNobodyAcknowledgesEndsAndTellsWhatWasSent) {
+  constexpr std::size_t kSize = 3000000;
+  for (bool closes : {false, true}) {
+    SCOPED_TRACE(closes ? "closes" : "stays");
+    Side alice("alice");
+    alice.files->files["/tmp/big"] = Bytes(kSize);
+    alice.Type("", "/dcc send bob /tmp/big");
+    std::string error;
+    auto connect = PendingConnect::Start(
+        "127.0.0.1", OfferedPort(alice.client.sent.at(0)), error);
+    ASSERT_TRUE(connect) << error;
+    std::unique_ptr<Transport> bob;
+    std::size_t read = 0;
+    ASSERT_TRUE(Eventually([&] {
+      ReceiveTick(alice.client.context);
+      if (!bob && connect->Poll() == PendingConnect::State::Connected) bob = connect->Take();
+      char buffer[65536];
+      for (ReadResult r; bob && (r = bob->Read(buffer, sizeof buffer)).status == ReadStatus::Data;)
+        read += r.bytes;
+      return read == kSize;
+    })) << read << alice.Dump("");
+    EXPECT_TRUE(ListDcc(alice.client.context).at(0).ends_with(": 0% at 0 bytes/s (2.9 MiB sent)"))
+        << ListDcc(alice.client.context).at(0);
+    const std::string told = "DCC Send of big to bob: ";
+    const std::string at = " at 0 bytes of 2.9 MiB acknowledged, 2.9 MiB sent";
+    if (closes) {
+      bob.reset();
+      ASSERT_TRUE(Eventually([&] {
+        ReceiveTick(alice.client.context);
+        return alice.Shows("", told);
+      }));
+      EXPECT_TRUE(alice.Shows("", told + "bob closed the connection" + at)) << alice.Dump("");
+      continue;
+    }
+    alice.client.clock.Advance(std::chrono::seconds(119));
+    ReceiveTick(alice.client.context);
+    EXPECT_FALSE(alice.Shows("", told));
+    alice.client.clock.Advance(std::chrono::seconds(1));
+    ReceiveTick(alice.client.context);
+    EXPECT_TRUE(alice.Shows("", told + "bob stalled: nothing moved for 120 seconds" + at))
+        << alice.Dump("");
+  }
+}
+
+// A sender that stops after 1,000 of 100,000 bytes: the receiver ends the
+// transfer after dcc_stall_seconds (never when it is 0) and keeps the part.
+TEST(DccSession, ASenderThatStopsIsLeftAfterTheStallTime) {
+  for (const std::int64_t stall : {120, 30, 0}) {
+    SCOPED_TRACE(stall);
+    Side bob("bob");
+    bob.client.context.options.dccStallSeconds = stall;
+    std::unique_ptr<Transport> mallory = SenderMallory(bob, 100000);
+    ASSERT_TRUE(mallory);
+    mallory->Write(Bytes(1000));
+    std::string acks;
+    ASSERT_TRUE(Eventually([&] {
+      ReceiveTick(bob.client.context);
+      char buffer[64];
+      const ReadResult r = mallory->Read(buffer, sizeof buffer);
+      if (r.status == ReadStatus::Data) acks.append(buffer, r.bytes);
+      return acks.size() >= 4;
+    }));
+    const std::string told = "DCC Get of f from mallory: ";
+    if (stall == 0) {
+      bob.client.clock.Advance(std::chrono::hours(24));
+      ReceiveTick(bob.client.context);
+      EXPECT_FALSE(bob.Shows("", told)) << bob.Dump("");
+      EXPECT_NE(ListDcc(bob.client.context).at(0).find(": 1% at "), std::string::npos);
+      continue;
+    }
+    bob.client.clock.Advance(std::chrono::seconds(stall - 1));
+    ReceiveTick(bob.client.context);
+    EXPECT_FALSE(bob.Shows("", told));
+    bob.client.clock.Advance(std::chrono::seconds(1));
+    ReceiveTick(bob.client.context);
+    EXPECT_TRUE(bob.Shows("", told + "mallory stalled: nothing moved for " +
+                                  std::to_string(stall) + " seconds at 1000 bytes of 97.7 KiB; "
+                                  "the part is kept in " + bob.Download("f") + " for Resume"))
+        << bob.Dump("");
+    EXPECT_EQ(bob.files->files[bob.Download("f")], Bytes(1000));
+  }
 }
 
 // One question box at a time: offers that arrive while it is open wait as
 // lines, and are taken with the typed commands.
 TEST(DccSession, FiftyOffersAtOnceGetOneBoxAndWaitAsLines) {
   Side bob("bob");
-  const auto offer = [](int i) {
+  const RefusingPort refusing;
+  ASSERT_NE(refusing.Port(), 0);
+  const auto port = [&](int i) {
+    return i == 7 ? std::to_string(refusing.Port()) : "4" + std::to_string(1000 + i);
+  };
+  const auto offer = [&](int i) {
     return ":m" + std::to_string(i) + "!u@h PRIVMSG bob :" +
-           Ctcp("DCC SEND f" + std::to_string(i) + " 2130706433 4" + std::to_string(1000 + i) +
-                " 100");
+           Ctcp("DCC SEND f" + std::to_string(i) + " 2130706433 " + port(i) + " 100");
   };
   // The other 49 arrive while the box about the first is open.
   bob.client.desktop.whileBoxOpen = [&] {
@@ -331,16 +539,17 @@ TEST(DccSession, FiftyOffersAtOnceGetOneBoxAndWaitAsLines) {
   EXPECT_TRUE(bob.Shows("", "DCC Get of f0 from m0: declined"));
   for (int i = 0; i < 50; ++i) {
     EXPECT_TRUE(bob.Shows("", "DCC Send of f" + std::to_string(i) + " (100 bytes) offered by m" +
-                                  std::to_string(i) + " (127.0.0.1:4" + std::to_string(1000 + i) + ")"));
+                                  std::to_string(i) + " (127.0.0.1:" + port(i) + ")"));
   }
   EXPECT_EQ(ListDcc(bob.client.context).size(), 50u);
   EXPECT_TRUE(bob.files->files.empty()) << "nothing accepted by itself";
   // A waiting one is taken by name; nobody listens there, which is said.
   bob.Type("", "/dcc get m7 f7");
   EXPECT_TRUE(bob.Shows("", "DCC Get of f7 from m7 accepted: saving as " + bob.Download("f7")));
-  for (int i = 0; i < 1000 && !bob.Shows("", "DCC Get of f7 from m7: could not connect"); ++i) {
-    bob.client.Tick();
-  }
+  Eventually([&] {
+    ReceiveTick(bob.client.context);
+    return bob.Shows("", "DCC Get of f7 from m7: could not connect");
+  });
   EXPECT_TRUE(bob.Shows("", "DCC Get of f7 from m7: could not connect: Connection refused"));
 }
 

@@ -13,16 +13,20 @@ TEST(DccOptions, DefaultsAndGoodValues) {
   EXPECT_FALSE(d.dccPassive);
   EXPECT_EQ(d.dccOwnAddress, "");
   EXPECT_EQ(d.dccPorts, (PortRange{1024, 65535}));
+  EXPECT_EQ(d.dccStallSeconds, 120);
   const ConfigContent c = ParseConfigText(
       "download_folder = /srv/files\n"
       "dcc_passive = yes\n"
       "dcc_own_address = 203.0.113.7\n"
-      "dcc_ports = 5000-5010\n");
+      "dcc_ports = 5000-5010\n"
+      "dcc_stall_seconds = 30\n");
   EXPECT_TRUE(c.reports.empty());
   EXPECT_EQ(c.options.downloadFolder, "/srv/files");
   EXPECT_TRUE(c.options.dccPassive);
   EXPECT_EQ(c.options.dccOwnAddress, "203.0.113.7");
   EXPECT_EQ(c.options.dccPorts, (PortRange{5000, 5010}));
+  EXPECT_EQ(c.options.dccStallSeconds, 30);
+  EXPECT_EQ(ParseConfigText("dcc_stall_seconds = 0\n").options.dccStallSeconds, 0);  // never
   EXPECT_EQ(ParseConfigText("dcc_own_address = 2001:db8::1\ndcc_ports = 6000\n").options.dccPorts,
             (PortRange{6000, 6000}));
   // Written back in the form read.
@@ -43,6 +47,9 @@ TEST(DccOptions, BadValuesFallBackToTheDefault) {
       {"dcc_own_address = my.host.example", "an IPv4 or IPv6 address in digits"},
       {"dcc_own_address = 1.2.3.4; rm -rf", "an IPv4 or IPv6 address in digits"},
       {"dcc_passive = sometimes", "yes or no"},
+      {"dcc_stall_seconds = -1", "a whole number from 0 to 86400"},
+      {"dcc_stall_seconds = 86401", "a whole number from 0 to 86400"},
+      {"dcc_stall_seconds = two minutes", "a whole number from 0 to 86400"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

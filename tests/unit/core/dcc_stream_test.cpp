@@ -198,5 +198,87 @@ TEST(DccSender, EndsAsThePeerAndTheFileAllow) {
   }
 }
 
+// A file that has not written what it was given yet, as a throttled disk.
+class BehindWriter final : public FileWriter {
+ public:
+  FileWriteStatus Write(std::string_view bytes) override {
+    pending += bytes.size();
+    return FileWriteStatus::Ok;
+  }
+  std::uint64_t Size() const override { return 0; }
+  std::size_t Pending() const override { return pending; }
+  std::size_t pending = 0;
+};
+
+// When bytes last moved: what tells a peer that stopped from one that is slow.
+TEST(DccSender, TellsWhenBytesLastMoved) {
+  Pair p;
+  p.peer->room = 10;
+  DccSender sender(std::make_unique<MemoryTransport>(p.peer), std::make_unique<PatternReader>(20),
+                   0, 20);
+  const Clock::TimePoint start = p.clock.now;
+  sender.Pump(p.clock, p.Deadline());
+  EXPECT_EQ(sender.MovedAt(), start);
+  // The receiver reads nothing and acknowledges nothing: nothing moves.
+  p.peer->room = 0;
+  p.clock.Advance(std::chrono::seconds(50));
+  EXPECT_EQ(sender.Pump(p.clock, p.Deadline()), TransferStatus::Running);
+  EXPECT_EQ(sender.MovedAt(), start);
+  // It reads: the rest goes out.
+  p.peer->room = 100;
+  p.clock.Advance(std::chrono::seconds(50));
+  sender.Pump(p.clock, p.Deadline());
+  EXPECT_EQ(sender.Sent(), 20u);
+  EXPECT_EQ(sender.MovedAt(), start + std::chrono::seconds(100));
+  // Everything is out; only an acknowledgement moves it now.
+  p.clock.Advance(std::chrono::seconds(50));
+  sender.Pump(p.clock, p.Deadline());
+  EXPECT_EQ(sender.MovedAt(), start + std::chrono::seconds(100));
+  p.peer->incoming = {Ack(10)};
+  p.clock.Advance(std::chrono::seconds(50));
+  EXPECT_EQ(sender.Pump(p.clock, p.Deadline()), TransferStatus::Running);
+  EXPECT_EQ(sender.Acknowledged(), 10u);
+  EXPECT_EQ(sender.MovedAt(), start + std::chrono::seconds(200));
+}
+
+TEST(DccReceiver, TellsWhenBytesLastMoved) {
+  Pair p;
+  auto file = std::make_unique<BehindWriter>();
+  BehindWriter* disk = file.get();
+  DccReceiver receiver(std::make_unique<MemoryTransport>(p.peer), std::move(file), 0, 20);
+  const Clock::TimePoint start = p.clock.now;
+  p.peer->incoming = {"0123456789"};
+  receiver.Pump(p.clock, p.Deadline());
+  EXPECT_EQ(receiver.MovedAt(), start);
+  // The sender sends nothing more.
+  p.clock.Advance(std::chrono::seconds(50));
+  EXPECT_EQ(receiver.Pump(p.clock, p.Deadline()), TransferStatus::Running);
+  EXPECT_EQ(receiver.MovedAt(), start);
+  // More comes.
+  p.peer->incoming = {"abc"};
+  p.clock.Advance(std::chrono::seconds(50));
+  receiver.Pump(p.clock, p.Deadline());
+  EXPECT_EQ(receiver.Received(), 13u);
+  EXPECT_EQ(receiver.MovedAt(), start + std::chrono::seconds(100));
+  // Its own file holds it back: it does not read, and does not count the
+  // time against the sender.
+  disk->pending = kDccMaxPendingWrite + 1;
+  p.peer->incoming = {"def"};
+  p.clock.Advance(std::chrono::seconds(50));
+  receiver.Pump(p.clock, p.Deadline());
+  EXPECT_EQ(receiver.Received(), 13u);
+  EXPECT_EQ(receiver.MovedAt(), start + std::chrono::seconds(150));
+  // Everything is here and the file is still writing it: the same.
+  disk->pending = 0;
+  p.clock.Advance(std::chrono::seconds(50));
+  p.peer->incoming = {"defghij"};
+  receiver.Pump(p.clock, p.Deadline());
+  EXPECT_EQ(receiver.Received(), 20u);
+  disk->pending = 1;
+  p.clock.Advance(std::chrono::seconds(50));
+  EXPECT_EQ(receiver.Pump(p.clock, p.Deadline()), TransferStatus::Running);
+  EXPECT_EQ(receiver.MovedAt(), start + std::chrono::seconds(250));
+}
+
 }  // namespace
 }  // namespace zelko

@@ -113,6 +113,12 @@ TEST(DccFileName, NeverLeavesTheFolderOrHides) {
     for (int i = 0; i < 100; ++i) s += "\xe6\x96\x87";  // 300 bytes of one 3-byte character
     return s;
   }();
+  // The bidirectional controls, and characters beside them in the code table.
+  const std::string lre = "\xe2\x80\xaa", rle = "\xe2\x80\xab", pdf = "\xe2\x80\xac",
+                    lro = "\xe2\x80\xad", rlo = "\xe2\x80\xae";
+  const std::string lri = "\xe2\x81\xa6", rli = "\xe2\x81\xa7", fsi = "\xe2\x81\xa8",
+                    pdi = "\xe2\x81\xa9";
+  const std::string paragraphSeparator = "\xe2\x80\xa9", narrowSpace = "\xe2\x80\xaf";
   const struct {
     const char* label;
     std::string offered, saved;
@@ -126,6 +132,15 @@ TEST(DccFileName, NeverLeavesTheFolderOrHides) {
       {"empty", "", std::string(kFallbackDownloadName)},
       {"trailing slash", "dir/", std::string(kFallbackDownloadName)},
       {"control bytes", "a\x01\nb\x7f.txt", "ab.txt"},
+      {"right-to-left override", "holiday" + rlo + "gnp.sh", "holidaygnp.sh"},
+      {"every embedding and override", lre + "a" + rle + "b" + pdf + "c" + lro + "d" + rlo + ".txt",
+       "abcd.txt"},
+      {"every isolate", "a" + lri + "b" + rli + "c" + fsi + "d" + pdi + ".txt", "abcd.txt"},
+      {"override before a hidden name", rlo + ".bashrc", "bashrc"},
+      {"override joined by taking one out", "a\xe2\x80" + rlo + "\xae.txt", "a.txt"},
+      {"override joined across a control byte", "a\xe2\x80\x01\xae.txt", "a.txt"},
+      {"neighbours of the controls kept", paragraphSeparator + narrowSpace + "x\xe2\x81\xa5",
+       paragraphSeparator + narrowSpace + "x\xe2\x81\xa5"},
       {"spaces around", "  - a b.txt  ", "a b.txt"},
       {"long, extension kept", longStem + ".tar.gz", std::string(197, 'x') + ".gz"},
       {"long multi-byte cut whole", longCjk + ".txt", longCjk.substr(0, 195) + ".txt"},
