@@ -49,6 +49,13 @@ double ThreadSeconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The lines drained per second of the timed part.
+void CountLines(benchmark::State& state) {
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
 // Argument 1: with the window's log written as the lines come (the log's
 // size is a counter); 0: without.
 void BM_ChannelBurstIntoWindow(benchmark::State& state) {
@@ -106,9 +113,7 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
     }
   }
   if (logging) state.counters["log_bytes"] = logBytes;
-  state.counters["lines_per_second"] =
-      benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  CountLines(state);
   if (cpuSeconds > 0) {
     state.counters["lines_per_client_cpu_second"] =
         static_cast<double>(kLines) * static_cast<double>(state.iterations()) / cpuSeconds;
@@ -122,7 +127,6 @@ BENCHMARK(BM_ChannelBurstIntoWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-
 
 // Message `i` of a burst from `senders` people in turn to `channels`
 // channels (#bench0 ...) in turn.
@@ -184,12 +188,6 @@ bool DrainInto(benchmark::State& state, const std::string& burst,
     }
   }
   return true;
-}
-
-void CountLines(benchmark::State& state) {
-  state.counters["lines_per_second"] =
-      benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
 }
 
 // Argument: how many different people write the burst into #bench0; each

@@ -1,6 +1,6 @@
 // InterpretServerLine: one received line into display text and a routing
-// decision, with its immediate replies (PONG, NAMES refreshes, the ignore
-// notice, CTCP answers). It never touches a window.
+// decision, with its immediate replies (PONG, the ignore notice, CTCP
+// answers). It never touches a window.
 #pragma once
 
 #include <functional>
