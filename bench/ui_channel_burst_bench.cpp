@@ -142,21 +142,34 @@ std::vector<std::string> ChannelNames(int channels) {
   return names;
 }
 
-// The burst of `burst` into the channels, timed from its first byte to the
-// PONG after it; false (and the state told) when it was not drained whole.
+// What a burst took: the time from its first byte to the PONG after it,
+// and in that time the processor time of the client's thread and of the
+// whole process (the client, its log writer and the server's thread).
+struct Drained {
+  double seconds = 0, clientSeconds = 0, processSeconds = 0;
+};
+
+// The burst of `burst` into the channels; false (and the state told) when
+// it was not drained whole.
 bool DrainInto(benchmark::State& state, const std::string& burst,
-               const std::vector<std::string>& channels, bool logging, double& seconds) {
+               const std::vector<std::string>& channels, bool logging, Drained& took) {
   std::atomic<bool> drained = false;
-  seconds = 0;
+  took = {};
+  clockid_t client{};
+  pthread_getcpuclockid(pthread_self(), &client);
   bench::LoopbackServer server([&](bench::Peer& peer) {
     if (!peer.WaitFor("USER ")) return;
     peer.Send(bench::Welcome(channels) + "PING :ready\r\n");
     if (!peer.WaitFor("PONG :ready")) return;  // the channel windows are open
     const auto start = SteadyClock::now();
+    const double clientStart = ThreadSeconds(client);
+    const double processStart = ThreadSeconds(CLOCK_PROCESS_CPUTIME_ID);
     peer.Send(burst);
     peer.Send("PING :x\r\n");
     if (peer.WaitFor("PONG :x")) {
-      seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+      took.seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+      took.clientSeconds = ThreadSeconds(client) - clientStart;
+      took.processSeconds = ThreadSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     }
     drained = true;
     peer.WaitFor("QUIT ");
@@ -166,7 +179,7 @@ bool DrainInto(benchmark::State& state, const std::string& burst,
     state.SkipWithError("the frame did not start");
     return false;
   }
-  if (!bench::Program::RunUntil([&] { return drained || server.Done(); }) || seconds == 0) {
+  if (!bench::Program::RunUntil([&] { return drained || server.Done(); }) || took.seconds == 0) {
     state.SkipWithError("the burst was not drained");
     return false;
   }
@@ -192,16 +205,31 @@ bool DrainInto(benchmark::State& state, const std::string& burst,
 
 // Argument: how many different people write the burst into #bench0; each
 // new sender must cost no more than a known one.
+// Runs the burst as the benchmark's iterations, with the lines per second
+// of the client's and of the process's processor time beside the figure.
+void DrainEach(benchmark::State& state, const std::string& burst,
+               const std::vector<std::string>& channels, bool logging) {
+  Drained total;
+  for (auto _ : state) {
+    Drained took;
+    if (!DrainInto(state, burst, channels, logging, took)) break;
+    state.SetIterationTime(took.seconds);
+    total.clientSeconds += took.clientSeconds;
+    total.processSeconds += took.processSeconds;
+  }
+  CountLines(state);
+  const double lines = static_cast<double>(kLines) * static_cast<double>(state.iterations());
+  if (total.clientSeconds > 0) state.counters["lines_per_client_cpu_second"] = lines / total.clientSeconds;
+  if (total.processSeconds > 0) {
+    state.counters["lines_per_process_cpu_second"] = lines / total.processSeconds;
+  }
+}
+
 void BM_ChannelBurstFromSenders(benchmark::State& state) {
   const int senders = static_cast<int>(state.range(0));
   std::string burst;
   for (int i = 0; i < kLines; ++i) burst += BurstLine(i, senders, 1);
-  for (auto _ : state) {
-    double seconds = 0;
-    if (!DrainInto(state, burst, ChannelNames(1), false, seconds)) break;
-    state.SetIterationTime(seconds);
-  }
-  CountLines(state);
+  DrainEach(state, burst, ChannelNames(1), false);
 }
 
 BENCHMARK(BM_ChannelBurstFromSenders)
@@ -220,12 +248,7 @@ void BM_ChannelBurstAcrossTwentyChannels(benchmark::State& state) {
   const bool logging = state.range(0) != 0;
   std::string burst;
   for (int i = 0; i < kLines; ++i) burst += BurstLine(i, 1'000, kChannels);
-  for (auto _ : state) {
-    double seconds = 0;
-    if (!DrainInto(state, burst, ChannelNames(kChannels), logging, seconds)) break;
-    state.SetIterationTime(seconds);
-  }
-  CountLines(state);
+  DrainEach(state, burst, ChannelNames(kChannels), logging);
 }
 
 BENCHMARK(BM_ChannelBurstAcrossTwentyChannels)

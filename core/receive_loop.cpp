@@ -11,7 +11,6 @@
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
-#include "protocol/listed_nick.h"
 #include "protocol/name_reader.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
