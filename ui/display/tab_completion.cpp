@@ -112,9 +112,14 @@ std::vector<std::string> CompletionNicks(std::span<const std::string> nameList,
 
 void RecentSpeakers::Spoke(std::string_view nick) {
   if (nick.empty()) return;
+  if (last_ && last_->nick == nick) {  // the usual: one talks on
+    last_->line = ++lines_;
+    return;
+  }
   Spoken& spoken = spoken_[IrcFolded(nick)];
   if (spoken.nick != nick) spoken.nick = nick;  // as last written
   spoken.line = ++lines_;
+  last_ = &spoken;
   if (spoken_.size() > kForgetAfter * capacity_) Forget();
 }
 
@@ -126,7 +131,10 @@ void RecentSpeakers::Forget() {
   const auto keep = entries.begin() + static_cast<std::ptrdiff_t>(capacity_);
   std::nth_element(entries.begin(), keep, entries.end(),
                    [](Entry a, Entry b) { return a->second.line > b->second.line; });
-  for (auto it = keep; it != entries.end(); ++it) spoken_.erase(*it);
+  for (auto it = keep; it != entries.end(); ++it) {
+    if (&(*it)->second == last_) last_ = nullptr;
+    spoken_.erase(*it);
+  }
 }
 
 std::vector<std::string> RecentSpeakers::Nicks() const {

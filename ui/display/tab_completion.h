@@ -65,6 +65,8 @@ std::string_view NickOfListEntry(std::string_view entry);
 class RecentSpeakers {
  public:
   explicit RecentSpeakers(std::size_t capacity = 200) : capacity_(capacity) {}
+  RecentSpeakers(const RecentSpeakers&) = delete;  // it points into its own table
+  RecentSpeakers& operator=(const RecentSpeakers&) = delete;
   void Spoke(std::string_view nick);
   std::vector<std::string> Nicks() const;
 
@@ -80,6 +82,7 @@ class RecentSpeakers {
 
   std::size_t capacity_;
   std::uint64_t lines_ = 0;
+  Spoken* last_ = nullptr;  // the speaker of the last line
   std::unordered_map<std::string, Spoken> spoken_;  // by the folded nick
 };
 
