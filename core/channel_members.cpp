@@ -56,6 +56,12 @@ ChannelMember& ChannelMembers::Add(std::string_view nick, ChannelMember member) 
   return members_.insert_or_assign(UpperCase(nick), std::move(member)).first->second;
 }
 
+bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::string marks) {
+  const auto [member, added] = members_.try_emplace(UpperCase(nick));
+  if (added) member->second = {std::string(shown), std::move(marks)};
+  return added;
+}
+
 void ChannelMembers::Remove(std::string_view nick) { members_.erase(UpperCase(nick)); }
 
 void ChannelMembers::Clear() {
@@ -101,11 +107,7 @@ void ListMember(WindowEntry& entry, std::string_view received, std::string_view 
   if (!AddListedName(entry, shown, "names")) return;
   const std::string_view nick = ListedNick(shown);
   if (nick.empty()) return;
-  if (entry.members.Find(nick)) {
-    entry.members.AddAgain(nick, shown);
-    return;
-  }
-  entry.members.Add(nick, {std::string(shown), LeadingMarks(received)});
+  if (!entry.members.AddNew(nick, shown, LeadingMarks(received))) entry.members.AddAgain(nick, shown);
 }
 
 bool ListsMember(WindowEntry& entry, std::string_view nick) {

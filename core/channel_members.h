@@ -34,6 +34,8 @@ class ChannelMembers {
   ChannelMember* Find(std::string_view nick);
   bool Empty() const { return members_.empty(); }
   ChannelMember& Add(std::string_view nick, ChannelMember member);
+  // Adds the member unless the nick is listed already; true when added.
+  bool AddNew(std::string_view nick, std::string_view shown, std::string marks);
   void Remove(std::string_view nick);
   void Clear();
 
