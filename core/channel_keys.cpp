@@ -32,20 +32,12 @@ void ChannelKeys::Sent(std::string_view line, CaseMapping mapping) {
 
 void ChannelKeys::ApplyModes(std::string_view channel, const IrcLine& line, int first,
                              const ServerFeatures& features) {
-  int next = first + 1;  // the parameter the next mode that takes one uses
-  bool adding = true;
-  for (char mode : line.Param(first)) {
-    if (mode == '+' || mode == '-') {
-      adding = mode == '+';
-      continue;
-    }
-    const bool takes = ModeTakesParameter(features, mode, adding);
-    const std::string_view parameter = takes ? line.Param(next++) : std::string_view();
-    if (mode != 'k') continue;
+  for (const ModeChange& change : ReadModeChanges(line, first, features)) {
+    if (change.mode != 'k') continue;
     const std::string folded = FoldName(channel, features.caseMapping);
-    if (adding && !parameter.empty() && parameter != "*") {
-      keys_[folded] = std::string(parameter);
-    } else if (!adding) {
+    if (change.adding && !change.parameter.empty() && change.parameter != "*") {
+      keys_[folded] = std::string(change.parameter);
+    } else if (!change.adding) {
       keys_.erase(folded);
     }
   }

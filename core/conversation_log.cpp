@@ -132,22 +132,31 @@ void ConversationLog::Write(WindowLog& log, std::string_view stamped) {
 }
 
 void ConversationLog::AppendTo(int file, std::string_view text) {
-  if (file != batchFile_) HandOver();
-  batchFile_ = file;
-  batch_.append(text);
-  if (batch_.size() >= 64 * 1024) HandOver();
+  if (lastBatch_ >= batches_.size() || batches_[lastBatch_].file != file) {
+    lastBatch_ = 0;
+    while (lastBatch_ < batches_.size() && batches_[lastBatch_].file != file) ++lastBatch_;
+    if (lastBatch_ == batches_.size()) batches_.push_back(Batch{file, {}});
+  }
+  batches_[lastBatch_].bytes.append(text);
+  batchedBytes_ += text.size();
+  if (batchedBytes_ >= 64 * 1024) HandOver();
 }
 
 void ConversationLog::HandOver() {
-  if (batch_.empty() || !writer_) return;
-  writer_->Append(batchFile_, batch_);
-  batch_.clear();
+  if (batchedBytes_ == 0 || !writer_) return;
+  for (Batch& batch : batches_) {
+    if (batch.bytes.empty()) continue;
+    writer_->Append(batch.file, batch.bytes);
+    batch.bytes.clear();
+  }
+  batchedBytes_ = 0;
 }
 
 void ConversationLog::End(WindowLog& log) {
   if (log.file == 0 || !writer_) return;
   AppendTo(log.file, std::string(Stamp()) + std::string(kSessionEndText) + "\n");
   HandOver();
+  std::erase_if(batches_, [&](const Batch& batch) { return batch.file == log.file; });
   writer_->Close(log.file);
   log.file = 0;
 }

@@ -89,9 +89,10 @@ class ConversationLog final : public OutputTap {
 
   std::string_view Stamp();
   void Write(WindowLog& log, std::string_view stamped);
-  // Lines go to the writer in batches (one lock for many lines): the batch
-  // is handed over when another file's line comes, when it is large, and on
-  // every tick (ReportFailures).
+  // Lines go to the writer in batches, one for each file (one lock and one
+  // write for many lines, however the lines of windows alternate): the
+  // batches are handed over when they are large, and on every tick
+  // (ReportFailures).
   void AppendTo(int file, std::string_view text);
   void HandOver();
   void Open(WindowLog& log, std::string_view stamp);
@@ -111,8 +112,13 @@ class ConversationLog final : public OutputTap {
   CaseMapping caseMapping_ = CaseMapping::Rfc1459;
   std::unordered_map<const ConversationView*, WindowLog> logs_;
   std::vector<HeldLine> held_;
-  std::string batch_;
-  int batchFile_ = 0;
+  struct Batch {
+    int file = 0;
+    std::string bytes;
+  };
+  std::vector<Batch> batches_;  // one for each open file that was written to
+  std::size_t lastBatch_ = 0;   // the one the last line went to
+  std::size_t batchedBytes_ = 0;
   std::string line_;  // the line being made, kept for its room
   // The stamp text, good until the clock passes stampUntil_.
   std::string stamp_;

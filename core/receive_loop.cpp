@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/channel_members.h"
 #include "core/dcc.h"
 #include "core/file_problem.h"
 #include "core/link_session.h"
@@ -10,7 +11,6 @@
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
-#include "protocol/listed_nick.h"
 #include "protocol/name_reader.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
@@ -71,25 +71,23 @@ void CloseConversationWindows(CoreContext& context) {
 
 namespace {
 
-bool ListsNick(const ConversationView& window, std::string_view nick) {
-  for (int p = 0; p < window.NameCount(); ++p) {
-    if (EqualsIgnoreCase(ListedNick(window.NameAt(p)), nick)) return true;
-  }
-  return false;
-}
+// QUIT and NICK: every channel window listing the nick shows the text; a
+// QUIT takes the member out of the list, a NICK (`newNick`) lists the member
+// under the new nick; the welcome, which names the user, changes nothing.
+// True when any listed the nick.
+enum class ListedAction { Show, Leave, Rename };
 
-// QUIT and NICK: every channel window listing the nick has its list fetched
-// again and shows the text. True when any did.
-bool ScanNameLists(CoreContext& context, std::string_view nick, std::string_view text) {
+bool ScanNameLists(CoreContext& context, std::string_view nick, std::string_view text,
+                   ListedAction action, std::string_view newNick = {}) {
   const std::string_view t = TrimSpacesView(nick);
   bool matched = false;
   for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
-    const WindowEntry& entry = context.windows.Entry(k);
-    if (!entry.window || !IsChannelName(entry.name) || !ListsNick(*entry.window, t)) continue;
+    WindowEntry& entry = context.windows.Entry(k);
+    if (!entry.window || !IsChannelName(entry.name) || !ListsMember(entry, t)) continue;
     matched = true;
-    const std::string channel = entry.name;
-    context.interpreter.names.Request(channel, *context.sender);
-    if (!text.empty()) ShowLine(context.windows.Entry(k).window, text);
+    if (action == ListedAction::Leave) MemberLeft(entry, t);
+    if (action == ListedAction::Rename) MemberRenamed(entry, t, newNick);
+    if (!text.empty()) ShowLine(entry.window, text);
   }
   return matched;
 }
@@ -130,7 +128,10 @@ void ChangeNick(CoreContext& context, const ServerLineResult& result) {
     if (!result.Display(1).empty()) ShowInServerWindow(context, result.Display(1));
     return;
   }
-  const bool matched = ScanNameLists(context, result.target, result.Display(1));
+  const bool renamed = result.member.kind == MemberChange::Renamed;
+  const bool matched =
+      ScanNameLists(context, result.target, result.Display(1),
+                    renamed ? ListedAction::Rename : ListedAction::Show, result.member.nick);
   // The user's own change (and the welcome, which names the user) shows in
   // the server window when no channel lists the user.
   if (!matched && !result.Display(1).empty() && result.aboutUser) {
@@ -147,6 +148,19 @@ void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
       entry.window->SetTitle(entry.name + " (" + result.secondText + ")");
       return;
     }
+  }
+}
+
+// Someone else's JOIN, PART or KICK, a channel MODE: the channel's list
+// changes as the line tells.
+void KeepMembers(CoreContext& context, WindowEntry& entry, const MemberChange& change) {
+  if (!entry.window) return;
+  switch (change.kind) {
+    case MemberChange::Joined: MemberJoined(entry, change.nick); break;
+    case MemberChange::Left: MemberLeft(entry, change.nick); break;
+    case MemberChange::Modes: MemberModesChanged(entry, change.modes, context.features); break;
+    case MemberChange::None:
+    case MemberChange::Renamed: break;
   }
 }
 
@@ -167,26 +181,8 @@ void ShowConversation(CoreContext& context, const ServerLineResult& result) {
   }
   // The entry takes the name as the server wrote it.
   context.windows.Rename(*k, target);
+  if (IsChannelName(target)) KeepMembers(context, context.windows.Entry(*k), result.member);
   ShowLine(context.windows.Entry(*k).window, result.Display(1));
-}
-
-// The list starts afresh (a new NAMES reply, a new listing).
-void ClearNameList(WindowEntry& entry) {
-  entry.window->ClearNames();
-  entry.namesCut = false;
-}
-
-// Adds to the window's name list while it has room; the first entry left
-// out says so in the window, once for the list.
-void AddListedName(WindowEntry& entry, std::string_view name, std::string_view what) {
-  if (entry.window->NameCount() < kMaxListedNames) {
-    entry.window->AddName(name);
-    return;
-  }
-  if (entry.namesCut) return;
-  entry.namesCut = true;
-  ShowLine(entry.window, "[CLIENT] Only the first " + std::to_string(kMaxListedNames) + " " +
-                             std::string(what) + " are listed; the rest are not shown");
 }
 
 void FillNames(CoreContext& context, const ServerLineResult& result, bool replace) {
@@ -198,11 +194,12 @@ void FillNames(CoreContext& context, const ServerLineResult& result, bool replac
   const bool multiPrefix = context.registration.Enabled("multi-prefix");
   DisplayTexts display = result.display;
   while (!display[0].empty()) {
-    std::string name = PeekName(display);
+    const std::string received = PeekName(display);
+    std::string name = received;
     if (multiPrefix) name = HighestPrefixOnly(name);
     if (StartsWith(name, "+")) name.erase(0, 1);  // voice is not shown; operator '@' is
     if (!name.empty() && static_cast<unsigned char>(name[0]) < 32) name.erase(0, 1);
-    if (!TrimSpacesView(name).empty()) AddListedName(entry, name, "names");
+    if (!TrimSpacesView(name).empty()) ListMember(entry, received, name);
     DropName(display);
   }
 }
@@ -219,7 +216,8 @@ void AddMoreNames(CoreContext& context, const ServerLineResult& result) {
 
 // :bob!b@h QUIT :reason
 void ShowQuit(CoreContext& context, const ServerLineResult& result) {
-  const bool matched = ScanNameLists(context, result.target, result.Display(1));
+  const bool matched =
+      ScanNameLists(context, result.target, result.Display(1), ListedAction::Leave);
   if (!matched && !result.Display(1).empty()) ShowInServerWindow(context, result.Display(1));
 }
 

@@ -22,11 +22,6 @@ inline constexpr std::size_t kMaxStartupScriptLines = 1000;
 inline constexpr std::string_view kFrameTitlePrefix = "Zelko Client for Windows (";
 inline constexpr std::string_view kConnectionLostText = "[CLIENT] Connection to server lost";
 inline constexpr std::string_view kNotSentText = "[CLIENT] Not sent: ";
-// A name list (a channel's names, the server window's channel listing) holds
-// at most this many entries: a server that never ends its reply cannot grow
-// it without bound. One line says that the rest were not shown.
-inline constexpr int kMaxListedNames = 100000;
-
 // The handler of the frame's timer.
 void ReceiveTick(CoreContext& context);
 

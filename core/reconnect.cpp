@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/channel_members.h"
 #include "core/core_context.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
@@ -158,7 +159,7 @@ void ReconnectAfterSessionEnd(CoreContext& context) {
   if (!KeepsWindows(context)) return;  // they close; no retry
   ForEachServerConversation(context, [&](WindowEntry& entry) {
     ShowLine(entry.window, kDisconnectedText);
-    if (entry.window->Kind() == WindowKind::Channel) entry.window->ClearNames();
+    if (entry.window->Kind() == WindowKind::Channel) ClearNameList(entry);
   });
   if (state.userEnded) return;  // the user's own end needs no reason
   if (const std::optional<SessionEnd> end = EndWithoutRetry(context)) {

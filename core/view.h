@@ -35,6 +35,8 @@ class ConversationView {
   // Name list, kept sorted ignoring ASCII case; duplicates stay.
   virtual void ClearNames() = 0;
   virtual void AddName(std::string_view name) = 0;
+  // Takes one entry that is exactly `name` out of the list; none: nothing.
+  virtual void RemoveName(std::string_view name) = 0;
   virtual int NameCount() const = 0;
   virtual std::string NameAt(int position) const = 0;  // 0-based
   virtual int SelectedIndex() const = 0;               // -1 when none

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/channel_members.h"
 #include "core/view.h"
 
 namespace zelko {
@@ -18,6 +19,8 @@ struct WindowEntry {
   // The window's name list reached its bound and names were left out; the
   // window has said so. Cleared when the list starts afresh.
   bool namesCut = false;
+  // A channel window's members, as its name list shows them.
+  ChannelMembers members{};
 };
 
 inline constexpr int kMaxConversationWindows = 256;

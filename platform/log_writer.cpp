@@ -320,8 +320,10 @@ void LogWriter::Append(int file, std::string_view bytes) {
     pending.push_back(Shared::Piece{file, std::string(bytes)});
     ++shared_->handedOver;
   }
+  // Woken once as the bytes pass the mark, not again for every piece after.
+  const bool crossing = shared_->pendingBytes < kWakeBytes;
   shared_->pendingBytes += bytes.size();
-  if (shared_->pendingBytes >= kWakeBytes) shared_->wake.notify_one();
+  if (crossing && shared_->pendingBytes >= kWakeBytes) shared_->wake.notify_one();
 }
 
 void LogWriter::Close(int file) {

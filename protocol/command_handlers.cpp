@@ -14,10 +14,11 @@ namespace zelko {
 
 namespace {
 
-// A membership change in a channel someone else made: the channel's name
-// list is fetched again (at most one request outstanding).
-void RefreshNames(Interpretation& it, std::string_view channel) {
-  it.state().names.Request(channel, it.env.sender);
+// A change of a channel's members that the line itself tells: the receive
+// loop applies it to the channel's name list, and no NAMES is asked for.
+void TellMembers(Interpretation& it, MemberChange::Kind kind, std::string_view nick) {
+  it.result.member.kind = kind;
+  it.result.member.nick = std::string(CutView(nick, kMaxText));
 }
 
 void ToConversation(Interpretation& it, std::string_view target) {
@@ -104,7 +105,7 @@ void HandleJoin(Interpretation& it) {
   it.shown = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") joins Channel ", channel});
   if (!it.p.own) {
     ToConversation(it, channel);
-    RefreshNames(it, channel);
+    TellMembers(it, MemberChange::Joined, it.p.sender);
   } else if (!channel.empty()) {  // an own JOIN opens a window: never a nameless one
     it.result.code = RouteOwnJoin;
     it.SetTarget(channel);
@@ -133,7 +134,7 @@ void HandleKick(Interpretation& it) {
     return;
   }
   ToConversation(it, channel);
-  RefreshNames(it, channel);
+  TellMembers(it, MemberChange::Left, victim);
 }
 
 // :oper!user@host KILL me :reason
@@ -152,7 +153,10 @@ void HandleMode(Interpretation& it) {
   it.shown = Concat({"Mode change: ", it.p.sender, " sets ", ModeText(it.p.irc), " on ", target});
   if (it.IsOwn(target)) return;  // the user's own modes: server window, no names
   ToConversation(it, target);
-  RefreshNames(it, target);
+  it.result.member.kind = MemberChange::Modes;
+  for (int i = 1; i < it.p.irc.paramCount; ++i) {
+    it.result.member.modes.emplace_back(CutView(it.p.irc.Param(i), kMaxText));
+  }
 }
 
 // :nick!user@host MSG :text
@@ -169,6 +173,7 @@ void HandleNick(Interpretation& it) {
   it.result.aboutUser = it.p.own;
   it.result.code = RouteNickChange;
   it.SetTarget(it.p.sender);
+  if (!newNick.empty()) TellMembers(it, MemberChange::Renamed, newNick);
 }
 
 // :srv NOTICE me :text, :nick!user@host NOTICE me :text, or to a channel
@@ -193,7 +198,7 @@ void HandlePart(Interpretation& it) {
     return;
   }
   ToConversation(it, channel);
-  RefreshNames(it, channel);
+  TellMembers(it, MemberChange::Left, it.p.sender);
 }
 
 // PING :token  -> PONG :token, the token exactly as the server sent it

@@ -1,6 +1,6 @@
 // InterpretServerLine: one received line into display text and a routing
-// decision, with its immediate replies (PONG, NAMES refreshes, the ignore
-// notice, CTCP answers). It never touches a window.
+// decision, with its immediate replies (PONG, the ignore notice, CTCP
+// answers). It never touches a window.
 #pragma once
 
 #include <functional>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "protocol/line_sender.h"
-#include "protocol/names_refresh.h"
+#include "protocol/names_listing.h"
 #include "protocol/server_line.h"
 
 namespace zelko {
@@ -25,7 +25,7 @@ struct InterpreterState {
   // Set by the server's welcome (numeric 001); the start-up script waits for it.
   bool Welcomed = false;
   // NAMES bookkeeping of the current connection.
-  NamesRefresh names;
+  NamesListing names;
 };
 
 struct LocalTime {

@@ -15,7 +15,7 @@ inline constexpr std::string_view kLineTerminator = "\r\n";
 enum class SendKind {
   Pong,       // answers to PING, and the keep-alive PING: first, never held back
   User,       // what the user typed or chose: up to kMaxUserLine bytes
-  Automatic,  // CTCP answers, the ignore notice, NAMES refreshes: bounded
+  Automatic,  // CTCP answers, the ignore notice: bounded
   // Registration's own lines (CAP, PASS, NICK, USER, AUTHENTICATE): in order
   // with the user's, and up to kMaxProtocolLine bytes, since a SASL piece of
   // 400 bytes does not fit in 255.

@@ -9,8 +9,11 @@
 
 namespace zelko {
 
+// The status marks servers put before a member's nick.
+inline constexpr std::string_view kStatusMarks = "@%+~&!";
+
 inline std::string_view ListedNick(std::string_view listed) {
-  const std::size_t start = listed.find_first_not_of("@%+~&!");
+  const std::size_t start = listed.find_first_not_of(kStatusMarks);
   if (start == std::string_view::npos) return {};
   return TrimSpacesView(listed.substr(start));
 }

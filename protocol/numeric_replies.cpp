@@ -87,7 +87,7 @@ void HandleSilent(Interpretation& it) {
 
 // :srv 366 me #chat :End of NAMES list
 void HandleEndOfNames(Interpretation& it) {
-  it.state().names.EndOfNames(it.p.irc.Param(1), it.env.sender);
+  it.state().names.EndOfNames(it.p.irc.Param(1));
   HandleSilent(it);
 }
 

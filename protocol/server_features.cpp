@@ -28,7 +28,11 @@ void ReadPrefix(std::string_view value, ServerFeatures& features) {
   if (!value.starts_with('(')) return;
   const std::size_t close = value.find(')');
   if (close == std::string_view::npos) return;
-  features.prefixModes = std::string(value.substr(1, close - 1));
+  const std::string_view modes = value.substr(1, close - 1);
+  const std::string_view marks = value.substr(close + 1);
+  features.prefixModes = std::string(modes);
+  // Marks that do not pair with the modes tell nothing of who holds which.
+  features.prefixMarks = modes.size() == marks.size() ? std::string(marks) : std::string();
 }
 
 }  // namespace
@@ -39,6 +43,33 @@ bool ModeTakesParameter(const ServerFeatures& f, char mode, bool adding) {
   };
   if (in(f.listModes) || in(f.alwaysParameterModes) || in(f.prefixModes)) return true;
   return adding && in(f.setParameterModes);
+}
+
+std::vector<ModeChange> ReadModeChanges(const std::vector<std::string_view>& parts,
+                                        const ServerFeatures& features) {
+  std::vector<ModeChange> changes;
+  if (parts.empty()) return changes;
+  std::size_t next = 1;  // the part the next mode that takes a parameter uses
+  bool adding = true;
+  for (char mode : parts[0]) {
+    if (mode == '+' || mode == '-') {
+      adding = mode == '+';
+      continue;
+    }
+    const bool takes = ModeTakesParameter(features, mode, adding);
+    const std::string_view parameter = takes && next < parts.size() ? parts[next] : "";
+    if (takes) ++next;
+    changes.push_back({mode, adding, parameter});
+  }
+  return changes;
+}
+
+std::vector<ModeChange> ReadModeChanges(const IrcLine& line, int first,
+                                        const ServerFeatures& features) {
+  std::vector<std::string_view> parts;
+  for (int i = first; i < line.paramCount; ++i) parts.push_back(line.Param(i));
+  if (parts.empty()) parts.emplace_back();
+  return ReadModeChanges(parts, features);
 }
 
 void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {

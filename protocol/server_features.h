@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/irc_line.h"
 
@@ -23,7 +24,25 @@ struct ServerFeatures {
   std::string alwaysParameterModes = "k";
   std::string setParameterModes = "l";
   std::string prefixModes = "ov";
+  std::string prefixMarks = "@+";  // the mark of each prefix mode, in the same order
 };
+
+// One change of a mode line: the letter, set or unset, and its parameter
+// (empty for a mode that takes none).
+struct ModeChange {
+  char mode = 0;
+  bool adding = true;
+  std::string_view parameter;
+};
+
+// The changes of a mode string and its parameters ("+o-v", "bob", "ann"),
+// each with the parameter it takes; the views are into `parts`.
+std::vector<ModeChange> ReadModeChanges(const std::vector<std::string_view>& parts,
+                                        const ServerFeatures& features);
+// The same of the mode string at parameter `first` of `line` and the
+// parameters after it.
+std::vector<ModeChange> ReadModeChanges(const IrcLine& line, int first,
+                                        const ServerFeatures& features);
 
 // Whether a channel mode letter takes a parameter when set (`adding`) or unset.
 bool ModeTakesParameter(const ServerFeatures& features, char mode, bool adding);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelko {
 
@@ -50,6 +51,18 @@ enum RouteCode : std::int16_t {
   RouteDccRequest = 16,   // a private CTCP DCC request: target the sender, secondText the request
 };
 
+// What a line tells of channel members beside its text, so that the
+// receive loop keeps the name lists from the lines themselves: someone else
+// joined (`nick`) or left (PART or KICK of `nick`) the target channel, a
+// nick became `nick` (NICK), or the target channel's modes changed
+// (`modes`: the mode string and its parameters, as sent).
+struct MemberChange {
+  enum Kind : std::int8_t { None, Joined, Left, Renamed, Modes };
+  Kind kind = None;
+  std::string nick;
+  std::vector<std::string> modes;
+};
+
 struct ServerLineResult {
   RouteCode code = RouteServer;
   std::array<std::string, 10> display;  // display[0] is Display(1), the text to show
@@ -60,6 +73,7 @@ struct ServerLineResult {
   // The server's welcome (001): a server line, for the server window only,
   // whichever windows list the nick it names.
   bool welcome = false;
+  MemberChange member;
   const std::string& Display(int n) const { return display[n - 1]; }
   std::string& Display(int n) { return display[n - 1]; }
 };

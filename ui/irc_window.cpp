@@ -202,6 +202,8 @@ void TIrcWindow::ClearNames() { names_->Clear(); }
 
 void TIrcWindow::AddName(std::string_view name) { names_->Add(name); }
 
+void TIrcWindow::RemoveName(std::string_view name) { names_->Remove(name); }
+
 int TIrcWindow::NameCount() const { return names_->NameCount(); }
 
 std::string TIrcWindow::NameAt(int position) const { return names_->NameAt(position); }

@@ -49,6 +49,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void ClearOutput() override;
   void ClearNames() override;
   void AddName(std::string_view name) override;
+  void RemoveName(std::string_view name) override;
   int NameCount() const override;
   std::string NameAt(int position) const override;
   int SelectedIndex() const override;

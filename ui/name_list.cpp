@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "protocol/text.h"
 #include "ui/text_codec.h"
@@ -20,7 +22,16 @@ unsigned char Folded(char c) {
 
 bool NameBefore(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t k = 0; k < n; ++k) {
+  // Bytes equal as they are are equal folded: a shared start (the "#" and
+  // words that the channels of a listing share) is skipped a word at a time.
+  std::size_t k = 0;
+  for (; k + sizeof(std::uint64_t) <= n; k += sizeof(std::uint64_t)) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.data() + k, sizeof x);
+    std::memcpy(&y, b.data() + k, sizeof y);
+    if (x != y) break;
+  }
+  for (; k < n; ++k) {
     const unsigned char x = Folded(a[k]), y = Folded(b[k]);
     if (x != y) return x < y;
   }
@@ -34,6 +45,25 @@ void NameListModel::Add(std::string_view name) {
   QMetaObject::invokeMethod(this, &NameListModel::Merge, Qt::QueuedConnection);
 }
 
+void NameListModel::Remove(std::string_view name) {
+  const auto waiting = std::find(pending_.begin(), pending_.end(), name);
+  if (waiting != pending_.end()) {
+    pending_.erase(waiting);
+    return;
+  }
+  // Equal names ignoring case stand side by side; the one with these bytes.
+  const auto [first, last] = std::equal_range(names_.begin(), names_.end(), name,
+                                              [](std::string_view a, std::string_view b) {
+                                                return NameBefore(a, b);
+                                              });
+  const auto found = std::find(first, last, name);
+  if (found == last) return;
+  const int row = static_cast<int>(found - names_.begin());
+  beginRemoveRows({}, row, row);
+  names_.erase(found);
+  endRemoveRows();
+}
+
 void NameListModel::Clear() {
   beginResetModel();
   names_.clear();
@@ -45,6 +75,7 @@ void NameListModel::Merge() {
   mergeQueued_ = false;
   if (pending_.empty()) return;
   std::stable_sort(pending_.begin(), pending_.end(), NameBefore);
+  mergeWork_ += names_.size() + pending_.size();
   emit layoutAboutToBeChanged();
   // New names go after equal names already listed, in the order they came.
   std::vector<std::string> merged;

@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QPoint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +23,12 @@ class NameListModel : public QAbstractListModel {
   using QAbstractListModel::QAbstractListModel;
 
   void Add(std::string_view name);
+  // Takes one entry that is exactly `name` out; none: nothing.
+  void Remove(std::string_view name);
   void Clear();
-  int NameCount() { return static_cast<int>(Names().size()); }
+  // Counted without merging: a reply that asks for the count before each
+  // name it adds must not merge the whole list each time.
+  int NameCount() const { return static_cast<int>(names_.size() + pending_.size()); }
   std::string NameAt(int position);
   // Merges the names added since the last merge.
   void Merge();
@@ -32,6 +37,10 @@ class NameListModel : public QAbstractListModel {
     return names_;
   }
 
+  // Names moved into place by merges since the list was made: the work the
+  // merges did, linear in the names added when they are merged in runs.
+  std::size_t MergeWork() const { return mergeWork_; }
+
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
@@ -39,6 +48,7 @@ class NameListModel : public QAbstractListModel {
   std::vector<std::string> names_;    // sorted
   std::vector<std::string> pending_;  // added, not yet merged
   bool mergeQueued_ = false;
+  std::size_t mergeWork_ = 0;
 };
 
 // Ascending, ignoring ASCII case; bytes compared unsigned.

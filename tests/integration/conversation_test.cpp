@@ -54,6 +54,40 @@ class ConversationTest : public ::testing::Test {
     return person;
   }
 
+  // The NAMES lines the client sent itself; the lists are kept from the
+  // lines that change them, and only a typed /names asks.
+  std::size_t NamesSent() {
+    std::size_t count = 0;
+    for (const std::string& line : client.Sent()) {
+      count += EqualsIgnoreCase(std::string_view(line).substr(0, 6), "NAMES ");
+    }
+    return count;
+  }
+
+  // The channel's list as kept from the lines, checked against the list
+  // the server gives for a typed /names.
+  void ExpectListAsTheServerHasIt(const std::string& channel) {
+    const RecordingView* window = client.Window(channel);
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::string> kept = window->Names();
+    const std::size_t from = client.desktop.Events().size();
+    client.Type(channel, "/names " + channel);
+    const bool listed = client.TickUntil([&] {
+      const std::vector<std::string>& events = client.desktop.Events();
+      for (std::size_t i = from; i < events.size(); ++i) {
+        if (events[i].starts_with("names " + channel)) {
+          return !client.context.interpreter.names.Listing(channel);
+        }
+      }
+      return false;
+    });
+    ASSERT_TRUE(listed) << Events();
+    // Trailing spaces aside: a NAMES reply ends every name but its last with one.
+    std::vector<std::string> trimmedKept;
+    for (const std::string& name : kept) trimmedKept.push_back(TrimSpaces(name));
+    EXPECT_EQ(trimmedKept, TrimmedNames(*client.Window(channel))) << Events();
+  }
+
   // The user joins; the window is there once the server's names arrived.
   RecordingView* Join(std::string_view channel) {
     client.Type("", "/join " + std::string(channel));
@@ -161,6 +195,19 @@ TEST_F(ConversationTest, NamesOfThreeHundredMembersFillTheList) {
   }
   for (auto& member : members) ASSERT_TRUE(member->WaitFor(" 366 "));
 
+  // The joins alone fill the list: nothing is asked.
+  const bool full = client.TickUntil(
+      [&] {
+        const RecordingView* window = client.Window("#big");
+        return window && window->NameCount() == 300;
+      },
+      seconds(20));
+  ASSERT_TRUE(full) << client.Window("#big")->NameCount() << " names\n" << Events();
+  EXPECT_EQ(NamesSent(), 0u);
+  const RecordingView* window = client.Window("#big");
+  EXPECT_TRUE(Lists(window, "@bob"));
+  for (int i = 1; i < 300; ++i) EXPECT_TRUE(Lists(window, "m" + std::to_string(i))) << i;
+
   members.front()->Send("NAMES #big");
   int replyLines = 0;
   while (const auto line = members.front()->ReadLine()) {
@@ -168,19 +215,20 @@ TEST_F(ConversationTest, NamesOfThreeHundredMembersFillTheList) {
     if (line->find(" 353 ") != std::string::npos) ++replyLines;
   }
   EXPECT_GE(replyLines, 2);  // the listing is spread over several lines
+  ExpectListAsTheServerHasIt("#big");
+  EXPECT_EQ(NamesSent(), 1u);  // the typed one
 
-  client.Type("#big", "/names #big");
-  const bool full = client.TickUntil(
-      [&] {
-        const RecordingView* window = client.Window("#big");
-        return window && window->NameCount() == 300 &&
-               !client.context.interpreter.names.Outstanding("#big");
-      },
-      seconds(20));
-  ASSERT_TRUE(full) << client.Window("#big")->NameCount() << " names\n" << Events();
-  const RecordingView* window = client.Window("#big");
-  EXPECT_TRUE(Lists(window, "@bob"));
-  for (int i = 1; i < 300; ++i) EXPECT_TRUE(Lists(window, "m" + std::to_string(i))) << i;
+  // Five members part and join again: the list follows, and nothing is asked.
+  for (int i = 1; i <= 5; ++i) {
+    members[static_cast<std::size_t>(i)]->Send("PART #big :back soon");
+    members[static_cast<std::size_t>(i)]->Send("JOIN #big");
+  }
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(members[static_cast<std::size_t>(i)]->WaitFor(" 366 "));
+  members.front()->Send("PRIVMSG #big :all back");
+  ASSERT_TRUE(client.TickUntilShown("#big", "all back")) << Events();
+  EXPECT_EQ(client.Window("#big")->NameCount(), 300);
+  EXPECT_EQ(NamesSent(), 1u);
+  ExpectListAsTheServerHasIt("#big");
 }
 
 TEST_F(ConversationTest, OwnPartAndKickCloseTheWindow) {
@@ -199,21 +247,40 @@ TEST_F(ConversationTest, OwnPartAndKickCloseTheWindow) {
   ASSERT_NE(Join("#k"), nullptr) << "still usable\n" << Events();
 }
 
-TEST_F(ConversationTest, MembersNickAndQuitRefreshTheList) {
+// Every change of members comes from the lines themselves, status marks
+// included, and leaves the list the server gives for /names.
+TEST_F(ConversationTest, MembersJoinsModesNicksKicksAndQuitsKeepTheList) {
   auto alice = Person("alice");
+  auto carl = Person("carl");
   ASSERT_NE(Join("#q"), nullptr) << Events();
   alice->Send("JOIN #q");
+  carl->Send("JOIN #q");
+  ASSERT_TRUE(client.TickUntil([&] {
+    return Lists(client.Window("#q"), "alice") && Lists(client.Window("#q"), "carl");
+  })) << Events();
+  ExpectListAsTheServerHasIt("#q");
+
+  client.Type("#q", "/mode #q +ov alice carl");
+  ASSERT_TRUE(client.TickUntil([&] { return Lists(client.Window("#q"), "@alice"); })) << Events();
+  ExpectListAsTheServerHasIt("#q");
+  client.Type("#q", "/mode #q -o+v alice alice");
   ASSERT_TRUE(client.TickUntil([&] { return Lists(client.Window("#q"), "alice"); })) << Events();
+  ExpectListAsTheServerHasIt("#q");
 
   alice->Send("NICK alicia");
   ASSERT_TRUE(client.TickUntil([&] {
     const RecordingView* window = client.Window("#q");
     return Lists(window, "alicia") && !Lists(window, "alice");
   })) << Events();
+  ExpectListAsTheServerHasIt("#q");
+  client.Type("#q", "/kick #q carl :out");
+  ASSERT_TRUE(client.TickUntil([&] { return !Lists(client.Window("#q"), "carl"); })) << Events();
+  ExpectListAsTheServerHasIt("#q");
   alice->Send("QUIT :gone fishing");
   ASSERT_TRUE(client.TickUntil([&] { return !Lists(client.Window("#q"), "alicia"); })) << Events();
   EXPECT_TRUE(client.Shows("#q", "gone fishing")) << Events();
   EXPECT_EQ(TrimmedNames(*client.Window("#q")), std::vector<std::string>{"@bob"});
+  EXPECT_EQ(NamesSent(), 5u);  // the typed ones
 }
 
 TEST_F(ConversationTest, TopicRetitlesTheChannelWindow) {

@@ -88,6 +88,18 @@ void RecordingView::AddName(std::string_view name) {
   desktop_.NamesChanged(*this);
 }
 
+void RecordingView::RemoveName(std::string_view name) {
+  if (Stray("RemoveName")) return;
+  SortNames();
+  const auto found = std::find(names_.begin(), names_.end(), name);
+  if (found == names_.end()) return;
+  const int position = static_cast<int>(found - names_.begin());
+  names_.erase(found);
+  if (selected_ == position) selected_ = -1;
+  if (selected_ > position) --selected_;
+  desktop_.NamesChanged(*this);
+}
+
 void RecordingView::SortNames() const {
   if (sorted_) return;
   std::stable_sort(names_.begin(), names_.end(), NameBefore);

@@ -56,6 +56,7 @@ class RecordingView final : public ConversationView {
   void ClearOutput() override;
   void ClearNames() override;
   void AddName(std::string_view name) override;
+  void RemoveName(std::string_view name) override;
   int NameCount() const override { return static_cast<int>(names_.size()); }
   std::string NameAt(int position) const override;
   int SelectedIndex() const override { return selected_; }

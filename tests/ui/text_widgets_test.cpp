@@ -98,6 +98,25 @@ TEST(NameList, KeepsTheSelectedNameAsNamesArriveAndReportsDoubleClicks) {
   EXPECT_EQ(list.SelectedName(), "alice");
 }
 
+// A member who leaves takes exactly one entry out, whether merged in yet
+// or not; the selected name stays selected.
+TEST(NameList, RemovesOneExactEntryAndKeepsTheSelection) {
+  TNameList list(nullptr);
+  for (const char* name : {"ann ", "@bob ", "Carl", "carl", "dave"}) list.AddName(name);
+  list.Select(4);
+  ASSERT_EQ(list.SelectedName(), "dave");
+  NameListModel& model = *qobject_cast<NameListModel*>(list.model());
+  model.Remove("carl");
+  model.Remove("bob ");  // no such entry: '@bob ' is another
+  model.Remove("ann ");
+  model.Add("erin");
+  model.Remove("erin");  // not merged in yet
+  std::vector<std::string> shown;
+  for (int k = 0; k < list.NameCount(); ++k) shown.push_back(list.NameAt(k));
+  EXPECT_EQ(shown, (std::vector<std::string>{"@bob ", "Carl", "dave"}));
+  EXPECT_EQ(list.SelectedName(), "dave");
+}
+
 TEST(StatusLine, ComparesFirstAndKeeps120Characters) {
   TStatusLine status(nullptr);
   QFont bold = status.font();

@@ -250,6 +250,36 @@ TEST_F(WindowTest, AWindowNotYetSeenShowsItsNamesOnceItIs) {
   EXPECT_EQ(channel->SelectedName(), "me ");
 }
 
+// Filling a list moves each name into place a bounded number of times: a
+// NAMES reply or a channel listing of n names does linear work, however the
+// list is asked for its count on the way (the bound on listed names asks
+// before every name).
+TEST_F(WindowTest, FillingANameListOrAListingDoesLinearWork) {
+  constexpr int kLines = 100, kPerLine = 20, kNames = kLines * kPerLine;
+  StartConnected();
+  Join("#chan");
+  std::vector<std::string> names, listing;
+  for (int line = 0; line < kLines; ++line) {
+    std::string reply = ":irc.test 353 me = #chan :";
+    for (int k = 0; k < kPerLine; ++k) reply += "m" + std::to_string(line * kPerLine + k) + " ";
+    names.push_back(reply);
+  }
+  names.push_back(":irc.test 366 me #chan :End of /NAMES list.");
+  for (int k = 0; k < kNames; ++k) {
+    listing.push_back(":irc.test 322 me #c" + std::to_string(k) + " 3 :topic");
+  }
+  ServerSends(names);
+  ServerSends(listing);
+  for (TIrcWindow* window : {Window("#chan"), ServerWindow()}) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->NameCount(), kNames);
+    EXPECT_FALSE(window->NameAt(kNames - 1).empty());
+    const auto* model = qobject_cast<const NameListModel*>(window->NameList()->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_LE(model->MergeWork(), 3u * kNames) << window->windowTitle().toStdString();
+  }
+}
+
 TEST_F(WindowTest, EachKindHasItsIconAndToolbar) {
   StartConnected();
   Join("#chan");

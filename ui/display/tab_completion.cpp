@@ -113,12 +113,42 @@ std::vector<std::string> CompletionNicks(std::span<const std::string> nameList,
 
 void RecentSpeakers::Spoke(std::string_view nick) {
   if (nick.empty()) return;
-  if (!nicks_.empty() && nicks_.front() == nick) return;  // the usual: one talks on
-  const auto here = std::find_if(nicks_.begin(), nicks_.end(),
-                                 [&](const std::string& n) { return EqualsIrcCase(n, nick); });
-  if (here != nicks_.end()) nicks_.erase(here);
-  nicks_.insert(nicks_.begin(), std::string(nick));
-  if (nicks_.size() > capacity_) nicks_.pop_back();
+  if (last_ && last_->nick == nick) {  // the usual: one talks on
+    last_->line = ++lines_;
+    return;
+  }
+  Spoken& spoken = spoken_[FoldName(nick, CaseMapping::Rfc1459)];
+  if (spoken.nick != nick) spoken.nick = nick;  // as last written
+  spoken.line = ++lines_;
+  last_ = &spoken;
+  if (spoken_.size() > kForgetAfter * capacity_) Forget();
+}
+
+void RecentSpeakers::Forget() {
+  using Entry = std::unordered_map<std::string, Spoken>::iterator;
+  std::vector<Entry> entries;
+  entries.reserve(spoken_.size());
+  for (auto it = spoken_.begin(); it != spoken_.end(); ++it) entries.push_back(it);
+  const auto keep = entries.begin() + static_cast<std::ptrdiff_t>(capacity_);
+  std::nth_element(entries.begin(), keep, entries.end(),
+                   [](Entry a, Entry b) { return a->second.line > b->second.line; });
+  for (auto it = keep; it != entries.end(); ++it) {
+    if (&(*it)->second == last_) last_ = nullptr;
+    spoken_.erase(*it);
+  }
+}
+
+std::vector<std::string> RecentSpeakers::Nicks() const {
+  std::vector<const Spoken*> ordered;
+  ordered.reserve(spoken_.size());
+  for (const auto& entry : spoken_) ordered.push_back(&entry.second);
+  std::sort(ordered.begin(), ordered.end(),
+            [](const Spoken* a, const Spoken* b) { return a->line > b->line; });
+  if (ordered.size() > capacity_) ordered.resize(capacity_);
+  std::vector<std::string> nicks;
+  nicks.reserve(ordered.size());
+  for (const Spoken* spoken : ordered) nicks.push_back(spoken->nick);
+  return nicks;
 }
 
 }  // namespace zelko

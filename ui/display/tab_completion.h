@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zelko {
@@ -57,16 +59,31 @@ std::vector<std::string> CompletionNicks(std::span<const std::string> nameList,
 // A name-list entry without its status marks and spaces.
 std::string_view NickOfListEntry(std::string_view entry);
 
-// Nicks who spoke in a channel, most recent first, at most `capacity`.
+// Nicks who spoke in a channel, most recent first, at most `capacity`. A
+// line costs the same however many have spoken: each nick keeps the number
+// of the line it last spoke in, and the order is made only when asked for.
 class RecentSpeakers {
  public:
   explicit RecentSpeakers(std::size_t capacity = 200) : capacity_(capacity) {}
+  RecentSpeakers(const RecentSpeakers&) = delete;  // it points into its own table
+  RecentSpeakers& operator=(const RecentSpeakers&) = delete;
   void Spoke(std::string_view nick);
-  const std::vector<std::string>& Nicks() const { return nicks_; }
+  std::vector<std::string> Nicks() const;
 
  private:
+  struct Spoken {
+    std::string nick;       // as last written
+    std::uint64_t line = 0;  // the number of the line it last spoke in
+  };
+  // Keeps the `capacity_` most recent: done once the table holds
+  // kForgetAfter times as many, so each line pays a small fixed share of it.
+  static constexpr std::size_t kForgetAfter = 4;
+  void Forget();
+
   std::size_t capacity_;
-  std::vector<std::string> nicks_;
+  std::uint64_t lines_ = 0;
+  Spoken* last_ = nullptr;  // the speaker of the last line
+  std::unordered_map<std::string, Spoken> spoken_;  // by the folded nick
 };
 
 }  // namespace zelko

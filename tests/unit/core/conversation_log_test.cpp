@@ -108,6 +108,25 @@ TEST_F(ConversationLogTest, LinesAreWrittenInUtf8) {
   EXPECT_NE(content.find(" caf\xC3\xA9\n"), std::string::npos);
 }
 
+// Lines of windows that take turns go to their files in order, also across
+// hand-overs of the batches (a window closing, a tick, a large batch).
+TEST_F(ConversationLogTest, WindowsTakingTurnsKeepTheirLinesInOrder) {
+  log.Settle();
+  std::string serverLines, channelLines;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = "line " + std::to_string(i) + std::string(40, '.');
+    Show(i % 2 ? channel : server, text);
+    (i % 2 ? channelLines : serverLines) += "2024-03-09 09:05:00 " + text + "\n";
+    if (i == 1000) log.ReportFailures();  // a tick hands the batches over
+  }
+  EXPECT_EQ(File("irc.example.net/#chan.log"),
+            "2024-03-09 09:05:00 --- Session start\n" + channelLines +
+                "2024-03-09 09:05:00 --- Session end\n");
+  EXPECT_EQ(ReadBytes(dir.File("logs/irc.example.net/(server).log")),
+            "2024-03-09 09:05:00 --- Session start\n" + serverLines +
+                "2024-03-09 09:05:00 --- Session end\n");
+}
+
 // A window closed and opened again continues its file; #Chan and #chan
 // share it.
 TEST_F(ConversationLogTest, AWindowOpenedAgainContinuesItsFile) {

@@ -36,16 +36,24 @@ ServerLineResult AboutUser(ServerLineResult result) {
   return result;
 }
 
+// A NICK: the member becomes `newNick`.
+ServerLineResult Renamed(ServerLineResult result, std::string newNick) {
+  result.member.kind = MemberChange::Renamed;
+  result.member.nick = std::move(newNick);
+  return result;
+}
+
 // Connected, with '#a' listing '@bob ' and 'ann ', '#b' listing 'bob ', and
 // a query window with carl.
 class RoutingWorld {
  public:
   RoutingWorld() {
     client.Start();
-    Open("#a")->AddName("@bob ");
-    client.desktop.Window("#a")->AddName("ann ");
-    Open("#b")->AddName("bob ");
+    Open("#a");
+    Open("#b");
     Open("carl");
+    Route(Result(RouteNames, "#a", "@bob ann "));
+    Route(Result(RouteNames, "#b", "bob "));
     client.desktop.ClearEvents();
     client.ClearSent();
   }
@@ -96,8 +104,8 @@ TEST(Routing, EachCodeReachesItsWindows) {
        {"close #b", "show *"}, {"", "#a", "carl"}},
       {"part of a channel without a window", Result(RouteOwnLeave, "#z", "parted"), {}, {}},
       {"nick of a listed member",
-       Result(RouteNickChange, "BOB", "bob is robert"),
-       {frame, "send NAMES #a\\r\\n", "show #a bob is robert", "send NAMES #b\\r\\n",
+       Renamed(Result(RouteNickChange, "BOB", "bob is robert"), "robert"),
+       {frame, "names #a @robert |ann\\x20", "show #a bob is robert", "names #b robert\\x20",
         "show #b bob is robert"}, {}},
       {"nick of someone listed nowhere", Result(RouteNickChange, "zed", "zed is z"), {frame}, {}},
       {"the welcome", AboutUser(Result(RouteNickChange, "me", "[SERVER]  Welcome")),
@@ -105,8 +113,10 @@ TEST(Routing, EachCodeReachesItsWindows) {
       {"own nick change listed nowhere", AboutUser(Result(RouteNickChange, "old", "old is me")),
        {frame, "show * old is me"}, {}},
       {"own nick change listed in a channel",
-       AboutUser(Result(RouteNickChange, "ann", "ann is me")),
-       {frame, "send NAMES #a\\r\\n", "show #a ann is me"}, {}},
+       AboutUser(Renamed(Result(RouteNickChange, "ann", "ann is me"), "me")),
+       {frame, "names #a @bob |me\\x20", "show #a ann is me"}, {}},
+      {"the welcome changes no list", AboutUser(Result(RouteNickChange, "ann", "[SERVER]  Hi")),
+       {frame, "show #a [SERVER]  Hi"}, {}},
       {"topic", Result(RouteTopic, "#A ", "ignored", "new topic"), {"title #a #a (new topic)"}, {}},
       {"topic of a channel without a window", Result(RouteTopic, "#z", "", "t"), {}, {}},
       {"topic for a query window's name", Result(RouteTopic, "carl", "", "t"), {}, {}},
@@ -126,10 +136,9 @@ TEST(Routing, EachCodeReachesItsWindows) {
       {"further names add to the list", Result(RouteNamesMore, "#a", "new"),
        {"names #a @bob |ann |new"}, {}},
       {"quit of a listed member", Result(RouteQuit, "bob ", "Signoff by bob"),
-       {"send NAMES #a\\r\\n", "show #a Signoff by bob", "send NAMES #b\\r\\n",
-        "show #b Signoff by bob"}, {}},
+       {"names #a ann\\x20", "show #a Signoff by bob", "names #b", "show #b Signoff by bob"}, {}},
       {"quit of a member of one channel", Result(RouteQuit, "ANN", "Signoff by ann"),
-       {"send NAMES #a\\r\\n", "show #a Signoff by ann"}, {}},
+       {"names #a @bob\\x20", "show #a Signoff by ann"}, {}},
       {"quit of someone listed nowhere", Result(RouteQuit, "zed", "Signoff by zed"),
        {"show * Signoff by zed"}, {}},
       {"first list entry", Result(RouteListFirst, "#x 3", "#x 3"), {"names * #x 3"}, {}},
@@ -199,11 +208,12 @@ TEST_F(RoutingTest, ANameListAndAListingStopAtTheirBound) {
   EXPECT_EQ(server.NameCount(), 1);
 }
 
-TEST_F(RoutingTest, AMemberListedTwiceIsShownAndRefreshedOnce) {
-  client.desktop.Window("#b")->AddName("@BOB");
+// A member a reply lists twice shows the text once, and leaves whole.
+TEST_F(RoutingTest, AMemberListedTwiceIsShownOnceAndLeavesWhole) {
+  Route(Result(RouteNamesMore, "#b", "@BOB"));
   client.desktop.ClearEvents();
   EXPECT_EQ(Route(Result(RouteQuit, "bob", "gone")),
-            (Events{"send NAMES #a\\r\\n", "show #a gone", "send NAMES #b\\r\\n", "show #b gone"}));
+            (Events{"names #a ann\\x20", "show #a gone", "names #b", "show #b gone"}));
 }
 
 // Ticks, the connection and the start-up script.

@@ -24,6 +24,7 @@ class StubView final : public ConversationView {
   }
   void ClearNames() override {}
   void AddName(std::string_view) override {}
+  void RemoveName(std::string_view) override {}
   int NameCount() const override { return 0; }
   std::string NameAt(int) const override { return {}; }
   int SelectedIndex() const override { return -1; }

@@ -103,6 +103,18 @@ TEST(TabCompletion, SpeakersComeFirst) {
   EXPECT_EQ(completer.Complete("ca", 2, sources), (Completed{"carol: ", 7}));
 }
 
+// A burst from many people keeps the most recent speakers, newest first,
+// each once, whoever spoke in between.
+TEST(TabCompletion, SpeakersOfABurstAreTheMostRecentOnes) {
+  RecentSpeakers speakers(3);
+  for (int i = 0; i < 1000; ++i) speakers.Spoke("talker" + std::to_string(i));
+  speakers.Spoke("TALKER997");
+  speakers.Spoke("talker998");
+  EXPECT_EQ(speakers.Nicks(), (std::vector<std::string>{"talker998", "TALKER997", "talker999"}));
+  for (int i = 0; i < 5; ++i) speakers.Spoke("ann");
+  EXPECT_EQ(speakers.Nicks(), (std::vector<std::string>{"ann", "talker998", "TALKER997"}));
+}
+
 TEST(Paste, LinesWithWhatTheInputLineHeld) {
   EXPECT_FALSE(HoldsLineBreak("one line"));
   EXPECT_TRUE(HoldsLineBreak("a\rb"));

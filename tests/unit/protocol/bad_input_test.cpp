@@ -20,7 +20,7 @@ TEST(BadInput, OddLinesAreShownAsReceived) {
        RouteConversation, ""},
       {"own join without channel", ":me!m@h JOIN", "*** me (m@h) joins Channel "},
       {"kick without victim", ":bob!b@h KICK #c", "*** bob (b@h) kicks  off channel #c ()",
-       RouteConversation, "#c", {"NAMES #c"}},
+       RouteConversation, "#c"},
       {"empty prefix", ": PRIVMSG me :hi", ": PRIVMSG me :hi"},
       {"bare ping", "PING", "", RouteServer, "", {"PONG"}},
       {"nul in text", ":bob!b@h PRIVMSG #c :a\0b"s, "<bob> a\0b"s, RouteConversation, "#c"},
@@ -38,7 +38,7 @@ TEST(BadInput, EmptyStateTexts) {
   h.state.ServerName.clear();
   ExpectLine(h, {"no nickname: nothing is the user's", ":bob!b@h PRIVMSG", "<bob> "});
   ExpectLine(h, {"nameless kick is not of the user", ":bob!b@h KICK #c", 
-                 "*** bob (b@h) kicks  off channel #c ()", RouteConversation, "#c", {"NAMES #c"}});
+                 "*** bob (b@h) kicks  off channel #c ()", RouteConversation, "#c"});
 }
 
 // A line longer than the receive buffer's first chunk is read whole: the

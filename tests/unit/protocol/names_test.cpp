@@ -1,10 +1,10 @@
-// NAMES replies in several lines, and refreshes with at most one request
-// outstanding per channel.
+// NAMES replies in several lines, and the member changes that lines tell
+// without asking for NAMES.
 #include <gtest/gtest.h>
 
 #include "protocol/protocol_line.h"
 
-#include "protocol/names_refresh.h"
+#include "protocol/names_listing.h"
 #include "tests/unit/protocol/line_case.h"
 
 namespace zelko {
@@ -46,71 +46,54 @@ TEST(NamesListing, EmptyReplyNeverShowsTheRawLine) {
               {"no channel", ":srv 353 me", "", RouteNames, ""}});
 }
 
-TEST(NamesRefresh, OneRequestOutstandingPerChannel) {
-  InterpreterHarness h;
-  const std::vector<LineCase> sequence = {
-      {"join sends", ":a!u@h JOIN #c", "*** a (u@h) joins Channel #c", RouteConversation, "#c",
-       {"NAMES #c"}},
-      {"join while outstanding", ":b!u@h JOIN #c", "*** b (u@h) joins Channel #c",
-       RouteConversation, "#c"},
-      {"part while outstanding", ":a!u@h PART #c", "*** a (u@h) parts channel #c",
-       RouteConversation, "#c"},
-      {"other channel is separate", ":a!u@h JOIN #d", "*** a (u@h) joins Channel #d",
-       RouteConversation, "#d", {"NAMES #d"}},
-      {"reply", ":srv 353 me = #c :@x b", "@x b", RouteNames, "#c"},
-      {"end sends the one held back", ":srv 366 me #c :End", "", RouteServer, "", {"NAMES #c"}},
-      {"its end sends nothing", ":srv 366 me #C :End", ""},
-      {"a later change sends again", ":c!u@h KICK #c b :x", "*** c (u@h) kicks b off channel #c (x)",
-       RouteConversation, "#c", {"NAMES #c"}},
+// A change of members that a line tells is handed to the receive loop with
+// the line, and never asks the server for the list: a netsplit of 200 parts
+// sends nothing.
+TEST(MemberChanges, LinesTellTheChangeAndAskForNothing) {
+  struct Case {
+    std::string line;
+    MemberChange::Kind kind;
+    std::string nick;
+    std::vector<std::string> modes = {};
   };
-  for (const LineCase& c : sequence) ExpectLine(h, c);
-}
-
-// A burst of 200 changes (a netsplit) sends one request, and one more after
-// the reply.
-TEST(NamesRefresh, BurstIsThrottled) {
+  const std::vector<Case> cases = {
+      {":a!u@h JOIN #c", MemberChange::Joined, "a"},
+      {":a!u@h JOIN #c acct :Real Name", MemberChange::Joined, "a"},  // extended join
+      {":a!u@h PART #c :bye", MemberChange::Left, "a"},
+      {":op!u@h KICK #c a :out", MemberChange::Left, "a"},
+      {":a!u@h NICK :b", MemberChange::Renamed, "b"},
+      {":op!u@h MODE #c +ov-v a b :c", MemberChange::Modes, "", {"+ov-v", "a", "b", "c"}},
+      {":a!u@h QUIT :gone", MemberChange::None, ""},
+      {":me!m@h JOIN #c", MemberChange::None, ""},    // the user's own: the server lists
+      {":me!m@h PART #c", MemberChange::None, ""},    // the window closes
+      {":op!u@h KICK #c me :x", MemberChange::None, ""},
+      {":me!m@h MODE me +i", MemberChange::None, ""},  // the user's own modes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    InterpreterHarness h;
+    const ServerLineResult r = h.Run(c.line);
+    EXPECT_EQ(r.member.kind, c.kind);
+    EXPECT_EQ(r.member.nick, c.nick);
+    EXPECT_EQ(r.member.modes, c.modes);
+    EXPECT_TRUE(h.sender.Texts().empty());
+  }
   InterpreterHarness h;
   for (int i = 0; i < 200; ++i) h.Run(":n" + std::to_string(i) + "!u@h PART #c :split");
-  EXPECT_EQ(h.sender.Texts(), std::vector<std::string>{"NAMES #c"});
   h.Run(":srv 366 me #c :End");
-  h.Run(":srv 366 me #c :End");
-  EXPECT_EQ(h.sender.Texts(), (std::vector<std::string>{"NAMES #c", "NAMES #c"}));
+  EXPECT_TRUE(h.sender.Texts().empty());
 }
 
-TEST(NamesRefresh, RefusedRequestIsNotOutstanding) {
-  InterpreterHarness h;
-  h.sender.accept = false;
-  h.Run(":a!u@h JOIN #c");
-  h.sender.accept = true;
-  h.Run(":b!u@h JOIN #c");
-  EXPECT_EQ(h.sender.Texts(), (std::vector<std::string>{"NAMES #c", "NAMES #c"}));
-  EXPECT_TRUE(h.state.names.Outstanding("#C"));
-}
-
-TEST(NamesRefresh, BookkeepingIsBounded) {
-  NamesRefresh names;
-  RecordingSender sender;
-  for (int i = 0; i < 300; ++i) names.Request("#c" + std::to_string(i), sender);
-  EXPECT_EQ(sender.sent.size(), NamesRefresh::kMaxChannels);
-  for (int i = 0; i < 300; ++i) names.Request("#c" + std::to_string(i), sender);
-  EXPECT_EQ(sender.sent.size(), NamesRefresh::kMaxChannels);
-  names.EndOfNames("#c0", sender);  // its wanted refresh goes out
-  EXPECT_EQ(sender.sent.size(), NamesRefresh::kMaxChannels + 1);
+TEST(NamesListing, BookkeepingIsBounded) {
+  NamesListing names;
+  for (int i = 0; i < 300; ++i) EXPECT_TRUE(names.StartsListing("#c" + std::to_string(i)));
+  EXPECT_TRUE(names.Listing("#C0"));
+  EXPECT_FALSE(names.Listing("#c299"));  // beyond the bound: every line starts its listing
+  EXPECT_TRUE(names.StartsListing("#c299"));
+  names.EndOfNames("#c0");
+  EXPECT_FALSE(names.Listing("#c0"));
   names.Reset();
-  EXPECT_FALSE(names.Outstanding("#c0"));
-}
-
-TEST(NamesRefresh, OnlyOneChannelNameIsEverRequested) {
-  NamesRefresh names;
-  RecordingSender sender;
-  for (const char* channel : {"", "#a b", "#a,#b", ":#a"}) names.Request(channel, sender);
-  EXPECT_TRUE(sender.sent.empty());
-  // A name too long for the line would be cut into another channel's.
-  names.Request("#" + std::string(247, 'x'), sender);
-  EXPECT_TRUE(sender.sent.empty());
-  names.Request("#" + std::string(246, 'x'), sender);
-  ASSERT_EQ(sender.sent.size(), 1u);
-  EXPECT_EQ(ProtocolLine(sender.sent[0].text).size(), 255u);
+  EXPECT_FALSE(names.Listing("#c1"));
 }
 
 }  // namespace

@@ -50,11 +50,9 @@ TEST(RealServers, OwnLineIsThePrefixNickname) {
   ExpectLine(bob, {"bobby is not bob", ":bobby!b@h PRIVMSG bob :hello there",
                    "*bobby* hello there", RouteConversation, "bobby"});
   ExpectLine(bob, {"bobby's join is someone else's", ":bobby!b@h JOIN #chat",
-                   "*** bobby (b@h) joins Channel #chat", RouteConversation, "#chat",
-                   {"NAMES #chat"}});
+                   "*** bobby (b@h) joins Channel #chat", RouteConversation, "#chat"});
   ExpectLine(bob, {"bobby's part", ":bobby!b@h PART #other",
-                   "*** bobby (b@h) parts channel #other", RouteConversation, "#other",
-                   {"NAMES #other"}});
+                   "*** bobby (b@h) parts channel #other", RouteConversation, "#other"});
   ExpectLine(bob, {"own part in other letter case", ":BOB!b@h PART #chat",
                    "*** BOB (b@h) parts channel #chat", RouteOwnLeave, "#chat"});
 
@@ -77,21 +75,19 @@ TEST(RealServers, RoutingTargetsComeFromTheStandardParse) {
       {"own part with reason", ":me!m@h PART #chan :see you", "*** me (m@h) parts channel #chan",
        RouteOwnLeave, "#chan"},
       {"part of another with reason", ":bob!b@h PART #chan :see you",
-       "*** bob (b@h) parts channel #chan", RouteConversation, "#chan", {"NAMES #chan"}},
+       "*** bob (b@h) parts channel #chan", RouteConversation, "#chan"},
       {"own kick", ":me!m@h KICK #chan ann :reason",
-       "*** me (m@h) kicks ann off channel #chan (reason)", RouteConversation, "#chan",
-       {"NAMES #chan"}},
+       "*** me (m@h) kicks ann off channel #chan (reason)", RouteConversation, "#chan"},
       {"own kick of oneself", ":me!m@h KICK #chan me :oops",
        "*** me (m@h) kicks me off channel #chan (oops)", RouteOwnLeave, "#chan"},
       {"kick with a one-word reason", ":bob!b@h KICK #chan ann reason",
-       "*** bob (b@h) kicks ann off channel #chan (reason)", RouteConversation, "#chan",
-       {"NAMES #chan"}},
+       "*** bob (b@h) kicks ann off channel #chan (reason)", RouteConversation, "#chan"},
       {"mode, InspIRCd", ":bob!b@h MODE #chan +o :alice", "Mode change: bob sets +o alice on #chan",
-       RouteConversation, "#chan", {"NAMES #chan"}},
+       RouteConversation, "#chan"},
       {"own mode", ":me!m@h MODE #chan +o ann", "Mode change: me sets +o ann on #chan",
-       RouteConversation, "#chan", {"NAMES #chan"}},
+       RouteConversation, "#chan"},
       {"mode from the server", ":srv MODE #chan +o ann", "Mode change: srv sets +o ann on #chan",
-       RouteConversation, "#chan", {"NAMES #chan"}},
+       RouteConversation, "#chan"},
       {"user mode stays in the server window", ":me MODE me :+i", "Mode change: me sets +i on me"},
       {"user mode from the server", ":srv MODE me :+iw", "Mode change: srv sets +iw on me"},
       {"own topic", ":me!m@h TOPIC #chan :hi all",

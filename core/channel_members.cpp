@@ -1,0 +1,169 @@
+#include "core/channel_members.h"
+
+#include <algorithm>
+
+#include "core/window_table.h"
+#include "core/windows.h"
+#include "protocol/listed_nick.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+// The parts of a list entry: the marks before the nick, the nick, and the
+// spaces after it ("@bob " is "@", "bob", " ").
+struct EntryParts {
+  std::string_view marks, nick, tail;
+};
+
+EntryParts SplitEntry(std::string_view shown) {
+  const std::string_view nick = ListedNick(shown);
+  if (nick.empty()) return {shown, {}, {}};
+  const std::size_t start = static_cast<std::size_t>(nick.data() - shown.data());
+  return {shown.substr(0, start), nick, shown.substr(start + nick.size())};
+}
+
+// The status marks a NAMES reply put before the nick, all of them.
+std::string LeadingMarks(std::string_view received) {
+  return std::string(received.substr(0, std::min(received.find_first_not_of(kStatusMarks),
+                                                 received.size())));
+}
+
+// The mark the list shows for a member's marks: the highest, in the order the
+// server announced (then the usual order); voice is never shown.
+std::string ShownMark(std::string_view marks, const ServerFeatures& features) {
+  const std::string order = features.prefixMarks + "~&!@%+";
+  for (char mark : order) {
+    if (marks.find(mark) == std::string_view::npos) continue;
+    return mark == '+' ? std::string() : std::string(1, mark);
+  }
+  return {};
+}
+
+// The entry goes from the window's list.
+void Unlist(WindowEntry& entry, std::string_view shown) { entry.window->RemoveName(shown); }
+
+}  // namespace
+
+ChannelMember* ChannelMembers::Find(std::string_view nick) {
+  if (members_.empty()) return nullptr;
+  const auto found = members_.find(UpperCase(nick));
+  return found == members_.end() ? nullptr : &found->second;
+}
+
+ChannelMember& ChannelMembers::Add(std::string_view nick, ChannelMember member) {
+  return members_.insert_or_assign(UpperCase(nick), std::move(member)).first->second;
+}
+
+bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::string marks) {
+  const auto [member, added] = members_.try_emplace(UpperCase(nick));
+  if (added) member->second = {std::string(shown), std::move(marks)};
+  return added;
+}
+
+void ChannelMembers::Remove(std::string_view nick) { members_.erase(UpperCase(nick)); }
+
+void ChannelMembers::Clear() {
+  members_.clear();
+  again_.clear();
+}
+
+void ChannelMembers::AddAgain(std::string_view nick, std::string_view shown) {
+  again_.emplace_back(UpperCase(nick), std::string(shown));
+}
+
+std::vector<std::string> ChannelMembers::TakeAgain(std::string_view nick) {
+  std::vector<std::string> entries;
+  if (again_.empty()) return entries;
+  const std::string key = UpperCase(nick);
+  std::erase_if(again_, [&](std::pair<std::string, std::string>& again) {
+    if (again.first != key) return false;
+    entries.push_back(std::move(again.second));
+    return true;
+  });
+  return entries;
+}
+
+void ClearNameList(WindowEntry& entry) {
+  entry.window->ClearNames();
+  entry.namesCut = false;
+  entry.members.Clear();
+}
+
+bool AddListedName(WindowEntry& entry, std::string_view name, std::string_view what) {
+  if (entry.window->NameCount() < kMaxListedNames) {
+    entry.window->AddName(name);
+    return true;
+  }
+  if (entry.namesCut) return false;
+  entry.namesCut = true;
+  ShowLine(entry.window, "[CLIENT] Only the first " + std::to_string(kMaxListedNames) + " " +
+                             std::string(what) + " are listed; the rest are not shown");
+  return false;
+}
+
+void ListMember(WindowEntry& entry, std::string_view received, std::string_view shown) {
+  if (!AddListedName(entry, shown, "names")) return;
+  const std::string_view nick = ListedNick(shown);
+  if (nick.empty()) return;
+  if (!entry.members.AddNew(nick, shown, LeadingMarks(received))) entry.members.AddAgain(nick, shown);
+}
+
+bool ListsMember(WindowEntry& entry, std::string_view nick) {
+  return entry.members.Find(TrimSpacesView(nick)) != nullptr;
+}
+
+void MemberJoined(WindowEntry& entry, std::string_view nick) {
+  if (nick.empty() || entry.members.Find(nick)) return;
+  if (AddListedName(entry, nick, "names")) entry.members.Add(nick, {std::string(nick), {}});
+}
+
+void MemberLeft(WindowEntry& entry, std::string_view nick) {
+  const ChannelMember* member = entry.members.Find(nick);
+  if (!member) return;
+  Unlist(entry, member->shown);
+  for (const std::string& again : entry.members.TakeAgain(nick)) Unlist(entry, again);
+  entry.members.Remove(nick);
+}
+
+void MemberRenamed(WindowEntry& entry, std::string_view nick, std::string_view newNick) {
+  ChannelMember* member = entry.members.Find(nick);
+  if (!member || newNick.empty()) return;
+  ChannelMember renamed = *member;
+  MemberLeft(entry, nick);  // no entry of the old nick stays
+  const EntryParts parts = SplitEntry(renamed.shown);
+  renamed.shown = std::string(parts.marks) + std::string(newNick) + std::string(parts.tail);
+  // A member already listed under the new nick was a stale entry.
+  MemberLeft(entry, newNick);
+  entry.window->AddName(renamed.shown);  // in the place the old entry left
+  entry.members.Add(newNick, std::move(renamed));
+}
+
+void MemberModesChanged(WindowEntry& entry, const std::vector<std::string>& modes,
+                        const ServerFeatures& features) {
+  if (modes.empty() || entry.members.Empty()) return;
+  const std::vector<std::string_view> parts(modes.begin(), modes.end());
+  for (const ModeChange& change : ReadModeChanges(parts, features)) {
+    const std::size_t rank = features.prefixModes.find(change.mode);
+    if (rank == std::string::npos || rank >= features.prefixMarks.size()) continue;
+    ChannelMember* member = entry.members.Find(change.parameter);
+    if (!member) continue;
+    const char mark = features.prefixMarks[rank];
+    std::string marks = member->marks;
+    std::erase(marks, mark);
+    if (change.adding) marks += mark;
+    if (marks == member->marks) continue;
+    const EntryParts parts = SplitEntry(member->shown);
+    std::string shown =
+        ShownMark(marks, features) + std::string(parts.nick) + std::string(parts.tail);
+    member->marks = std::move(marks);
+    if (shown == member->shown) continue;
+    for (const std::string& again : entry.members.TakeAgain(change.parameter)) Unlist(entry, again);
+    Unlist(entry, member->shown);
+    entry.window->AddName(shown);
+    member->shown = std::move(shown);
+  }
+}
+
+}  // namespace zelko

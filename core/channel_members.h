@@ -1,0 +1,76 @@
+// The members of a channel window's name list, by nick: the entry the list
+// shows for each, and every status mark each holds (the list shows only the
+// highest, and '+' not at all). Filled from the NAMES reply and kept from the
+// lines that tell of a change (JOIN, PART, KICK, QUIT, NICK, MODE), so that
+// no change needs the list fetched again. Also the bound on listed names,
+// which the channel listing in the server window shares.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "protocol/server_features.h"
+
+namespace zelko {
+
+struct WindowEntry;
+
+// A name list (a channel's names, the server window's channel listing) holds
+// at most this many entries: a server that never ends its reply cannot grow
+// it without bound. One line says that the rest were not shown.
+inline constexpr int kMaxListedNames = 100000;
+
+struct ChannelMember {
+  std::string shown;  // the list's entry, exactly
+  std::string marks;  // every status mark held ("@+")
+};
+
+class ChannelMembers {
+ public:
+  // By nick, compared ignoring ASCII case; nullptr when not listed.
+  ChannelMember* Find(std::string_view nick);
+  bool Empty() const { return members_.empty(); }
+  ChannelMember& Add(std::string_view nick, ChannelMember member);
+  // Adds the member unless the nick is listed already; true when added.
+  bool AddNew(std::string_view nick, std::string_view shown, std::string marks);
+  void Remove(std::string_view nick);
+  void Clear();
+
+  // A nick a NAMES reply lists twice is shown twice (the list keeps
+  // duplicates); the further entries go at the first change about the nick.
+  void AddAgain(std::string_view nick, std::string_view shown);
+  std::vector<std::string> TakeAgain(std::string_view nick);
+
+ private:
+  std::unordered_map<std::string, ChannelMember> members_;  // by upper-cased nick
+  std::vector<std::pair<std::string, std::string>> again_;  // upper-cased nick, entry
+};
+
+// The list of the entry's window starts afresh (a new NAMES reply, a new
+// listing, a reconnection).
+void ClearNameList(WindowEntry& entry);
+
+// Adds to the window's name list while it has room; the first entry left
+// out says so in the window, once for the list (`what`: "names",
+// "channels"). True when added.
+bool AddListedName(WindowEntry& entry, std::string_view name, std::string_view what);
+
+// A name of a NAMES reply for the entry's channel window, `received` as the
+// server sent it ("@+bob "), `shown` as the list is to show it ("@bob ").
+void ListMember(WindowEntry& entry, std::string_view received, std::string_view shown);
+
+// True when the channel window lists the nick.
+bool ListsMember(WindowEntry& entry, std::string_view nick);
+
+// Someone else joined, left (PART, KICK, QUIT) or became `newNick`.
+void MemberJoined(WindowEntry& entry, std::string_view nick);
+void MemberLeft(WindowEntry& entry, std::string_view nick);
+void MemberRenamed(WindowEntry& entry, std::string_view nick, std::string_view newNick);
+// A MODE of the channel: `modes` is its mode string and parameters.
+void MemberModesChanged(WindowEntry& entry, const std::vector<std::string>& modes,
+                        const ServerFeatures& features);
+
+}  // namespace zelko
