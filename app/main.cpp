@@ -13,7 +13,7 @@
 #include "commands/client_context.h"
 #include "core/command_line.h"
 #include "core/files_folder.h"
-#include "core/link_session.h"
+#include "core/opened_link.h"
 #include "core/session.h"
 #include "platform/clock.h"
 #include "platform/hand_over.h"
@@ -21,9 +21,9 @@
 #include "platform/signals.h"
 #include "platform/tcp_socket.h"
 #include "ui/irc_application.h"
-#include "ui/irc_frame.h"
-#include "ui/tick_loop.h"
-#include "ui/unsent_box.h"
+#include "ui/frame/irc_frame.h"
+#include "ui/frame/tick_loop.h"
+#include "ui/dialogs/unsent_box.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <time.h>
 
 #include "core/core_context.h"
-#include "core/dcc.h"
-#include "core/dcc_state.h"
+#include "core/dcc/dcc.h"
+#include "core/dcc/state.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "protocol/line_sender.h"

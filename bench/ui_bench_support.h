@@ -24,13 +24,13 @@
 #include "bench/loopback_server.h"
 #include "commands/client_context.h"
 #include "core/session.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/temp_dir.h"
 #include "ui/irc_application.h"
-#include "ui/irc_frame.h"
+#include "ui/frame/irc_frame.h"
 
 namespace zelko::bench {
 

@@ -14,8 +14,8 @@
 
 #include "bench/ui_bench_support.h"
 #include "core/windows.h"
-#include "ui/irc_window.h"
-#include "ui/name_list.h"
+#include "ui/windows/irc_window.h"
+#include "ui/windows/name_list.h"
 
 namespace zelko {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "bench/ui_bench_support.h"
 #include "ui/irc_application.h"
-#include "ui/output_pane.h"
+#include "ui/pane/output_pane.h"
 
 namespace zelko {
 namespace {

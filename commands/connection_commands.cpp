@@ -2,7 +2,7 @@
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
-#include "core/reconnect.h"
+#include "core/connection/reconnect.h"
 
 namespace zelko {
 

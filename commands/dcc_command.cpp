@@ -6,7 +6,7 @@
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
-#include "core/dcc.h"
+#include "core/dcc/dcc.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 

@@ -3,7 +3,7 @@
 #include "commands/alias_list.h"
 #include "commands/client_context.h"
 #include "core/file_problem.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 
 namespace zelko {
 

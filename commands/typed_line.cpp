@@ -6,8 +6,8 @@
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
-#include "core/dcc.h"
-#include "core/reconnect.h"
+#include "core/dcc/dcc.h"
+#include "core/connection/reconnect.h"
 #include "core/windows.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"

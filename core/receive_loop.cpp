@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "core/channel_members.h"
-#include "core/dcc.h"
+#include "core/dcc/dcc.h"
 #include "core/file_problem.h"
-#include "core/link_session.h"
+#include "core/opened_link.h"
 #include "core/received_line.h"
-#include "core/server_registration.h"
+#include "core/connection/server_registration.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"

@@ -6,11 +6,11 @@
 #include <limits>
 #include <utility>
 
-#include "core/config_file.h"
-#include "core/option_keys.h"
+#include "core/settings/config_file.h"
+#include "core/settings/option_keys.h"
 #include "core/receive_loop.h"
 #include "core/received_line.h"
-#include "core/server_registration.h"
+#include "core/connection/server_registration.h"
 #include "core/windows.h"
 #include "platform/signals.h"
 #include "protocol/secret_mask.h"

@@ -3,7 +3,7 @@
 // start checks, the effects of the two settings dialogs, and the farewell.
 //
 // Program end, in this order (the window layer drives it):
-//   1. WriteSettingsFile (core/settings_file.h);
+//   1. WriteSettingsFile (core/settings/settings_file.h);
 //   2. the aliases are saved (commands layer, AliasList::SaveAliases); a box
 //      names each of the two files that could not be written
 //      (commands/save_at_exit.h);

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <map>
 
-#include "ui/hint_table.h"
+#include "ui/display/hint_table.h"
 #include "ui/shared_pixmap.h"
-#include "ui/tool_bar_data.h"
+#include "ui/display/tool_bar_data.h"
 #include "ui/tool_item.h"
 
 namespace zelko {

@@ -5,7 +5,7 @@
 #include <QPixmapCache>
 #include <QString>
 
-#include "ui/hint_table.h"
+#include "ui/display/hint_table.h"
 #include "ui/tool_bar.h"
 
 namespace zelko {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "core/core_context.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "tests/integration/ngircd_server.h"
 #include "tests/integration/raw_client.h"
 #include "tests/support/child_process.h"

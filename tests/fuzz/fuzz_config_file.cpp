@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/config_file.h"
-#include "core/option_keys.h"
+#include "core/settings/config_file.h"
+#include "core/settings/option_keys.h"
 #include "tests/fuzz/require.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands/client_context.h"
-#include "core/connection.h"
+#include "core/connection/connection.h"
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/recording_desktop.h"

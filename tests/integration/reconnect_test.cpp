@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reconnect.h"
+#include "core/connection/reconnect.h"
 #include "tests/integration/core_client.h"
 #include "tests/integration/ngircd_server.h"
 #include "tests/integration/raw_client.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "commands/connection_commands.h"
-#include "core/link_session.h"
+#include "core/opened_link.h"
 #include "core/session.h"
 #include "tests/integration/core_client.h"
 #include "tests/integration/inspircd_server.h"

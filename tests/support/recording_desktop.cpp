@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/core_context.h"
-#include "core/dcc.h"
-#include "core/script_text.h"
+#include "core/dcc/dcc.h"
+#include "core/records/script_text.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "core/frame_actions.h"
-#include "core/script_text.h"
+#include "core/records/script_text.h"
 #include "core/view.h"
 
 namespace zelko {

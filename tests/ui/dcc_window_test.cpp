@@ -12,10 +12,10 @@
 #include <QTest>
 #include <fstream>
 
-#include "core/dcc.h"
+#include "core/dcc/dcc.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/dcc_transfers_window.h"
-#include "ui/input_line.h"
+#include "ui/windows/dcc_transfers_window.h"
+#include "ui/windows/input_line.h"
 
 namespace zelko {
 namespace {

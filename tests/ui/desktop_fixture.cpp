@@ -6,10 +6,10 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "core/windows.h"
 #include "protocol/text.h"
-#include "ui/output_pane.h"
+#include "ui/pane/output_pane.h"
 
 namespace zelko {
 

@@ -18,8 +18,8 @@
 #include "commands/client_context.h"
 #include "platform/clock.h"
 #include "tests/support/scripted_transport.h"
-#include "ui/irc_frame.h"
-#include "ui/irc_window.h"
+#include "ui/frame/irc_frame.h"
+#include "ui/windows/irc_window.h"
 
 // Test failures show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

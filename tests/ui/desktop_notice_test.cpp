@@ -1,7 +1,7 @@
 // Notifications on a session bus of the test's own (Debian's dbus-daemon on
 // a socket in a temporary folder), with a notification service the test
 // plays; and no bus at all.
-#include "ui/desktop_notice.h"
+#include "ui/frame/desktop_notice.h"
 
 #include <gtest/gtest.h>
 

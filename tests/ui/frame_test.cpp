@@ -11,16 +11,16 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "core/windows.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/frame_menu.h"
-#include "ui/hint_table.h"
-#include "ui/input_line.h"
-#include "ui/menu_hint_tracker.h"
-#include "ui/status_line.h"
+#include "ui/display/frame_menu.h"
+#include "ui/display/hint_table.h"
+#include "ui/windows/input_line.h"
+#include "ui/frame/menu_hint_tracker.h"
+#include "ui/frame/status_line.h"
 #include "ui/tool_bar.h"
-#include "ui/window_list_menu.h"
+#include "ui/frame/window_list_menu.h"
 
 namespace zelko {
 namespace {

@@ -1,7 +1,7 @@
 // The input line: long text, Enter, Up and Down through the lines entered,
 // Tab completion that keeps the focus, the keys that insert formatting
 // codes, and pastes of several lines.
-#include "ui/input_line.h"
+#include "ui/windows/input_line.h"
 
 #include <gtest/gtest.h>
 

@@ -17,11 +17,11 @@
 
 #include "core/core_context.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/about_dialog.h"
-#include "ui/input_line.h"
-#include "ui/options_dialog.h"
-#include "ui/prompt_dialog.h"
-#include "ui/settings_dialogs.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/windows/input_line.h"
+#include "ui/dialogs/options_dialog.h"
+#include "ui/dialogs/prompt_dialog.h"
+#include "ui/dialogs/settings_dialogs.h"
 
 namespace zelko {
 namespace {

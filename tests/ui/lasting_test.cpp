@@ -13,14 +13,14 @@
 #include <csignal>
 #include <fstream>
 
-#include "core/config_file.h"
-#include "core/link_session.h"
-#include "core/settings_file.h"
+#include "core/settings/config_file.h"
+#include "core/opened_link.h"
+#include "core/settings/settings_file.h"
 #include "platform/signals.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/about_dialog.h"
-#include "ui/settings_dialogs.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/settings_dialogs.h"
 
 namespace zelko {
 namespace {

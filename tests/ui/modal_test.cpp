@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/output_pane.h"
-#include "ui/input_line.h"
-#include "ui/prompt_dialog.h"
-#include "ui/settings_dialogs.h"
+#include "ui/pane/output_pane.h"
+#include "ui/windows/input_line.h"
+#include "ui/dialogs/prompt_dialog.h"
+#include "ui/dialogs/settings_dialogs.h"
 
 namespace zelko {
 namespace {

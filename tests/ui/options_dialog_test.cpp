@@ -15,10 +15,10 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "core/option_keys.h"
+#include "core/settings/option_keys.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/options_dialog.h"
-#include "ui/output_pane.h"
+#include "ui/dialogs/options_dialog.h"
+#include "ui/pane/output_pane.h"
 
 namespace zelko {
 namespace {

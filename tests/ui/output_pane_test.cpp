@@ -1,7 +1,7 @@
 // The output pane as first described (no timestamps, no wrapping, trimming
 // to its last 32,767 characters): line breaks only at CR LF, texts appended
 // whole, what it shows, and select, copy and scroll.
-#include "ui/output_pane.h"
+#include "ui/pane/output_pane.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QTest>
 #include <string>
 
-#include "core/option_keys.h"
+#include "core/settings/option_keys.h"
 
 namespace zelko {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/option_keys.h"
-#include "ui/output_pane.h"
+#include "core/settings/option_keys.h"
+#include "ui/pane/output_pane.h"
 
 namespace zelko {
 namespace {

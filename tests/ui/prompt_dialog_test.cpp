@@ -1,6 +1,6 @@
 // The prompt dialogs: their texts and places, and what a prompt run by the
 // frame's modal runner gives back for each way the user leaves it.
-#include "ui/prompt_dialog.h"
+#include "ui/dialogs/prompt_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/tick_loop.h"
+#include "ui/frame/tick_loop.h"
 
 namespace zelko {
 namespace {

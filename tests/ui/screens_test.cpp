@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/about_dialog.h"
-#include "ui/input_line.h"
-#include "ui/name_list.h"
-#include "ui/output_pane.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/name_list.h"
+#include "ui/pane/output_pane.h"
 #include "ui/tool_bar.h"
 #include "ui/tool_item.h"
 

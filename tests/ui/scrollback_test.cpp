@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/option_keys.h"
+#include "core/settings/option_keys.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/output_pane.h"
-#include "ui/output_text.h"
-#include "ui/scrollback_budget.h"
+#include "ui/pane/output_pane.h"
+#include "ui/display/output_text.h"
+#include "ui/display/scrollback_budget.h"
 
 namespace zelko {
 namespace {

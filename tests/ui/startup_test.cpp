@@ -14,11 +14,11 @@
 #include <sstream>
 
 #include "core/session.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "platform/account.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/about_dialog.h"
-#include "ui/settings_dialogs.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/settings_dialogs.h"
 
 namespace zelko {
 namespace {

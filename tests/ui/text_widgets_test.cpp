@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/hint_table.h"
-#include "ui/name_list.h"
-#include "ui/status_line.h"
+#include "ui/display/hint_table.h"
+#include "ui/windows/name_list.h"
+#include "ui/frame/status_line.h"
 #include "ui/text_codec.h"
 
 namespace zelko {

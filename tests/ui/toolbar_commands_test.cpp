@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/name_list.h"
-#include "ui/prompt_dialog.h"
+#include "ui/windows/name_list.h"
+#include "ui/dialogs/prompt_dialog.h"
 #include "ui/tool_bar.h"
 #include "ui/tool_item.h"
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/hint_table.h"
-#include "ui/tool_bar_data.h"
+#include "ui/display/hint_table.h"
+#include "ui/display/tool_bar_data.h"
 #include "ui/tool_item.h"
 
 namespace zelko {

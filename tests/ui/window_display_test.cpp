@@ -17,14 +17,14 @@
 #include <QTest>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/desktop_notice.h"
-#include "ui/find_bar.h"
-#include "ui/frame_menu.h"
-#include "ui/window_list_menu.h"
-#include "ui/input_line.h"
-#include "ui/name_list.h"
-#include "ui/output_pane.h"
-#include "ui/window_display.h"
+#include "ui/frame/desktop_notice.h"
+#include "ui/windows/find_bar.h"
+#include "ui/display/frame_menu.h"
+#include "ui/frame/window_list_menu.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/name_list.h"
+#include "ui/pane/output_pane.h"
+#include "ui/windows/window_display.h"
 
 namespace zelko {
 namespace {

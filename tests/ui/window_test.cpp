@@ -11,11 +11,11 @@
 #include <QTest>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/input_line.h"
-#include "ui/name_list.h"
-#include "ui/output_pane.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/name_list.h"
+#include "ui/pane/output_pane.h"
 #include "ui/tool_bar.h"
-#include "ui/window_host.h"
+#include "ui/windows/window_host.h"
 
 namespace zelko {
 namespace {

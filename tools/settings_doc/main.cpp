@@ -35,7 +35,7 @@ bool Keep(const std::string& root, std::string_view name, const std::string& mad
   const bool readable = Read(path, present);
   if (readable && present == made) return true;
   if (check) {
-    std::cerr << name << " is out of date with the key table in core/option_keys.cpp: run "
+    std::cerr << name << " is out of date with the key table in core/settings/option_keys.cpp: run "
               << "zelko-settings-doc " << root << "\n";
     return false;
   }
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   const std::string root = argv[argc - 1];
   const std::vector<std::string_view> undescribed = UndescribedKeys(OptionKeys());
   for (std::string_view name : undescribed) {
-    std::cerr << "core/option_keys.cpp: the key " << name
+    std::cerr << "core/settings/option_keys.cpp: the key " << name
               << " has no one-line .description in its row\n";
   }
   if (!undescribed.empty()) return 1;

@@ -107,7 +107,7 @@ std::vector<std::string_view> UndescribedKeys(std::span<const OptionKey> keys) {
 std::string SettingsMarkdown(std::span<const OptionKey> keys) {
   std::string text =
       "# Settings\n\n"
-      "<!-- Made from the key table in core/option_keys.cpp by tools/settings_doc: change the\n"
+      "<!-- Made from the key table in core/settings/option_keys.cpp by tools/settings_doc: change the\n"
       "     table, then run build/test/tools/settings_doc/zelko-settings-doc . -->\n\n"
       "`ZELKO.CFG`, beside `ZELKO.INI` in the folder of the program's files, holds every\n"
       "setting beyond the server, port, nick, login name and real name: one `key = value`\n"

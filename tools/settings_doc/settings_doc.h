@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/option_keys.h"
+#include "core/settings/option_keys.h"
 
 namespace zelko {
 

@@ -17,10 +17,10 @@
 #include <sstream>
 #include <thread>
 
-#include "core/dcc.h"
-#include "core/dcc_text.h"
+#include "core/dcc/dcc.h"
+#include "core/dcc/text.h"
 #include "core/receive_loop.h"
-#include "core/script_text.h"
+#include "core/records/script_text.h"
 #include "platform/dcc_socket.h"
 #include "protocol/ctcp.h"
 #include "tests/support/memory_files.h"

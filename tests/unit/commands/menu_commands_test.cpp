@@ -13,7 +13,7 @@
 
 #include "commands/client_context.h"
 #include "core/command_id.h"
-#include "core/dcc.h"
+#include "core/dcc/dcc.h"
 #include "tests/support/recording_desktop.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/commands/command_fixture.h"

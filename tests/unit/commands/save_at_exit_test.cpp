@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "tests/support/recording_client.h"
 #include "tests/support/temp_dir.h"
 

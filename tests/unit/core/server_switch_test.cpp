@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/link_session.h"
+#include "core/opened_link.h"
 #include "core/session.h"
 #include "tests/support/recording_core.h"
 

@@ -1,0 +1,205 @@
+#include "core/connection/reconnect.h"
+
+#include <random>
+
+#include "core/channel_members.h"
+#include "core/core_context.h"
+#include "core/receive_loop.h"
+#include "core/session.h"
+#include "core/dcc/dcc.h"
+#include "core/windows.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+std::string HostAndPort(const ReconnectState& state) {
+  return state.host + ":" + state.portText;
+}
+
+void ShowInServerWindow(CoreContext& context, std::string_view text) {
+  ShowLine(context.windows.ServerWindow(), text);
+}
+
+// Why no retry follows this end, or nothing when one does.
+std::optional<SessionEnd> EndWithoutRetry(const CoreContext& context) {
+  const ReconnectState& state = context.reconnect;
+  if (state.killed) return SessionEnd::Killed;
+  if (state.banned) return SessionEnd::Banned;
+  if (context.lastFailure.error == ConnectError::CertificateRefused) {
+    return SessionEnd::CertificateRefused;
+  }
+  return std::nullopt;
+}
+
+void TellNoRetry(CoreContext& context, SessionEnd end) {
+  ShowInServerWindow(context, "[CLIENT] Not reconnecting: " + std::string(NoRetryReason(end)));
+  context.desktop.ShowStatus({});
+}
+
+// Every channel and query window of the server (not DCC chats, which do
+// not go through it).
+template <typename Visit>
+void ForEachServerConversation(CoreContext& context, Visit visit) {
+  for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
+    WindowEntry& entry = context.windows.Entry(k);
+    if (entry.window && !StartsWith(entry.name, std::string_view(&kDccChatMark, 1))) visit(entry);
+  }
+}
+
+void Schedule(CoreContext& context) {
+  ReconnectState& state = context.reconnect;
+  const std::chrono::milliseconds delay = state.schedule.Schedule();
+  const long long seconds = (delay.count() + 999) / 1000;
+  ShowInServerWindow(context, "[CLIENT] Reconnecting to " + HostAndPort(state) + " in " +
+                                  std::to_string(seconds) + " s");
+  state.announcedSeconds.reset();
+}
+
+// The status line counts the wait down, a second at a time.
+void AnnounceWait(CoreContext& context) {
+  ReconnectState& state = context.reconnect;
+  const std::optional<std::chrono::milliseconds> left = state.schedule.Left();
+  if (!left) return;
+  const long long seconds = (left->count() + 999) / 1000;
+  if (state.announcedSeconds == seconds) return;
+  state.announcedSeconds = seconds;
+  context.desktop.ShowStatus("Reconnecting to " + HostAndPort(state) + " in " +
+                             std::to_string(seconds) + " s");
+}
+
+void Retry(CoreContext& context) {
+  ReconnectState& state = context.reconnect;
+  context.desktop.ShowStatus("Reconnecting to " + HostAndPort(state) + "...");
+  if (ReconnectToServer(context)) {
+    context.desktop.ShowStatus({});
+    return;
+  }
+  if (const std::optional<SessionEnd> end = EndWithoutRetry(context)) {
+    TellNoRetry(context, *end);
+    return;
+  }
+  Schedule(context);
+}
+
+void KeepAliveTick(CoreContext& context) {
+  KeepAlive& keepAlive = context.reconnect.keepAlive;
+  switch (keepAlive.Check()) {
+    case KeepAlive::Action::None: return;
+    case KeepAlive::Action::SendPing:
+      // As urgent as an answer to the server's PING: never behind a paste.
+      context.connection.SendLine(keepAlive.PingLine(), SendKind::Pong);
+      return;
+    case KeepAlive::Action::Lost:
+      LoseConnection(context, kKeepAliveLostText);
+      return;
+  }
+}
+
+}  // namespace
+
+double RandomFraction() {
+  static thread_local std::mt19937 generator{std::random_device{}()};
+  return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+bool KeepsWindows(const CoreContext& context) { return context.options.reconnect; }
+
+void RememberTlsAskedFor(CoreContext& context, std::uint16_t port) {
+  ReconnectState& state = context.reconnect;
+  state.tlsAskedFor.emplace(HostKey(context.target.host), port);
+  state.portText = std::to_string(port);
+}
+
+std::optional<std::uint16_t> TlsPortAskedFor(const CoreContext& context, std::string_view host) {
+  const auto& asked = context.reconnect.tlsAskedFor;
+  if (!asked || asked->first != HostKey(host)) return std::nullopt;
+  return asked->second;
+}
+
+void ReconnectSessionStarted(CoreContext& context) {
+  ReconnectState& state = context.reconnect;
+  state.banned = false;
+  state.killed = false;
+  state.userEnded = false;
+  state.sessionOpen = true;
+  state.schedule.Cancel();
+  state.host = context.target.host;
+  state.portText = std::to_string(context.target.port);
+  state.keepAlive.Start(std::chrono::seconds(context.options.keepaliveSeconds));
+}
+
+void ReconnectLineSent(CoreContext& context, std::string_view line) {
+  if (line.size() >= 4 && EqualsIgnoreCase(line.substr(0, 4), "QUIT") &&
+      (line.size() == 4 || line[4] == ' ')) {
+    context.reconnect.userEnded = true;
+  }
+}
+
+void ReconnectWelcomed(CoreContext& context) {
+  context.reconnect.schedule.Welcomed();
+  std::vector<ChannelToJoin> channels;
+  ForEachServerConversation(context, [&](WindowEntry& entry) {
+    if (entry.window->Kind() != WindowKind::Channel) return;
+    channels.push_back(ChannelToJoin{
+        entry.name, context.channelKeys.KeyOf(entry.name, context.features.caseMapping)
+                        .value_or(std::string())});
+  });
+  // Within what a server relays; the queue keeps the pacing.
+  for (const std::string& line : JoinLines(channels, 400)) {
+    context.SendLine(line, SendKind::User);
+  }
+}
+
+void ReconnectAfterSessionEnd(CoreContext& context) {
+  ReconnectState& state = context.reconnect;
+  state.sessionOpen = false;
+  state.keepAlive.Stop();
+  if (!KeepsWindows(context)) return;  // they close; no retry
+  ForEachServerConversation(context, [&](WindowEntry& entry) {
+    ShowLine(entry.window, kDisconnectedText);
+    if (entry.window->Kind() == WindowKind::Channel) ClearNameList(entry);
+  });
+  if (state.userEnded) return;  // the user's own end needs no reason
+  if (const std::optional<SessionEnd> end = EndWithoutRetry(context)) {
+    TellNoRetry(context, *end);
+    return;
+  }
+  Schedule(context);
+}
+
+void CancelRetry(CoreContext& context) {
+  context.reconnect.schedule.Cancel();
+  context.desktop.ShowStatus({});
+}
+
+bool StopRetrying(CoreContext& context) {
+  ReconnectState& state = context.reconnect;
+  state.keepAlive.Stop();
+  if (!state.schedule.Waiting()) return false;
+  state.schedule.Cancel();
+  TellNoRetry(context, SessionEnd::UserDisconnected);
+  return true;
+}
+
+void ReconnectSessionEnded(CoreContext& context) {
+  if (context.reconnect.sessionOpen) ReconnectAfterSessionEnd(context);
+}
+
+void ReconnectTick(CoreContext& context) {
+  if (context.session.connected) {
+    if (context.connection.IsOpen()) KeepAliveTick(context);
+    return;
+  }
+  ReconnectSessionEnded(context);
+  ReconnectState& state = context.reconnect;
+  if (!state.schedule.Waiting()) return;
+  if (state.schedule.Due()) {
+    Retry(context);
+  } else {
+    AnnounceWait(context);
+  }
+}
+
+}  // namespace zelko

@@ -1,0 +1,85 @@
+// The settings beyond the five of ZELKO.INI, as typed values. Their names in
+// "ZELKO.CFG", their defaults, how each is read and which Options page shows
+// it are rows of the key table (core/settings/option_keys.h): a new setting is a field
+// here, without an initialiser of its own, and one row there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/port_range.h"
+
+namespace zelko {
+
+enum class SaslMechanism { None, Plain, External };
+
+// The time before each line in a conversation window.
+enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
+
+// "HOST SHA256-HEX": a certificate the user chose to trust for that host
+// although it failed verification.
+struct TrustedCertificate {
+  std::string host;
+  std::string fingerprint;  // 64 lower-case hexadecimal digits
+  bool operator==(const TrustedCertificate&) const = default;
+};
+
+// "HOST PORT EXPIRY": a server's demand to be reached over TLS on PORT until
+// EXPIRY (seconds since 1970, UTC).
+struct StsPolicy {
+  std::string host;
+  std::uint16_t port = 0;
+  std::int64_t expiry = 0;
+  bool operator==(const StsPolicy&) const = default;
+};
+
+// A field's default is the default text of its row in the key table and is
+// spelled nowhere else: a bare Options{} holds zeros and empties, and
+// DefaultOptions() (core/settings/option_keys.h) is how one with the defaults is made.
+struct Options {
+  std::string serverPassword;
+  SaslMechanism saslMechanism{};
+  std::string saslAccount;
+  std::string saslPassword;
+  // Empty: the nick with "_", then with "__".
+  std::vector<std::string> alternateNicks;
+  std::string tlsClientCertificate;
+  std::vector<TrustedCertificate> tlsTrustedFingerprints;
+  std::vector<StsPolicy> stsPolicies;
+  // A connection lost without the user asking is tried again.
+  bool reconnect{};
+  // Silence from the server before a keep-alive PING; 0: never.
+  std::int64_t keepaliveSeconds{};
+  bool logging{};
+  // Relative to the folder of the settings files.
+  std::string logFolder;
+  // DCC: where received files go (relative to the settings' folder), whether
+  // offers are passive (the peer listens: for users behind NAT), the numeric
+  // address put in offers (empty: the server connection's own end) and the
+  // ports listened on.
+  std::string downloadFolder;
+  bool dccPassive{};
+  std::string dccOwnAddress;
+  PortRange dccPorts;
+  // Seconds a running transfer may move nothing before it ends; 0: never.
+  std::int64_t dccStallSeconds{};
+
+  // How conversation windows show text.
+  bool showColours{};  // no: formatting codes stripped, the text plain
+  TimestampForm timestamps{};
+  bool wrap{};  // no: one line, the sideways scroll bar
+  bool nickColours{};
+  std::vector<std::string> highlightWords;
+  bool notifications{};
+  // Lines each window keeps; 0: its last 32,767 characters.
+  std::int64_t scrollbackLines{};
+  // MiB of text each window keeps at most (the default lines of up to 524
+  // bytes fit), and all windows together: the oldest lines go first.
+  std::int64_t scrollbackMiB{};
+  std::int64_t scrollbackTotalMiB{};
+
+  bool operator==(const Options&) const = default;
+};
+
+}  // namespace zelko

@@ -1,0 +1,76 @@
+#include "ui/frame/tick_loop.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <memory>
+
+#include "ui/windows/irc_window.h"
+
+namespace zelko {
+
+// Open while a modal loop runs. When the loop was opened inside a tick, the
+// loop's own timer cannot fire again until that tick ends (a timer never
+// re-enters its handler), so a second timer keeps the ticks coming.
+class TTickLoop::ModalScope {
+ public:
+  explicit ModalScope(TTickLoop& loop) : loop_(loop) {
+    ++loop_.modalDepth_;
+    if (loop_.tickDepth_ > 0) {
+      nested_ = std::make_unique<QTimer>();
+      QObject::connect(nested_.get(), &QTimer::timeout, &loop_, &TTickLoop::Tick);
+      nested_->start(kTickMilliseconds);
+    }
+  }
+  ~ModalScope() { --loop_.modalDepth_; }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  TTickLoop& loop_;
+  std::unique_ptr<QTimer> nested_;
+};
+
+TTickLoop::TTickLoop(std::function<bool()> tick, QObject* parent)
+    : QObject(parent), tick_(std::move(tick)) {
+  timer_.setInterval(kTickMilliseconds);
+  connect(&timer_, &QTimer::timeout, this, &TTickLoop::Tick);
+}
+
+void TTickLoop::Tick() {
+  ++tickDepth_;
+  QElapsedTimer held;
+  held.start();
+  bool waiting = tick_();
+  // A burst goes on for about a screen frame before the windows are painted
+  // again: painting after each tick's budget would draw more often than any
+  // screen shows, and the painting would take the burst's time.
+  while (waiting && tickDepth_ == 1 && held.elapsed() < kFrameMilliseconds) waiting = tick_();
+  --tickDepth_;
+  // A burst that the tick's time budget left waiting goes on as soon as the
+  // events that came meanwhile (painting, input) have been handled.
+  if (tickDepth_ == 0 && !followUpQueued_ && waiting) {
+    followUpQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      followUpQueued_ = false;
+      Tick();
+    });
+  }
+}
+
+std::optional<int> TTickLoop::RunModal(QDialog& dialog, TIrcWindow* owner) {
+  if (owner && owner->IsClosed()) return std::nullopt;
+  const QPointer<TIrcWindow> watched(owner);
+  const QPointer<QDialog> running(&dialog);
+  if (owner) connect(owner, &TIrcWindow::Closing, &dialog, &QDialog::reject);
+  int result = QDialog::Rejected;
+  {
+    ModalScope scope(*this);
+    result = dialog.exec();
+  }
+  if (!running) return std::nullopt;
+  if (owner && (!watched || watched->IsClosed())) return std::nullopt;
+  return result;
+}
+
+}  // namespace zelko

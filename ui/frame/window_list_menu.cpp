@@ -1,0 +1,97 @@
+#include "ui/frame/window_list_menu.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "ui/windows/conversation_windows.h"
+#include "ui/windows/irc_window.h"
+#include "ui/frame/tick_loop.h"
+
+namespace zelko {
+
+TWindowListMenu::TWindowListMenu(QMenu& menu, const TConversationWindows& windows,
+                                 QMdiArea& area, TTickLoop& loop,
+                                 std::function<void(CommandId)> deliver)
+    : QObject(&menu), menu_(&menu), windows_(windows), area_(area), loop_(loop),
+      deliver_(std::move(deliver)) {
+  connect(&menu, &QMenu::aboutToShow, this, &TWindowListMenu::Rebuild);
+}
+
+void TWindowListMenu::Clear() {
+  for (QAction* action : actions_) {
+    if (menu_) menu_->removeAction(action);
+    action->deleteLater();
+  }
+  actions_.clear();
+  listed_.clear();
+}
+
+void TWindowListMenu::Forget() {
+  actions_.clear();
+  listed_.clear();
+}
+
+void TWindowListMenu::Rebuild() {
+  Clear();
+  if (!menu_) return;
+  const std::vector<TIrcWindow*> windows = windows_.Live();
+  if (windows.empty()) return;
+  actions_.push_back(menu_->addSeparator());
+  const TIrcWindow* active = windows_.Active();
+  for (int k = 0; k < static_cast<int>(windows.size()) && k < kListedWindows; ++k) {
+    TIrcWindow* window = windows[static_cast<std::size_t>(k)];
+    QAction* action = menu_->addAction(QString("&%1 %2").arg(k + 1).arg(window->windowTitle()));
+    const CommandId command = ListedWindowCommand(k);
+    action->setData(CommandNumber(command));
+    action->setCheckable(true);
+    action->setChecked(window == active);
+    connect(action, &QAction::triggered, this, [this, command] { deliver_(command); });
+    actions_.push_back(action);
+    listed_.emplace_back(window);
+  }
+  if (windows.size() > static_cast<std::size_t>(kListedWindows)) {
+    QAction* more = menu_->addAction(tr("&More Windows..."));
+    more->setData(CommandNumber(CommandId::MoreWindows));
+    connect(more, &QAction::triggered, this, [this] { deliver_(CommandId::MoreWindows); });
+    actions_.push_back(more);
+  }
+}
+
+void TWindowListMenu::ActivateListed(int position) {
+  if (position < 0 || position >= static_cast<int>(listed_.size())) return;
+  TIrcWindow* window = listed_[static_cast<std::size_t>(position)];
+  if (window && !window->IsClosed()) area_.setActiveSubWindow(window);
+}
+
+void TWindowListMenu::ShowCompleteList(QWidget& parent) {
+  QDialog dialog(&parent);
+  dialog.setWindowTitle(tr("Select Window"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QListWidget(&dialog);
+  std::vector<QPointer<TIrcWindow>> windows;
+  const TIrcWindow* active = windows_.Active();
+  for (TIrcWindow* window : windows_.Live()) {
+    list->addItem(window->windowTitle());
+    windows.emplace_back(window);
+    if (window == active) list->setCurrentRow(list->count() - 1);
+  }
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  if (loop_.RunModal(dialog, nullptr) != QDialog::Accepted) return;
+  const int row = list->currentRow();
+  if (row < 0 || row >= static_cast<int>(windows.size())) return;
+  if (TIrcWindow* chosen = windows[static_cast<std::size_t>(row)]; chosen && !chosen->IsClosed()) {
+    area_.setActiveSubWindow(chosen);
+  }
+}
+
+}  // namespace zelko

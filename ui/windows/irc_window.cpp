@@ -1,0 +1,277 @@
+#include "ui/windows/irc_window.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <algorithm>
+
+#include "commands/client_context.h"
+#include "commands/typed_line.h"
+#include "core/windows.h"
+#include "protocol/text.h"
+#include "ui/display/formatting.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/find_bar.h"
+#include "ui/windows/name_list.h"
+#include "ui/windows/name_menu.h"
+#include "ui/pane/output_pane.h"
+#include "ui/text_codec.h"
+#include "ui/tool_bar.h"
+#include "ui/windows/window_display.h"
+#include "ui/windows/window_host.h"
+
+namespace zelko {
+
+TIrcWindow::Busy::Busy(TIrcWindow& window) : window_(&window) { ++window.busy_; }
+
+TIrcWindow::Busy::~Busy() {
+  if (!window_) return;
+  if (--window_->busy_ == 0 && window_->closed_) window_->deleteLater();
+}
+
+TIrcWindow::TIrcWindow(WindowHost& host, ClientContext& context, QWidget* parent)
+    : TIrcWindow(host, context, WindowKind::Server, "ServerBar", parent) {}
+
+TIrcWindow::TIrcWindow(WindowHost& host, ClientContext& context, WindowKind kind,
+                       const QString& toolBarLayout, QWidget* parent)
+    : QMdiSubWindow(parent), context_(context), host_(host), kind_(kind) {
+  // The window goes when nothing of it runs any more, not at once (see Busy).
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  CreateControls(toolBarLayout);
+  CloseConfirmed = false;
+}
+
+TIrcWindow::~TIrcWindow() = default;
+
+void TIrcWindow::CreateControls(const QString& toolBarLayout) {
+  client_ = new QWidget(this);
+  client_->setAutoFillBackground(true);
+  client_->setBackgroundRole(QPalette::Window);
+  setWidget(client_);
+  inputLine_ = new TInputLine(client_);
+  inputLine_->setObjectName("201");
+  outputPane_ = new TOutputPane(client_);
+  outputPane_->setObjectName("202");
+  outputPane_->ShareScrollback(host_.Scrollback());
+  for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_)}) {
+    control->move(1, 1);
+  }
+  inputLine_->resize(100, 25);
+  outputPane_->resize(10, 25);
+  toolBar_ = new TToolBar(client_, toolBarLayout);
+  names_ = new NameListModel(this);
+  client_->setFocusProxy(inputLine_);
+  client_->installEventFilter(this);
+
+  auto* find = new QShortcut(QKeySequence::Find, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(find, &QShortcut::activated, this, [this] { FindBar()->Open(); });
+  display_ = new TWindowDisplay(
+      *this, context_, [this](const QString& question) { return AskAboutPaste(question); },
+      [this](const QString& question) { return Confirm(question); });
+  // Made the active window, it has been seen.
+  connect(this, &QMdiSubWindow::windowStateChanged, this,
+          [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (!(now & Qt::WindowActive)) return;
+            ShowActivity(WindowActivity::None);
+            lastCall_.invalidate();
+          });
+
+  connect(inputLine_, &TInputLine::LineEntered, this, [this](const std::string& line) {
+    Busy busy(*this);
+    EnterTypedLine(context_, *this, line);
+  });
+  connect(toolBar_, &TToolBar::CommandPosted, this,
+          [this](CommandId command) { host_.CommandChosen(command, *this); });
+  connect(toolBar_, &TToolBar::StatusText, this,
+          [this](const QString& text) { host_.ShowStatusText(text); });
+}
+
+// The list is made when any of it is first to be seen (or asked for): a
+// window that other windows cover keeps only its names. A burst that opens
+// many windows would otherwise make a list view for each.
+TNameList* TIrcWindow::NameList() {
+  if (nameList_) return nameList_;
+  nameList_ = new TNameList(client_, *names_);
+  nameList_->setObjectName("204");
+  QWidget::setTabOrder(outputPane_, nameList_);
+  connect(nameList_, &TNameList::NameMenuRequested, this, [this](QPoint where) {
+    Busy busy(*this);  // the menu runs its own loop; the window waits to go
+    QMenu menu(this);
+    FillNameMenu(menu, context_, *this);
+    if (!menu.isEmpty()) menu.exec(where);
+  });
+  connect(nameList_, &TNameList::NameDoubleClicked, this,
+          [this] { host_.NameListDoubleClicked(*this); });
+  PlaceNameList();
+  nameList_->show();
+  return nameList_;
+}
+
+// Made on first use: most windows are never searched, and a burst that
+// opens many windows pays for every widget each one makes.
+TFindBar* TIrcWindow::FindBar() {
+  if (!findBar_) {
+    findBar_ = new TFindBar(*outputPane_);
+    connect(findBar_, &TFindBar::Closed, inputLine_, [this] { inputLine_->setFocus(); });
+  }
+  return findBar_;
+}
+
+int TIrcWindow::AskAboutPaste(const QString& question) {
+  QMessageBox box(QMessageBox::Question, tr("Paste"), question, QMessageBox::NoButton, this);
+  QPushButton* send = box.addButton(tr("&Send"), QMessageBox::AcceptRole);
+  QPushButton* oneLine = box.addButton(tr("As &one line"), QMessageBox::ActionRole);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(send);
+  if (!host_.RunModal(box, *this)) return 2;
+  if (box.clickedButton() == send) return 0;
+  if (box.clickedButton() == oneLine) return 1;
+  return 2;
+}
+
+bool TIrcWindow::Confirm(const QString& question) {
+  QMessageBox box(QMessageBox::Question, tr("Link"), question, QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  return host_.RunModal(box, *this) == QMessageBox::Yes;
+}
+
+void TIrcWindow::SetUp() {
+  PlaceInputLine();
+  PlaceOutputPane();
+  PlaceNameList();
+  PlaceToolBar();
+}
+
+// One row of buttons is 30 high; a window too narrow for the row gets more.
+int TIrcWindow::ToolBarHeight() const {
+  return std::max(30, toolBar_->HeightForWidth(std::max(0, client_->width() - 120)));
+}
+
+void TIrcWindow::PlaceToolBar() {
+  toolBar_->setGeometry(1, 1, std::max(0, client_->width() - 120), ToolBarHeight());
+}
+
+QRect TIrcWindow::NameListRect() const {
+  return QRect(client_->width() - 115, 1, 105, std::max(0, client_->height() - 30));
+}
+
+void TIrcWindow::PlaceNameList() {
+  if (nameList_) nameList_->setGeometry(NameListRect());
+}
+
+void TIrcWindow::PlaceOutputPane() {
+  if (!outputPane_) return;
+  const int below = ToolBarHeight() - 30;  // rows the toolbar wrapped onto
+  outputPane_->setGeometry(1, 33 + below, std::max(0, client_->width() - 120),
+                           std::max(0, client_->height() - 63 - below));
+}
+
+void TIrcWindow::PlaceInputLine() {
+  inputLine_->setGeometry(1, client_->height() - 25, std::max(0, client_->width() - 2), 25);
+}
+
+bool TIrcWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_) {
+    if (event->type() == QEvent::Resize) {
+      PlaceNameList();
+      PlaceInputLine();
+      PlaceOutputPane();
+      PlaceToolBar();
+    } else if (event->type() == QEvent::Paint) {
+      if (!nameList_ && static_cast<QPaintEvent*>(event)->region().intersects(NameListRect())) {
+        NameList();
+      }
+      PlaceInputLine();
+      PlaceOutputPane();
+      PlaceToolBar();
+    }
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void TIrcWindow::AppendOutput(std::string_view text) { outputPane_->AppendOutput(text); }
+
+void TIrcWindow::ClearOutput() { outputPane_->ClearOutput(); }
+
+void TIrcWindow::ClearNames() { names_->Clear(); }
+
+void TIrcWindow::AddName(std::string_view name) { names_->Add(name); }
+
+void TIrcWindow::RemoveName(std::string_view name) { names_->Remove(name); }
+
+int TIrcWindow::NameCount() const { return names_->NameCount(); }
+
+std::string TIrcWindow::NameAt(int position) const { return names_->NameAt(position); }
+
+// Without a list on the screen nothing can have been selected.
+int TIrcWindow::SelectedIndex() const { return nameList_ ? nameList_->SelectedIndex() : -1; }
+
+std::string TIrcWindow::SelectedName() const {
+  return nameList_ ? nameList_->SelectedName() : std::string();
+}
+
+QString ShownTitle(const QString& title, WindowActivity activity) {
+  switch (activity) {
+    case WindowActivity::None: return title;
+    case WindowActivity::NewLines: return QStringLiteral("* ") + title;
+    case WindowActivity::Attention: return QStringLiteral("! ") + title;
+  }
+  return title;
+}
+
+void TIrcWindow::SetTitle(std::string_view title) {
+  // A caption cannot show a topic's colours; their digits would read as text.
+  title_ = DecodeForDisplay(StripFormatting(title));
+  setWindowTitle(ShownTitle(title_, activity_));
+}
+
+void TIrcWindow::ShowActivity(WindowActivity activity) {
+  if (activity == activity_) return;
+  activity_ = activity;
+  setWindowTitle(ShownTitle(title_, activity_));
+}
+
+// The window area marks its active window so; no search for the area.
+bool TIrcWindow::LookedAt() const { return windowState() & Qt::WindowActive; }
+
+// A window the person is not looking at shows that a line called for them;
+// the frame is asked to tell them, at most every few seconds.
+void TIrcWindow::NoteCallingLine(std::string_view sender, std::string_view text) {
+  constexpr qint64 kCallInterval = 5000;  // milliseconds
+  if (!LookedAt()) ShowActivity(WindowActivity::Attention);
+  if (lastCall_.isValid() && lastCall_.elapsed() < kCallInterval) return;
+  lastCall_.start();
+  host_.CallForUser(*this, DecodeForDisplay(sender), DecodeForDisplay(text));
+}
+
+void TIrcWindow::Close() {
+  if (closed_) return;
+  {
+    Busy busy(*this);  // asking may run a typed line (the part request)
+    if (!MayCloseWindow(context_, *this)) return;
+    closed_ = true;
+    emit Closing();
+    hide();
+  }
+}
+
+void TIrcWindow::closeEvent(QCloseEvent* event) {
+  // The user's close (button, system menu, Ctrl+W) asks the client first; an
+  // agreeing window goes by Close, never by the framework's own deletion.
+  event->ignore();
+  if (!closed_ && !context_.ClosingDown) context_.recorder.Closed(*this);
+  Close();
+}
+
+TChannelWindow::TChannelWindow(WindowHost& host, ClientContext& context, QWidget* parent)
+    : TIrcWindow(host, context, WindowKind::Channel, "ChannelBar", parent) {}
+
+TPrivateWindow::TPrivateWindow(WindowHost& host, ClientContext& context, QWidget* parent)
+    : TIrcWindow(host, context, WindowKind::Query, "QueryBar", parent) {}
+
+}  // namespace zelko

@@ -1,0 +1,176 @@
+#include "ui/windows/name_list.h"
+
+#include <QContextMenuEvent>
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "protocol/text.h"
+#include "ui/text_codec.h"
+
+namespace zelko {
+
+namespace {
+
+unsigned char Folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+
+}  // namespace
+
+bool NameBefore(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  // Bytes equal as they are are equal folded: a shared start (the "#" and
+  // words that the channels of a listing share) is skipped a word at a time.
+  std::size_t k = 0;
+  for (; k + sizeof(std::uint64_t) <= n; k += sizeof(std::uint64_t)) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.data() + k, sizeof x);
+    std::memcpy(&y, b.data() + k, sizeof y);
+    if (x != y) break;
+  }
+  for (; k < n; ++k) {
+    const unsigned char x = Folded(a[k]), y = Folded(b[k]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+void NameListModel::Add(std::string_view name) {
+  pending_.emplace_back(name);
+  if (mergeQueued_) return;
+  mergeQueued_ = true;
+  QMetaObject::invokeMethod(this, &NameListModel::Merge, Qt::QueuedConnection);
+}
+
+void NameListModel::Remove(std::string_view name) {
+  const auto waiting = std::find(pending_.begin(), pending_.end(), name);
+  if (waiting != pending_.end()) {
+    pending_.erase(waiting);
+    return;
+  }
+  // Equal names ignoring case stand side by side; the one with these bytes.
+  const auto [first, last] = std::equal_range(names_.begin(), names_.end(), name,
+                                              [](std::string_view a, std::string_view b) {
+                                                return NameBefore(a, b);
+                                              });
+  const auto found = std::find(first, last, name);
+  if (found == last) return;
+  const int row = static_cast<int>(found - names_.begin());
+  beginRemoveRows({}, row, row);
+  names_.erase(found);
+  endRemoveRows();
+}
+
+void NameListModel::Clear() {
+  beginResetModel();
+  names_.clear();
+  pending_.clear();
+  endResetModel();
+}
+
+void NameListModel::Merge() {
+  mergeQueued_ = false;
+  if (pending_.empty()) return;
+  std::stable_sort(pending_.begin(), pending_.end(), NameBefore);
+  mergeWork_ += names_.size() + pending_.size();
+  emit layoutAboutToBeChanged();
+  // New names go after equal names already listed, in the order they came.
+  std::vector<std::string> merged;
+  merged.reserve(names_.size() + pending_.size());
+  std::vector<int> newRow(names_.size());
+  std::size_t p = 0;
+  for (std::size_t k = 0; k < names_.size(); ++k) {
+    while (p < pending_.size() && NameBefore(pending_[p], names_[k])) {
+      merged.push_back(std::move(pending_[p++]));
+    }
+    newRow[k] = static_cast<int>(merged.size());
+    merged.push_back(std::move(names_[k]));
+  }
+  while (p < pending_.size()) merged.push_back(std::move(pending_[p++]));
+  names_ = std::move(merged);
+  pending_.clear();
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  for (const QModelIndex& index : before) after << this->index(newRow[index.row()], 0);
+  changePersistentIndexList(before, after);
+  emit layoutChanged();
+}
+
+int NameListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(names_.size());
+}
+
+QVariant NameListModel::data(const QModelIndex& index, int role) const {
+  // The tool tip gives the whole name where the narrow list cuts it off.
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+      index.row() >= rowCount()) {
+    return {};
+  }
+  return DecodeForDisplay(names_[static_cast<std::size_t>(index.row())]);
+}
+
+std::string NameListModel::NameAt(int position) {
+  const auto& names = Names();
+  if (position < 0 || position >= static_cast<int>(names.size())) return {};
+  return names[static_cast<std::size_t>(position)];
+}
+
+TNameList::TNameList(QWidget* parent)
+    : QListView(parent), own_(std::make_unique<NameListModel>()), model_(*own_) {
+  setModel(&model_);
+  Configure();
+}
+
+TNameList::TNameList(QWidget* parent, NameListModel& model) : QListView(parent), model_(model) {
+  setModel(&model_);
+  Configure();
+}
+
+void TNameList::Configure() {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A long name is cut at the edge, not shortened with an ellipsis, which
+  // would hide the very characters that tell "member0123" from "member0124".
+  setTextElideMode(Qt::ElideNone);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(this, &QListView::doubleClicked, this, [this] { emit NameDoubleClicked(); });
+}
+
+void TNameList::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex entry = indexAt(event->pos());
+  if (!entry.isValid()) return;
+  Select(entry.row());
+  emit NameMenuRequested(event->globalPos());
+}
+
+void TNameList::ClearNames() { model_.Clear(); }
+
+void TNameList::AddName(std::string_view name) { model_.Add(name); }
+
+int TNameList::NameCount() { return model_.NameCount(); }
+
+std::string TNameList::NameAt(int position) { return model_.NameAt(position); }
+
+int TNameList::SelectedIndex() {
+  model_.Merge();
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+std::string TNameList::SelectedName() {
+  const int index = SelectedIndex();
+  if (index < 0) return {};
+  return std::string(CutWholeCharacters(NameAt(index), kMaxSetting));
+}
+
+void TNameList::Select(int position) {
+  model_.Merge();
+  setCurrentIndex(model_.index(position, 0));
+}
+
+}  // namespace zelko
