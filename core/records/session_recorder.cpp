@@ -128,7 +128,7 @@ void SessionRecorder::Command(std::string_view window, CommandId id,
                               const std::optional<std::string>& answer) {
   if (!writer_) return;
   Elapse(false);
-  std::string line = "! " + std::string(window) + " " + std::to_string(CommandNumber(id));
+  std::string line = "! " + std::string(window) + " " + std::string(CommandName(id));
   if (answer) line += " " + EscapeText(*answer);
   Write(std::move(line));
 }

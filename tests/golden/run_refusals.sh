@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A chosen command that the replay tool cannot find is refused: the tool
 # says why and what to write instead, on standard error and as an event, and
-# exits with 2. One case a row: the script line, a tab, the message.
+# exits with 2. One case a row: the script line, a tab, the message. A
+# command's number, as recordings made by earlier versions write it, is
+# still taken.
 #
 # usage: run_refusals.sh ZELKO_REPLAY
 set -euo pipefail
@@ -32,4 +34,8 @@ done <<ROWS
 ! * 1234567	no command has the number 1234567
 ! * 3851	no command has the number 3851
 ROWS
+if ! (cd "$work" && printf '@connected\n! * 104\n' | "$replay") | grep -qxF 'dialog ABOUTDLG'; then
+  echo '"! * 104": expected the About dialog, a recording number still taken' >&2
+  failed=1
+fi
 exit "$failed"

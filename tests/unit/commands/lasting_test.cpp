@@ -120,7 +120,7 @@ TEST_F(LastingTest, ASessionIsRecordedAsAReplayScript) {
                            "< :irc.test 376 me :End of MOTD",
                            "< :me!m@h JOIN :#a",
                            "> #a hi all",
-                           "! #a 112 bob",
+                           "! #a op bob",
                            "<raw :irc.test NOTICE me :bye",
                            "eof"}));
   EXPECT_EQ(ReadBytes(path).find("hunter2"), std::string::npos);
