@@ -40,8 +40,8 @@ ConversationView* CreateEntered(CoreContext& context, std::string_view name, Win
   return window;
 }
 
-void ShowReportAuthorBox(CoreContext& context) {
-  context.desktop.MessageBox(kReportAuthorText, kReportAuthorCaption, nullptr);
+void ShowReportAuthorBox(Desktop& desktop) {
+  desktop.MessageBox(kReportAuthorText, kReportAuthorCaption, nullptr);
 }
 
 // The entry of a window that goes; its log ends its session.
@@ -57,7 +57,7 @@ void LeaveTable(CoreContext& context, const ConversationView& window) {
   if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
     Forget(context, *k);
   } else {
-    ShowReportAuthorBox(context);
+    ShowReportAuthorBox(context.desktop);
   }
 }
 
@@ -135,7 +135,7 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
     case WindowKind::Channel:
       return MayCloseChannelWindow(context, window);
     case WindowKind::Query: {
-      const std::string name = GetName(context, window);
+      const std::string name = GetName(context.windows, window);
       LeaveTable(context, window);
       if (StartsWith(name, std::string_view(&kDccChatMark, 1))) {
         DccChatWindowClosed(context, std::string_view(name).substr(1));
@@ -146,8 +146,7 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
   return true;
 }
 
-std::string GetName(const CoreContext& context, const ConversationView& window) {
-  const WindowTable& table = context.windows;
+std::string GetName(const WindowTable& table, const ConversationView& window) {
   if (const std::optional<int> k = table.FindEntryByWindow(&window)) return table.Entry(*k).name;
   const int count = table.ConversationCount();
   return count > 0 ? table.Entry(count).name : std::string();
