@@ -153,7 +153,8 @@ void RunWindowCommand(ClientContext& context, ConversationView& window, const Wi
     if (!given) return;
     answer = *given;
   }
-  HandleTypedLine(context, window, BuildLine(command.pattern, GetName(context.windows, window), answer));
+  HandleTypedLine(context, window,
+                  BuildLine(command.pattern, GetName(context.windows, window), answer));
 }
 
 // "CTCP " + the answer, typed into the server window.
@@ -308,7 +309,8 @@ bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId 
   bool handled = false;
   {
     // What the command sends is the user's, from the active window.
-    OriginScope origin(context.connection, active ? GetName(context.windows, *active) : std::string());
+    OriginScope origin(context.connection,
+                       active ? GetName(context.windows, *active) : std::string());
     handled = (active && HandleWindowCommand(context, *active, id)) ||
               HandleFrameCommand(context, id, active);
   }

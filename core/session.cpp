@@ -77,8 +77,8 @@ std::string ReasonOf(const ConnectFailure& failure) {
 }
 
 // The failure in a box and as a line for the server window.
-void ReportConnectFailure(CoreContext& context, const ServerTarget& target,
-                          ConnectFailure failure, bool attended) {
+void ReportConnectFailure(Desktop& desktop, std::vector<std::string>& serverLines,
+                          const ServerTarget& target, ConnectFailure failure, bool attended) {
   failure.reason = ReasonOf(failure);
   std::string box;
   switch (failure.error) {
@@ -90,12 +90,12 @@ void ReportConnectFailure(CoreContext& context, const ServerTarget& target,
       break;
     default: box = "Cannot connect to " + TargetText(target) + ": " + failure.reason; break;
   }
-  context.pendingServerLines.push_back("[CLIENT] Cannot connect to " + TargetText(target) + ": " +
-                                       failure.reason);
+  serverLines.push_back("[CLIENT] Cannot connect to " + TargetText(target) + ": " +
+                        failure.reason);
   // The person who just declined to trust the certificate has seen it.
   const bool asked = failure.error == ConnectError::CertificateRefused && !target.demanded &&
                      !failure.fingerprint.empty();
-  if (attended && !asked) context.desktop.MessageBox(box, kFatalCaption, nullptr);
+  if (attended && !asked) desktop.MessageBox(box, kFatalCaption, nullptr);
 }
 
 // What a dialog's edit field yields, as a setting stores it.
@@ -178,7 +178,7 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool atte
     if (!attended || failure.fingerprint == refusedBefore ||
         !PersonTrusts(context, target, failure)) {
       context.recorder.Refused();
-      ReportConnectFailure(context, target, failure, attended);
+      ReportConnectFailure(context.desktop, context.pendingServerLines, target, failure, attended);
       if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
       return false;
     }
@@ -347,7 +347,8 @@ std::vector<UnsentLine> SayFarewell(CoreContext& context, std::chrono::milliseco
   if (context.session.connected) {
     // The farewell goes even when lines had to be given up.
     connection.SendLine(kFarewellLine, SendKind::User);
-    AwaitServerClose(connection, context.clock, std::min(deadline, context.clock.Now() + forFarewell));
+    AwaitServerClose(connection, context.clock,
+                     std::min(deadline, context.clock.Now() + forFarewell));
   }
   connection.Close();
   context.session.connected = false;

@@ -45,17 +45,15 @@ void ShowReportAuthorBox(Desktop& desktop) {
 }
 
 // The entry of a window that goes; its log ends its session.
-void Forget(CoreContext& context, int k) {
-  if (const ConversationView* window = context.windows.Entry(k).window) {
-    context.log.WindowGone(*window);
-  }
-  context.windows.RemoveEntry(k);
+void Forget(WindowTable& windows, ConversationLog& log, int k) {
+  if (const ConversationView* window = windows.Entry(k).window) log.WindowGone(*window);
+  windows.RemoveEntry(k);
 }
 
 // Removes the window's entry; a window no entry holds is reported.
 void LeaveTable(CoreContext& context, const ConversationView& window) {
   if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
-    Forget(context, *k);
+    Forget(context.windows, context.log, *k);
   } else {
     ShowReportAuthorBox(context.desktop);
   }
@@ -64,7 +62,7 @@ void LeaveTable(CoreContext& context, const ConversationView& window) {
 bool MayCloseChannelWindow(CoreContext& context, ConversationView& window) {
   const std::optional<int> k = context.windows.FindEntryByWindow(&window);
   if (context.ClosingDown) {
-    if (k) Forget(context, *k);
+    if (k) Forget(context.windows, context.log, *k);
     return true;
   }
   // Without a connection there is nobody to ask: a kept window goes at once.
@@ -129,7 +127,7 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
     case WindowKind::Server:
       if (!context.ClosingDown) return false;
       if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
-        Forget(context, *k);
+        Forget(context.windows, context.log, *k);
       }
       return true;
     case WindowKind::Channel:

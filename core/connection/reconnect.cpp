@@ -33,9 +33,9 @@ std::optional<SessionEnd> EndWithoutRetry(const ReconnectState& state,
   return std::nullopt;
 }
 
-void TellNoRetry(CoreContext& context, SessionEnd end) {
-  ShowInServerWindow(context.windows, "[CLIENT] Not reconnecting: " + std::string(NoRetryReason(end)));
-  context.desktop.ShowStatus({});
+void TellNoRetry(const WindowTable& windows, Desktop& desktop, SessionEnd end) {
+  ShowInServerWindow(windows, "[CLIENT] Not reconnecting: " + std::string(NoRetryReason(end)));
+  desktop.ShowStatus({});
 }
 
 // Every channel and query window of the server (not DCC chats, which do
@@ -75,7 +75,7 @@ void Retry(CoreContext& context) {
     return;
   }
   if (const std::optional<SessionEnd> end = EndWithoutRetry(state, context.lastFailure)) {
-    TellNoRetry(context, *end);
+    TellNoRetry(context.windows, context.desktop, *end);
     return;
   }
   Schedule(state, context.windows);
@@ -161,7 +161,7 @@ void ReconnectAfterSessionEnd(CoreContext& context) {
   });
   if (state.userEnded) return;  // the user's own end needs no reason
   if (const std::optional<SessionEnd> end = EndWithoutRetry(state, context.lastFailure)) {
-    TellNoRetry(context, *end);
+    TellNoRetry(context.windows, context.desktop, *end);
     return;
   }
   Schedule(state, context.windows);
@@ -177,7 +177,7 @@ bool StopRetrying(CoreContext& context) {
   state.keepAlive.Stop();
   if (!state.schedule.Waiting()) return false;
   state.schedule.Cancel();
-  TellNoRetry(context, SessionEnd::UserDisconnected);
+  TellNoRetry(context.windows, context.desktop, SessionEnd::UserDisconnected);
   return true;
 }
 
