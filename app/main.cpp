@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (line.link) {
-    if (const auto link = zelko::UsableLink(context, *line.link)) frame.SetStartLink(*link);
+    if (const auto link = zelko::UsableLink(context.desktop, *line.link)) frame.SetStartLink(*link);
   }
   if (recordFile) frame.SetRecordFile(*recordFile);
   if (!frame.SetUp()) return frame.EndRequested().value_or(0);

@@ -99,7 +99,7 @@ std::string SelectedNick(const ConversationView& window) {
 
 // The nick a query or DCC Chat window is with.
 std::string Partner(const ClientContext& context, const ConversationView& window) {
-  const std::string name = GetName(context, window);
+  const std::string name = GetName(context.windows, window);
   return StartsWith(name, std::string_view(&kDccChatMark, 1)) ? name.substr(1) : name;
 }
 
@@ -153,7 +153,8 @@ void RunWindowCommand(ClientContext& context, ConversationView& window, const Wi
     if (!given) return;
     answer = *given;
   }
-  HandleTypedLine(context, window, BuildLine(command.pattern, GetName(context, window), answer));
+  HandleTypedLine(context, window,
+                  BuildLine(command.pattern, GetName(context.windows, window), answer));
 }
 
 // "CTCP " + the answer, typed into the server window.
@@ -166,7 +167,7 @@ void CtcpThroughServerWindow(ClientContext& context, std::string_view answer) {
 // Query window, CTCP query: the partner and PING are offered.
 void QueryCtcp(ClientContext& context, ConversationView& window) {
   if (!StillOpen(context, &window)) return;
-  const std::string offer = Concat({GetName(context, window), " PING"});
+  const std::string offer = Concat({GetName(context.windows, window), " PING"});
   if (const auto answer = AskPrompt(context, "CTCPDLG", offer, &window)) {
     CtcpThroughServerWindow(context, *answer);
   }
@@ -308,7 +309,8 @@ bool DeliverCommand(ClientContext& context, ConversationView* active, CommandId 
   bool handled = false;
   {
     // What the command sends is the user's, from the active window.
-    OriginScope origin(context.connection, active ? GetName(context, *active) : std::string());
+    OriginScope origin(context.connection,
+                       active ? GetName(context.windows, *active) : std::string());
     handled = (active && HandleWindowCommand(context, *active, id)) ||
               HandleFrameCommand(context, id, active);
   }
@@ -351,7 +353,7 @@ void HandleNameListDoubleClick(ClientContext& context, ConversationView& window)
       return;
     }
     case WindowKind::Query:
-      EnterTypedLine(context, window, Concat({"/WHOIS ", GetName(context, window)}));
+      EnterTypedLine(context, window, Concat({"/WHOIS ", GetName(context.windows, window)}));
       return;
   }
 }

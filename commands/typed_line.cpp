@@ -60,7 +60,7 @@ std::string PartHere(std::string_view channel, std::string_view line) {
 // person; a query window shows the echo itself (HereMarker).
 std::string RewriteConversationLine(const ClientContext& context, const ConversationView& window,
                                     std::string_view line) {
-  const std::string name = GetName(context, window);
+  const std::string name = GetName(context.windows, window);
   if (window.Kind() == WindowKind::Channel && UpperCase(FirstWord(line)) == "/PART") {
     return PartHere(name, line);
   }
@@ -106,13 +106,13 @@ void RunCommandLine(ClientContext& context, ConversationView& window, std::strin
 
 bool IsDccChatWindow(const ClientContext& context, const ConversationView& window) {
   return window.Kind() == WindowKind::Query &&
-         StartsWith(GetName(context, window), std::string_view(&kDccChatMark, 1));
+         StartsWith(GetName(context.windows, window), std::string_view(&kDccChatMark, 1));
 }
 
 // In a DCC Chat window text and actions go over the chat connection; other
 // command lines run as anywhere.
 void HandleDccChatLine(ClientContext& context, ConversationView& window, std::string_view line) {
-  const std::string nick = GetName(context, window).substr(1);
+  const std::string nick = GetName(context.windows, window).substr(1);
   if (UpperCase(FirstWord(line)) == "/ME") {
     ShowLine(&window, SayInDccChat(context, nick, TrimSpaces(line.substr(3)), true));
   } else if (StartsWith(line, "/")) {
@@ -137,7 +137,7 @@ void HandleTypedLine(ClientContext& context, ConversationView& window, std::stri
   const std::string_view typed = line;
   // What this sends is the user's, from this window: should the connection
   // drop first, the window is told what did not go.
-  OriginScope origin(context.connection, GetName(context, window));
+  OriginScope origin(context.connection, GetName(context.windows, window));
   if (window.Kind() == WindowKind::Server) {
     RunCommandLine(context, window, typed);
     return;
@@ -151,7 +151,7 @@ void HandleTypedLine(ClientContext& context, ConversationView& window, std::stri
   if (!context.session.connected) {
     if (!typed.empty()) {
       ShowLine(&window, std::string(kNotConnectedText) +
-                            MaskTypedSecrets(typed, GetName(context, window)));
+                            MaskTypedSecrets(typed, GetName(context.windows, window)));
     }
     return;
   }

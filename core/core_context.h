@@ -78,7 +78,7 @@ struct CoreContext {
   bool configReadable = true;
   // "[CLIENT]" lines for the server window, shown when it has been cleared
   // for the next connection attempt (reports of the settings files).
-  std::vector<std::string> PendingServerLines;
+  std::vector<std::string> pendingServerLines;
   SessionState session;
   // The connection's registration: where the attempt went, why the last one
   // failed (as data), the capability, SASL and nick state of the server.
@@ -109,7 +109,7 @@ struct CoreContext {
   bool StartupScriptDone = false;
   // The enabled state last given to the desktop, per command id: the receive
   // loop tells the desktop only of changes.
-  std::map<CommandId, bool> CommandEnabled;
+  std::map<CommandId, bool> commandEnabled;
   // While a link's server is used for this run: the server the person chose,
   // which the settings file keeps, and the link's channels not joined yet.
   std::optional<std::pair<std::string, std::string>> savedServer;
@@ -119,7 +119,7 @@ struct CoreContext {
 
   bool SendLine(std::string_view text, SendKind kind = SendKind::User) {
     channelKeys.Sent(text, features.caseMapping);
-    ReconnectLineSent(*this, text);
+    ReconnectLineSent(reconnect, text);
     return sender->SendLine(text, kind);
   }
   void TypeLine(ConversationView& window, std::string_view line) {

@@ -61,12 +61,11 @@ bool IsLinkToCurrentServer(const CoreContext& context, const IrcLink& link) {
          ParsePort(s.portText) == link.port && (IsTlsPortText(s.portText) == link.tls);
 }
 
-std::optional<IrcLink> UsableLink(CoreContext& context, std::string_view text) {
+std::optional<IrcLink> UsableLink(Desktop& desktop, std::string_view text) {
   const LinkReading reading = ReadIrcLink(text);
   if (!reading.link) {
-    context.desktop.MessageBox("Cannot open the link \"" + ShownLink(text) + "\": " +
-                                   reading.problem,
-                               "Error", nullptr);
+    desktop.MessageBox("Cannot open the link \"" + ShownLink(text) + "\": " + reading.problem,
+                       "Error", nullptr);
   }
   return reading.link;
 }
@@ -81,7 +80,7 @@ void UseLinkForThisRun(CoreContext& context, const IrcLink& link) {
 }
 
 void OpenLink(CoreContext& context, std::string_view text) {
-  const std::optional<IrcLink> link = UsableLink(context, text);
+  const std::optional<IrcLink> link = UsableLink(context.desktop, text);
   if (!link) return;
   if (IsLinkToCurrentServer(context, *link)) {
     // Before the welcome, the channels an earlier link asked for still wait.

@@ -17,7 +17,7 @@ namespace zelko {
 
 // The link read for use; a link that cannot be used is reported in a box
 // (caption "Error") and nothing is returned.
-std::optional<IrcLink> UsableLink(CoreContext& context, std::string_view text);
+std::optional<IrcLink> UsableLink(Desktop& desktop, std::string_view text);
 
 // The link names the server connected now (host, port and TLS).
 bool IsLinkToCurrentServer(const CoreContext& context, const IrcLink& link);

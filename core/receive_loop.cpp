@@ -365,7 +365,7 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
 }  // namespace
 
 void SetCommandEnabled(CoreContext& context, CommandId command, bool on) {
-  const auto [known, inserted] = context.CommandEnabled.try_emplace(command, on);
+  const auto [known, inserted] = context.commandEnabled.try_emplace(command, on);
   if (!inserted && known->second == on) return;
   known->second = on;
   context.desktop.SetCommandEnabled(command, on);

@@ -26,14 +26,14 @@ std::string TargetText(const ServerTarget& target) {
   return target.host + " port " + std::to_string(target.port) + (target.tls ? " (TLS)" : "");
 }
 
-ConnectRequest RequestFor(const CoreContext& context, const ServerTarget& target) {
+ConnectRequest RequestFor(const Options& options, const ServerTarget& target) {
   ConnectRequest request;
   request.host = target.host;
   request.port = target.port;
   request.tls = target.tls;
-  request.clientCertificate = context.options.tlsClientCertificate;
+  request.clientCertificate = options.tlsClientCertificate;
   // A server whose policy demands TLS gets no exceptions made by hand.
-  if (!target.demanded) request.trustedFingerprints = TrustedFingerprints(context.options, target.host);
+  if (!target.demanded) request.trustedFingerprints = TrustedFingerprints(options, target.host);
   return request;
 }
 
@@ -58,7 +58,7 @@ bool PersonTrusts(CoreContext& context, const ServerTarget& target, const Connec
   }
   TrustCertificate(context.options, target.host, failure.fingerprint);
   const bool kept = WriteConfigFile(context);
-  context.PendingServerLines.push_back(
+  context.pendingServerLines.push_back(
       "[CLIENT] The certificate " + ShownFingerprint(failure.fingerprint) + " is trusted for " +
       target.host + (kept ? "" : " (for this run only: ZELKO.CFG cannot be written)"));
   return true;
@@ -77,8 +77,8 @@ std::string ReasonOf(const ConnectFailure& failure) {
 }
 
 // The failure in a box and as a line for the server window.
-void ReportConnectFailure(CoreContext& context, const ServerTarget& target,
-                          ConnectFailure failure, bool attended) {
+void ReportConnectFailure(Desktop& desktop, std::vector<std::string>& serverLines,
+                          const ServerTarget& target, ConnectFailure failure, bool attended) {
   failure.reason = ReasonOf(failure);
   std::string box;
   switch (failure.error) {
@@ -90,12 +90,12 @@ void ReportConnectFailure(CoreContext& context, const ServerTarget& target,
       break;
     default: box = "Cannot connect to " + TargetText(target) + ": " + failure.reason; break;
   }
-  context.PendingServerLines.push_back("[CLIENT] Cannot connect to " + TargetText(target) + ": " +
-                                       failure.reason);
+  serverLines.push_back("[CLIENT] Cannot connect to " + TargetText(target) + ": " +
+                        failure.reason);
   // The person who just declined to trust the certificate has seen it.
   const bool asked = failure.error == ConnectError::CertificateRefused && !target.demanded &&
                      !failure.fingerprint.empty();
-  if (attended && !asked) context.desktop.MessageBox(box, kFatalCaption, nullptr);
+  if (attended && !asked) desktop.MessageBox(box, kFatalCaption, nullptr);
 }
 
 // What a dialog's edit field yields, as a setting stores it.
@@ -170,7 +170,7 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool atte
   std::string refusedBefore;
   for (;;) {
     ConnectFailure failure;
-    transport = context.connector.Connect(RequestFor(context, target), failure);
+    transport = context.connector.Connect(RequestFor(context.options, target), failure);
     if (transport) break;
     context.lastFailure = failure;
     // A certificate the person trusts now is tried again at once; the same
@@ -178,7 +178,7 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool atte
     if (!attended || failure.fingerprint == refusedBefore ||
         !PersonTrusts(context, target, failure)) {
       context.recorder.Refused();
-      ReportConnectFailure(context, target, failure, attended);
+      ReportConnectFailure(context.desktop, context.pendingServerLines, target, failure, attended);
       if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
       return false;
     }
@@ -211,10 +211,10 @@ ServerTarget TargetOfSettings(CoreContext& context) {
   if (target.tls) return target;
   const StsPolicy* policy = FindStsPolicy(context.options, s.serverHost, context.clock.UtcNow());
   const std::optional<std::uint16_t> port =
-      policy ? std::optional(policy->port) : TlsPortAskedFor(context, s.serverHost);
+      policy ? std::optional(policy->port) : TlsPortAskedFor(context.reconnect, s.serverHost);
   if (port) {
     target = {s.serverHost, *port, true, true};
-    context.PendingServerLines.push_back("[CLIENT] " + s.serverHost +
+    context.pendingServerLines.push_back("[CLIENT] " + s.serverHost +
                                          " asks to be reached over TLS: connecting on port " +
                                          std::to_string(*port));
   }
@@ -222,10 +222,10 @@ ServerTarget TargetOfSettings(CoreContext& context) {
 }
 
 void ShowPendingServerLines(CoreContext& context) {
-  for (const std::string& line : context.PendingServerLines) {
+  for (const std::string& line : context.pendingServerLines) {
     ShowLine(context.windows.ServerWindow(), line);
   }
-  context.PendingServerLines.clear();
+  context.pendingServerLines.clear();
 }
 
 void ConnectWithSettings(CoreContext& context) {
@@ -244,7 +244,7 @@ void ConnectCommand(CoreContext& context) {
     context.desktop.MessageBox("Already connected", "Error", nullptr);
     return;
   }
-  CancelRetry(context);  // this attempt stands for a waiting retry
+  CancelRetry(context.reconnect, context.desktop);  // this attempt stands for a waiting retry
   ConnectWithSettings(context);
 }
 
@@ -319,8 +319,7 @@ namespace {
 // After the QUIT: what still waits is written and what arrives is read (and
 // dropped: no window shows it any more) until the server closes, or says its
 // ERROR to a QUIT that went whole, or the deadline comes.
-void AwaitServerClose(CoreContext& context, Clock::TimePoint deadline) {
-  Connection& connection = context.connection;
+void AwaitServerClose(Connection& connection, const Clock& clock, Clock::TimePoint deadline) {
   ReceiveBuffer line;
   for (;;) {
     connection.FlushAll(std::chrono::milliseconds(0));
@@ -331,9 +330,9 @@ void AwaitServerClose(CoreContext& context, Clock::TimePoint deadline) {
     }
     const ReadStatus status = connection.Pump();
     if (status == ReadStatus::Closed || status == ReadStatus::Failed) return;
-    const Clock::TimePoint now = context.clock.Now();
+    const Clock::TimePoint now = clock.Now();
     if (now >= deadline) return;
-    context.clock.SleepFor(std::min<std::chrono::milliseconds>(
+    clock.SleepFor(std::min<std::chrono::milliseconds>(
         std::chrono::milliseconds(10), std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
   }
 }
@@ -348,7 +347,8 @@ std::vector<UnsentLine> SayFarewell(CoreContext& context, std::chrono::milliseco
   if (context.session.connected) {
     // The farewell goes even when lines had to be given up.
     connection.SendLine(kFarewellLine, SendKind::User);
-    AwaitServerClose(context, std::min(deadline, context.clock.Now() + forFarewell));
+    AwaitServerClose(connection, context.clock,
+                     std::min(deadline, context.clock.Now() + forFarewell));
   }
   connection.Close();
   context.session.connected = false;

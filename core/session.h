@@ -51,7 +51,7 @@ bool IsDottedAddress(std::string_view text);
 // Drops the old connection, connects (over TLS when the target says so) and
 // registers with the settings. A failure is kept in lastFailure, shown in a
 // box with host, port and reason and queued as a "[CLIENT]" line in
-// PendingServerLines; a refused certificate asks whether to trust it (and
+// pendingServerLines; a refused certificate asks whether to trust it (and
 // then tries again). "Cannot create socket" ends the program. True when
 // connected. The caller shows the pending lines (ShowPendingServerLines).
 // `attended`: someone chose to connect now. A retry of the timer is not:

@@ -40,31 +40,29 @@ ConversationView* CreateEntered(CoreContext& context, std::string_view name, Win
   return window;
 }
 
-void ShowReportAuthorBox(CoreContext& context) {
-  context.desktop.MessageBox(kReportAuthorText, kReportAuthorCaption, nullptr);
+void ShowReportAuthorBox(Desktop& desktop) {
+  desktop.MessageBox(kReportAuthorText, kReportAuthorCaption, nullptr);
 }
 
 // The entry of a window that goes; its log ends its session.
-void Forget(CoreContext& context, int k) {
-  if (const ConversationView* window = context.windows.Entry(k).window) {
-    context.log.WindowGone(*window);
-  }
-  context.windows.RemoveEntry(k);
+void Forget(WindowTable& windows, ConversationLog& log, int k) {
+  if (const ConversationView* window = windows.Entry(k).window) log.WindowGone(*window);
+  windows.RemoveEntry(k);
 }
 
 // Removes the window's entry; a window no entry holds is reported.
 void LeaveTable(CoreContext& context, const ConversationView& window) {
   if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
-    Forget(context, *k);
+    Forget(context.windows, context.log, *k);
   } else {
-    ShowReportAuthorBox(context);
+    ShowReportAuthorBox(context.desktop);
   }
 }
 
 bool MayCloseChannelWindow(CoreContext& context, ConversationView& window) {
   const std::optional<int> k = context.windows.FindEntryByWindow(&window);
   if (context.ClosingDown) {
-    if (k) Forget(context, *k);
+    if (k) Forget(context.windows, context.log, *k);
     return true;
   }
   // Without a connection there is nobody to ask: a kept window goes at once.
@@ -129,13 +127,13 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
     case WindowKind::Server:
       if (!context.ClosingDown) return false;
       if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
-        Forget(context, *k);
+        Forget(context.windows, context.log, *k);
       }
       return true;
     case WindowKind::Channel:
       return MayCloseChannelWindow(context, window);
     case WindowKind::Query: {
-      const std::string name = GetName(context, window);
+      const std::string name = GetName(context.windows, window);
       LeaveTable(context, window);
       if (StartsWith(name, std::string_view(&kDccChatMark, 1))) {
         DccChatWindowClosed(context, std::string_view(name).substr(1));
@@ -146,8 +144,7 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
   return true;
 }
 
-std::string GetName(const CoreContext& context, const ConversationView& window) {
-  const WindowTable& table = context.windows;
+std::string GetName(const WindowTable& table, const ConversationView& window) {
   if (const std::optional<int> k = table.FindEntryByWindow(&window)) return table.Entry(*k).name;
   const int count = table.ConversationCount();
   return count > 0 ? table.Entry(count).name : std::string();

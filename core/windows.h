@@ -48,7 +48,7 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window);
 
 // The name of the entry holding the window; while a window is being opened
 // (no entry holds it yet), the name of the newest entry, which is its own.
-std::string GetName(const CoreContext& context, const ConversationView& window);
+std::string GetName(const WindowTable& table, const ConversationView& window);
 
 // One output line: the text, whole, then its line break. Nothing when there
 // is no window.

@@ -18,55 +18,53 @@ std::string HostAndPort(const ReconnectState& state) {
   return state.host + ":" + state.portText;
 }
 
-void ShowInServerWindow(CoreContext& context, std::string_view text) {
-  ShowLine(context.windows.ServerWindow(), text);
+void ShowInServerWindow(const WindowTable& windows, std::string_view text) {
+  ShowLine(windows.ServerWindow(), text);
 }
 
 // Why no retry follows this end, or nothing when one does.
-std::optional<SessionEnd> EndWithoutRetry(const CoreContext& context) {
-  const ReconnectState& state = context.reconnect;
+std::optional<SessionEnd> EndWithoutRetry(const ReconnectState& state,
+                                          const ConnectFailure& lastFailure) {
   if (state.killed) return SessionEnd::Killed;
   if (state.banned) return SessionEnd::Banned;
-  if (context.lastFailure.error == ConnectError::CertificateRefused) {
+  if (lastFailure.error == ConnectError::CertificateRefused) {
     return SessionEnd::CertificateRefused;
   }
   return std::nullopt;
 }
 
-void TellNoRetry(CoreContext& context, SessionEnd end) {
-  ShowInServerWindow(context, "[CLIENT] Not reconnecting: " + std::string(NoRetryReason(end)));
-  context.desktop.ShowStatus({});
+void TellNoRetry(const WindowTable& windows, Desktop& desktop, SessionEnd end) {
+  ShowInServerWindow(windows, "[CLIENT] Not reconnecting: " + std::string(NoRetryReason(end)));
+  desktop.ShowStatus({});
 }
 
 // Every channel and query window of the server (not DCC chats, which do
 // not go through it).
 template <typename Visit>
-void ForEachServerConversation(CoreContext& context, Visit visit) {
-  for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
-    WindowEntry& entry = context.windows.Entry(k);
+void ForEachServerConversation(WindowTable& windows, Visit visit) {
+  for (int k = 2; k <= windows.ConversationCount(); ++k) {
+    WindowEntry& entry = windows.Entry(k);
     if (entry.window && !StartsWith(entry.name, std::string_view(&kDccChatMark, 1))) visit(entry);
   }
 }
 
-void Schedule(CoreContext& context) {
-  ReconnectState& state = context.reconnect;
+void Schedule(ReconnectState& state, const WindowTable& windows) {
   const std::chrono::milliseconds delay = state.schedule.Schedule();
   const long long seconds = (delay.count() + 999) / 1000;
-  ShowInServerWindow(context, "[CLIENT] Reconnecting to " + HostAndPort(state) + " in " +
+  ShowInServerWindow(windows, "[CLIENT] Reconnecting to " + HostAndPort(state) + " in " +
                                   std::to_string(seconds) + " s");
   state.announcedSeconds.reset();
 }
 
 // The status line counts the wait down, a second at a time.
-void AnnounceWait(CoreContext& context) {
-  ReconnectState& state = context.reconnect;
+void AnnounceWait(ReconnectState& state, Desktop& desktop) {
   const std::optional<std::chrono::milliseconds> left = state.schedule.Left();
   if (!left) return;
   const long long seconds = (left->count() + 999) / 1000;
   if (state.announcedSeconds == seconds) return;
   state.announcedSeconds = seconds;
-  context.desktop.ShowStatus("Reconnecting to " + HostAndPort(state) + " in " +
-                             std::to_string(seconds) + " s");
+  desktop.ShowStatus("Reconnecting to " + HostAndPort(state) + " in " +
+                     std::to_string(seconds) + " s");
 }
 
 void Retry(CoreContext& context) {
@@ -76,11 +74,11 @@ void Retry(CoreContext& context) {
     context.desktop.ShowStatus({});
     return;
   }
-  if (const std::optional<SessionEnd> end = EndWithoutRetry(context)) {
-    TellNoRetry(context, *end);
+  if (const std::optional<SessionEnd> end = EndWithoutRetry(state, context.lastFailure)) {
+    TellNoRetry(context.windows, context.desktop, *end);
     return;
   }
-  Schedule(context);
+  Schedule(state, context.windows);
 }
 
 void KeepAliveTick(CoreContext& context) {
@@ -112,8 +110,8 @@ void RememberTlsAskedFor(CoreContext& context, std::uint16_t port) {
   state.portText = std::to_string(port);
 }
 
-std::optional<std::uint16_t> TlsPortAskedFor(const CoreContext& context, std::string_view host) {
-  const auto& asked = context.reconnect.tlsAskedFor;
+std::optional<std::uint16_t> TlsPortAskedFor(const ReconnectState& state, std::string_view host) {
+  const auto& asked = state.tlsAskedFor;
   if (!asked || asked->first != HostKey(host)) return std::nullopt;
   return asked->second;
 }
@@ -130,17 +128,17 @@ void ReconnectSessionStarted(CoreContext& context) {
   state.keepAlive.Start(std::chrono::seconds(context.options.keepaliveSeconds));
 }
 
-void ReconnectLineSent(CoreContext& context, std::string_view line) {
+void ReconnectLineSent(ReconnectState& state, std::string_view line) {
   if (line.size() >= 4 && EqualsIgnoreCase(line.substr(0, 4), "QUIT") &&
       (line.size() == 4 || line[4] == ' ')) {
-    context.reconnect.userEnded = true;
+    state.userEnded = true;
   }
 }
 
 void ReconnectWelcomed(CoreContext& context) {
   context.reconnect.schedule.Welcomed();
   std::vector<ChannelToJoin> channels;
-  ForEachServerConversation(context, [&](WindowEntry& entry) {
+  ForEachServerConversation(context.windows, [&](WindowEntry& entry) {
     if (entry.window->Kind() != WindowKind::Channel) return;
     channels.push_back(ChannelToJoin{
         entry.name, context.channelKeys.KeyOf(entry.name, context.features.caseMapping)
@@ -157,21 +155,21 @@ void ReconnectAfterSessionEnd(CoreContext& context) {
   state.sessionOpen = false;
   state.keepAlive.Stop();
   if (!KeepsWindows(context)) return;  // they close; no retry
-  ForEachServerConversation(context, [&](WindowEntry& entry) {
+  ForEachServerConversation(context.windows, [&](WindowEntry& entry) {
     ShowLine(entry.window, kDisconnectedText);
     if (entry.window->Kind() == WindowKind::Channel) ClearNameList(entry);
   });
   if (state.userEnded) return;  // the user's own end needs no reason
-  if (const std::optional<SessionEnd> end = EndWithoutRetry(context)) {
-    TellNoRetry(context, *end);
+  if (const std::optional<SessionEnd> end = EndWithoutRetry(state, context.lastFailure)) {
+    TellNoRetry(context.windows, context.desktop, *end);
     return;
   }
-  Schedule(context);
+  Schedule(state, context.windows);
 }
 
-void CancelRetry(CoreContext& context) {
-  context.reconnect.schedule.Cancel();
-  context.desktop.ShowStatus({});
+void CancelRetry(ReconnectState& state, Desktop& desktop) {
+  state.schedule.Cancel();
+  desktop.ShowStatus({});
 }
 
 bool StopRetrying(CoreContext& context) {
@@ -179,7 +177,7 @@ bool StopRetrying(CoreContext& context) {
   state.keepAlive.Stop();
   if (!state.schedule.Waiting()) return false;
   state.schedule.Cancel();
-  TellNoRetry(context, SessionEnd::UserDisconnected);
+  TellNoRetry(context.windows, context.desktop, SessionEnd::UserDisconnected);
   return true;
 }
 
@@ -198,7 +196,7 @@ void ReconnectTick(CoreContext& context) {
   if (state.schedule.Due()) {
     Retry(context);
   } else {
-    AnnounceWait(context);
+    AnnounceWait(state, context.desktop);
   }
 }
 

@@ -18,6 +18,7 @@
 namespace zelko {
 
 struct CoreContext;
+class Desktop;
 
 inline constexpr std::string_view kDisconnectedText = "[CLIENT] Disconnected";
 inline constexpr std::string_view kNotConnectedText = "[CLIENT] Not connected: not sent: ";
@@ -56,7 +57,7 @@ double RandomFraction();
 // host, and the retries announced there.
 void RememberTlsAskedFor(CoreContext& context, std::uint16_t port);
 // The port a plain server of `host` asked to be reached on over TLS this run.
-std::optional<std::uint16_t> TlsPortAskedFor(const CoreContext& context, std::string_view host);
+std::optional<std::uint16_t> TlsPortAskedFor(const ReconnectState& state, std::string_view host);
 
 // While disconnected the channel and query windows stay (reconnect = yes).
 bool KeepsWindows(const CoreContext& context);
@@ -64,7 +65,7 @@ bool KeepsWindows(const CoreContext& context);
 // last session's end applies.
 void ReconnectSessionStarted(CoreContext& context);
 // A line the client sends: the user's QUIT ends the session for good.
-void ReconnectLineSent(CoreContext& context, std::string_view line);
+void ReconnectLineSent(ReconnectState& state, std::string_view line);
 // The server's welcome: a later loss starts the delays afresh only when
 // this session lasts; the channels with open windows are joined again.
 void ReconnectWelcomed(CoreContext& context);
@@ -77,7 +78,7 @@ void ReconnectAfterSessionEnd(CoreContext& context);
 bool StopRetrying(CoreContext& context);
 // The user connects: a waiting retry is called off (the user's attempt
 // stands for it).
-void CancelRetry(CoreContext& context);
+void CancelRetry(ReconnectState& state, Desktop& desktop);
 // The first tick without a connection: ReconnectAfterSessionEnd, once.
 void ReconnectSessionEnded(CoreContext& context);
 // Every tick: the keep-alive while connected, the end of a session, and

@@ -25,7 +25,7 @@ std::optional<SaslMechanismName> SaslOf(CoreContext& context) {
     case SaslMechanism::Plain: break;
   }
   if (o.saslAccount.empty() || o.saslPassword.empty()) {
-    context.PendingServerLines.push_back(
+    context.pendingServerLines.push_back(
         "[CLIENT] SASL PLAIN needs an account and a password (Options, Connection); "
         "registering without the account");
     return std::nullopt;
@@ -57,7 +57,7 @@ void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
     // password or the nick in plain text again.
     RememberTlsAskedFor(context, secure.port);
     if (!ConnectToServer(context, secure, context.reconnect.attended)) {
-      context.PendingServerLines.push_back("[CLIENT] " + secure.host +
+      context.pendingServerLines.push_back("[CLIENT] " + secure.host +
                                            " asked for TLS: from now on it is reached over TLS "
                                            "on port " + std::to_string(secure.port) +
                                            " only, never in plain text");

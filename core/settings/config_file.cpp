@@ -223,13 +223,13 @@ std::string PermissionText(unsigned mode) {
 
 // A file with a password that other users may read (a shell's umask leaves
 // 0644) is closed to them; one line says so.
-void KeepPrivate(CoreContext& context, const std::string& path) {
+void KeepPrivate(std::vector<std::string>& reports, const std::string& path) {
   const FileClosing closing = CloseFileToOthers(path);
   if (!closing.wasOpen) return;
   const std::string head = "[CLIENT] " + std::string(kConfigFileName) +
                            " holds a password and was open to other users (" +
                            PermissionText(closing.modeBefore) + "): ";
-  context.PendingServerLines.push_back(
+  reports.push_back(
       closing.problem.empty() ? head + "now readable by you only (0600)"
                               : head + "it cannot be closed to them (" + closing.problem + ")");
 }
@@ -246,16 +246,16 @@ void ReadConfigFile(CoreContext& context) {
   if (file.error != FileError::None) {
     // Never replaced by a rewrite: what it holds is not known.
     context.configReadable = false;
-    context.PendingServerLines.push_back("[CLIENT] Cannot read " + std::string(kConfigFileName) +
+    context.pendingServerLines.push_back("[CLIENT] Cannot read " + std::string(kConfigFileName) +
                                          " (not a regular file of at most 1 MB); using the "
                                          "defaults");
     return;
   }
   ConfigContent content = ParseConfigText(file.content);
-  if (HoldsSecret(content.options)) KeepPrivate(context, path);
+  if (HoldsSecret(content.options)) KeepPrivate(context.pendingServerLines, path);
   context.options = content.options;
   context.optionsOnDisk = std::move(content.options);
-  for (std::string& report : content.reports) context.PendingServerLines.push_back(std::move(report));
+  for (std::string& report : content.reports) context.pendingServerLines.push_back(std::move(report));
 }
 
 bool WriteConfigFile(CoreContext& context) {

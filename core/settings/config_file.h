@@ -40,7 +40,7 @@ ConfigContent ParseConfigText(std::string_view text);
 std::string UpdateConfigText(std::string_view text, const Options& before, const Options& after);
 
 // The context's options from its file (the defaults when there is none); its
-// reports wait in PendingServerLines for the server window.
+// reports wait in pendingServerLines for the server window.
 void ReadConfigFile(CoreContext& context);
 // Writes what changed since the file was read or last written into the file
 // as it is now, atomically, readable only by its owner. True when there was

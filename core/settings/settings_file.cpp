@@ -47,7 +47,7 @@ bool ReadSettingsFile(CoreContext& context) {
     // Something else under the name (a FIFO, a device): the first start's
     // questions run, and the server window says why.
     if (file.error != FileError::Missing) {
-      context.PendingServerLines.push_back(
+      context.pendingServerLines.push_back(
           FileProblemLine("Settings not read", kSettingsFileName, file.error));
     }
     return false;

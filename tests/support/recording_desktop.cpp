@@ -343,7 +343,7 @@ std::string RecordingDesktop::Label(const RecordingView& view) const {
     return EscapeWindowName(table.Entry(*k).name);
   }
   // Being opened: the entry being filled for it is the newest.
-  return EscapeWindowName(GetName(*context_, view));
+  return EscapeWindowName(GetName(context_->windows, view));
 }
 
 }  // namespace zelko

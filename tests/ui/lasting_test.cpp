@@ -157,7 +157,7 @@ TEST_F(StopAtStartTest, AFirstStartDialog) {
 
 TEST_F(StopAtStartTest, TheBoxOfALinkThatCannotBeOpened) {
   WriteSettings();
-  EXPECT_FALSE(UsableLink(*context, "irc://"));
+  EXPECT_FALSE(UsableLink(context->desktop, "irc://"));
   EXPECT_EQ(signal.seen, "MessageBox");
   EXPECT_FALSE(StartUp());
   EXPECT_TRUE(signal.left.empty()) << signal.left.front().toStdString();

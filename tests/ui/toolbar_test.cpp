@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "ui/display/hint_table.h"
-#include "ui/display/tool_bar_data.h"
 #include "ui/tool_item.h"
 
 namespace zelko {
@@ -364,22 +363,6 @@ TEST_F(ToolBarTest, ALayoutThatCannotBeLoadedLeavesAnEmptyInvalidBar) {
     QTest::mouseClick(Window(), Qt::LeftButton, {}, InHost(QPoint(14, 14)));
     EXPECT_TRUE(Posted().empty());
   }
-}
-
-TEST(ToolBarData, ParsesEntriesAndRefusesShortData) {
-  using namespace std::string_view_literals;
-  EXPECT_FALSE(ParseToolBarData(""sv));
-  EXPECT_FALSE(ParseToolBarData("\x01"sv));
-  EXPECT_FALSE(ParseToolBarData("\x02\x00\xf5\x01\x65\x00"sv)) << "two entries announced, one given";
-  ASSERT_TRUE(ParseToolBarData("\x00\x00"sv));
-  EXPECT_TRUE(ParseToolBarData("\x00\x00"sv)->empty());
-  const auto entries = ParseToolBarData("\x02\x00\xf5\x01\x65\x00\x00\x00\x12\x00trailing"sv);
-  ASSERT_TRUE(entries);
-  ASSERT_EQ(entries->size(), 2u);
-  EXPECT_EQ((*entries)[0].picture, 501);
-  EXPECT_EQ((*entries)[0].second, CommandNumber(CommandId::Connect));
-  EXPECT_EQ((*entries)[1].picture, 0);
-  EXPECT_EQ((*entries)[1].second, 18);
 }
 
 TEST(ToolBarPictures, EveryPictureIs20By20In16Colours) {

@@ -182,7 +182,7 @@ void TIrcFrame::CallForUser(TIrcWindow& window, const QString& sender, const QSt
   if (!context_ || isActiveWindow()) return;
   AskForAttention(*this);
   if (!context_->options.notifications) return;
-  const std::string name = GetName(*context_, window);
+  const std::string name = GetName(context_->windows, window);
   notify_(MakeNoticeText(name.empty() ? window.Title() : DecodeForDisplay(name), sender, text));
 }
 

@@ -157,7 +157,7 @@ void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
 void TWindowDisplay::SendPastedLines(const std::vector<std::string>& lines, const QString& pasted) {
   TInputLine* input = window_.InputLine();
   if (lines.size() > kPasteLinesWithoutAsking) {
-    const std::string entry = GetName(context_, window_);
+    const std::string entry = GetName(context_.windows, window_);
     const QString name = entry.empty() ? tr("the server window") : DecodeForDisplay(entry);
     const int answer = ask_(tr("Send %1 lines to %2?").arg(lines.size()).arg(name));
     if (answer == 1) return input->InsertAsOneLine(pasted);

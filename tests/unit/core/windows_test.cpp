@@ -202,11 +202,11 @@ TEST_F(CloseRulesTest, AWindowNoEntryHoldsIsReportedAndCloses) {
 }
 
 TEST_F(CloseRulesTest, GetNameIsTheEntrysNameOrWhileOpeningTheNewest) {
-  EXPECT_EQ(GetName(context(), *channelB), "#b");
-  EXPECT_EQ(GetName(context(), *table().ServerWindow()), "");
+  EXPECT_EQ(GetName(context().windows, *channelB), "#b");
+  EXPECT_EQ(GetName(context().windows, *table().ServerWindow()), "");
   table().RemoveEntry(4);
   table().Add("Query session to ann", nullptr);  // being opened
-  EXPECT_EQ(GetName(context(), *query), "Query session to ann");
+  EXPECT_EQ(GetName(context().windows, *query), "Query session to ann");
 }
 
 TEST(CountWords, CountsPlacesWhereAWordStartsAfterSpaces) {

@@ -223,7 +223,7 @@ class ConfigFileTest : public ::testing::Test {
 
 TEST_F(ConfigFileTest, WrittenOnlyWhenChangedForItsOwnerOnly) {
   ReadConfigFile(rig.context);
-  EXPECT_TRUE(rig.context.PendingServerLines.empty());
+  EXPECT_TRUE(rig.context.pendingServerLines.empty());
   ASSERT_TRUE(WriteConfigFile(rig.context));
   EXPECT_FALSE(std::filesystem::exists(FilePath()));  // nothing to keep: no file
 
@@ -289,7 +289,7 @@ TEST_F(ConfigFileTest, AFileWithAPasswordOpenToOthersIsMadePrivate) {
     SCOPED_TRACE(c.text + std::to_string(c.mode));
     WriteBytes(FilePath(), c.text);
     ASSERT_EQ(::chmod(FilePath().c_str(), c.mode), 0);
-    rig.context.PendingServerLines.clear();
+    rig.context.pendingServerLines.clear();
     ReadConfigFile(rig.context);
     struct stat info {};
     ASSERT_EQ(::stat(FilePath().c_str(), &info), 0);
@@ -301,7 +301,7 @@ TEST_F(ConfigFileTest, AFileWithAPasswordOpenToOthersIsMadePrivate) {
       told.push_back("[CLIENT] ZELKO.CFG holds a password and was open to other users (" +
                      std::string(before) + "): now readable by you only (0600)");
     }
-    EXPECT_EQ(rig.context.PendingServerLines, told);
+    EXPECT_EQ(rig.context.pendingServerLines, told);
     EXPECT_EQ(ReadBytes(FilePath()), c.text);
   }
 }
@@ -322,8 +322,8 @@ TEST_F(ConfigFileTest, ALinkInTheFilesPlaceIsNotChanged) {
 TEST_F(ConfigFileTest, AFileThatCannotBeReadIsNeverReplaced) {
   ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0);  // would block a plain read
   ReadConfigFile(rig.context);
-  ASSERT_EQ(rig.context.PendingServerLines.size(), 1u);
-  EXPECT_NE(rig.context.PendingServerLines[0].find("Cannot read ZELKO.CFG"), std::string::npos);
+  ASSERT_EQ(rig.context.pendingServerLines.size(), 1u);
+  EXPECT_NE(rig.context.pendingServerLines[0].find("Cannot read ZELKO.CFG"), std::string::npos);
   EXPECT_EQ(rig.context.options, DefaultOptions());
   rig.context.options.saslAccount = "bob";
   EXPECT_FALSE(WriteConfigFile(rig.context));

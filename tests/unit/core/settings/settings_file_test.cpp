@@ -107,13 +107,13 @@ TEST_F(SettingsFileTest, MissingOrShortFileMeansFirstStart) {
 TEST_F(SettingsFileTest, ANameThatIsNoRegularFileMeansFirstStartAndIsNamed) {
   ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0);
   EXPECT_FALSE(ReadSettingsFile(rig.context));
-  EXPECT_EQ(rig.context.PendingServerLines,
+  EXPECT_EQ(rig.context.pendingServerLines,
             std::vector<std::string>{
                 "[CLIENT] Settings not read: ZELKO.INI is not a regular file"});
   std::filesystem::remove(FilePath());
-  rig.context.PendingServerLines.clear();
+  rig.context.pendingServerLines.clear();
   EXPECT_FALSE(ReadSettingsFile(rig.context));  // simply missing: nothing to say
-  EXPECT_TRUE(rig.context.PendingServerLines.empty());
+  EXPECT_TRUE(rig.context.pendingServerLines.empty());
 }
 
 TEST_F(SettingsFileTest, LongerFileUsesItsFirstRecord) {
