@@ -12,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include "core/dcc/dcc.h"
 #include "platform/signals.h"
 #include "tests/integration/core_client.h"
 #include "tests/integration/irssi_peer.h"

@@ -18,8 +18,10 @@
 #include <time.h>
 
 #include "core/core_context.h"
-#include "core/dcc/dcc.h"
+#include "core/dcc/offers.h"
+#include "core/dcc/send.h"
 #include "core/dcc/state.h"
+#include "core/dcc/tick.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "protocol/line_sender.h"

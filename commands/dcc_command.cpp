@@ -6,7 +6,11 @@
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
+#include "core/dcc/chat.h"
 #include "core/dcc/dcc.h"
+#include "core/dcc/get.h"
+#include "core/dcc/listing.h"
+#include "core/dcc/send.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 

@@ -9,7 +9,7 @@
 #include "commands/connection_commands.h"
 #include "commands/execute_command.h"
 #include "commands/typed_line.h"
-#include "core/dcc/dcc.h"
+#include "core/dcc/chat.h"
 #include "core/frame_actions.h"
 #include "core/session.h"
 #include "core/windows.h"

@@ -6,7 +6,7 @@
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
-#include "core/dcc/dcc.h"
+#include "core/dcc/chat.h"
 #include "core/connection/reconnect.h"
 #include "core/windows.h"
 #include "protocol/secret_mask.h"

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "core/channel_members.h"
-#include "core/dcc/dcc.h"
+#include "core/dcc/chat.h"
+#include "core/dcc/offers.h"
+#include "core/dcc/tick.h"
 #include "core/file_problem.h"
 #include "core/opened_link.h"
 #include "core/received_line.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/dcc/dcc.h"
+#include "core/dcc/chat.h"
 #include "core/session.h"
 #include "protocol/text.h"
 

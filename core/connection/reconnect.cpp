@@ -6,7 +6,7 @@
 #include "core/core_context.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
-#include "core/dcc/dcc.h"
+#include "core/dcc/chat.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 

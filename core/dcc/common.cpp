@@ -1,7 +1,11 @@
+// What the DCC operations share: entries found and added, lines shown and
+// sent, offers' addresses and listeners, phases and ends.
+#include "core/dcc/common.h"
+
 #include <random>
 
-#include "core/dcc/dcc.h"
-#include "core/dcc/internal.h"
+#include "core/dcc/chat.h"
+#include "core/dcc/listing.h"
 #include "core/dcc/text.h"
 #include "core/settings/option_keys.h"
 #include "core/windows.h"
@@ -11,16 +15,16 @@
 
 namespace zelko {
 
-DccEntry* FindDcc(CoreContext& context, int id) {
-  for (auto& entry : context.dcc.entries) {
+DccEntry* FindDcc(DccState& dcc, int id) {
+  for (auto& entry : dcc.entries) {
     if (entry->id == id) return entry.get();
   }
   return nullptr;
 }
 
-DccEntry* FindOpenDcc(CoreContext& context, DccKind kind, std::string_view nick,
+DccEntry* FindOpenDcc(DccState& dcc, DccKind kind, std::string_view nick,
                       std::string_view fileName) {
-  auto& entries = context.dcc.entries;
+  auto& entries = dcc.entries;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     DccEntry& e = **it;
     if (e.kind != kind || e.Finished() || !EqualsIgnoreCase(e.nick, nick)) continue;
@@ -29,9 +33,9 @@ DccEntry* FindOpenDcc(CoreContext& context, DccKind kind, std::string_view nick,
   return nullptr;
 }
 
-std::size_t OpenDccCount(const CoreContext& context) {
+std::size_t OpenDccCount(const DccState& dcc) {
   std::size_t n = 0;
-  for (const auto& entry : context.dcc.entries) n += entry->Finished() ? 0 : 1;
+  for (const auto& entry : dcc.entries) n += entry->Finished() ? 0 : 1;
   return n;
 }
 
@@ -53,19 +57,23 @@ void PruneEnded(DccState& dcc) {
 
 }  // namespace
 
-DccEntry& AddDcc(CoreContext& context, DccKind kind, std::string_view nick) {
-  PruneEnded(context.dcc);
+DccEntry& AddDcc(DccState& dcc, DccKind kind, std::string_view nick, Clock::TimePoint now) {
+  PruneEnded(dcc);
   auto entry = std::make_unique<DccEntry>();
-  entry->id = context.dcc.nextId++;
+  entry->id = dcc.nextId++;
   entry->kind = kind;
   entry->nick = std::string(nick);
-  entry->since = context.clock.Now();
-  context.dcc.entries.push_back(std::move(entry));
-  return *context.dcc.entries.back();
+  entry->since = now;
+  dcc.entries.push_back(std::move(entry));
+  return *dcc.entries.back();
 }
 
 void SayDcc(CoreContext& context, std::string_view text) {
   ShowLine(context.windows.ServerWindow(), "[CLIENT] " + std::string(text));
+}
+
+std::string RefusedLine(std::string_view what, std::string_view why) {
+  return "[CLIENT] " + std::string(what) + ": " + std::string(why);
 }
 
 void SendDccRequest(CoreContext& context, std::string_view nick, std::string_view request) {
@@ -135,14 +143,14 @@ bool ConnectOrAnswer(CoreContext& context, DccEntry& entry, std::string& error) 
   return true;
 }
 
-std::string NewDccToken(CoreContext& context) {
-  if (context.dcc.nextToken == 1) {
+std::string NewDccToken(DccState& dcc) {
+  if (dcc.nextToken == 1) {
     // Not guessable from one run to the next; a token only pairs an answer
     // with its offer, the nick it came from is checked too.
     std::random_device seed;
-    context.dcc.nextToken = 1 + seed() % 1000000;
+    dcc.nextToken = 1 + seed() % 1000000;
   }
-  return std::to_string(context.dcc.nextToken++);
+  return std::to_string(dcc.nextToken++);
 }
 
 void SetPhase(CoreContext& context, DccEntry& entry, DccPhase phase) {
@@ -150,7 +158,7 @@ void SetPhase(CoreContext& context, DccEntry& entry, DccPhase phase) {
   entry.since = context.clock.Now();
   if (phase == DccPhase::Running) entry.runningSince = entry.since;
   // A transfer the user has started shows in the transfers window.
-  ShowDccRow(context, entry, phase != DccPhase::Running);
+  ShowDccRow(context.desktop, context.clock.Now(), entry, phase != DccPhase::Running);
 }
 
 void FailDcc(CoreContext& context, DccEntry& entry, std::string_view why) {
@@ -168,7 +176,7 @@ void EndDcc(CoreContext& context, DccEntry& entry, DccPhase phase, std::string_v
   entry.receiver.reset();
   entry.reader.reset();
   entry.writer.reset();
-  ShowDccRow(context, entry, false);
+  ShowDccRow(context.desktop, context.clock.Now(), entry, false);
   if (!why.empty()) SayAboutDcc(context, entry, DccTitle(entry) + ": " + std::string(why));
 }
 
@@ -176,27 +184,6 @@ void SayAboutDcc(CoreContext& context, const DccEntry& entry, std::string_view t
   ConversationView* chat =
       entry.kind == DccKind::Chat ? DccChatWindow(context, entry.nick, false) : nullptr;
   ShowLine(chat ? chat : context.windows.ServerWindow(), "[CLIENT] " + std::string(text));
-}
-
-ConversationView* DccChatWindow(CoreContext& context, std::string_view nick, bool open) {
-  const std::string name = std::string(1, kDccChatMark) + std::string(nick);
-  if (const std::optional<int> k = context.windows.FindEntryByName(name, 2)) {
-    return context.windows.Entry(*k).window;
-  }
-  if (!open) return nullptr;
-  context.PendingWindowText = Cut(name, kMaxPendingWindowText);
-  return OpenConversationWindow(context);
-}
-
-void SayInChatWindow(CoreContext& context, std::string_view nick, std::string_view text) {
-  ShowLine(DccChatWindow(context, nick, false), text);
-}
-
-std::string DownloadFolder(const CoreContext& context) {
-  const std::string& folder = context.options.downloadFolder;
-  if (folder.empty()) return context.DataFile(DefaultOptions().downloadFolder);
-  if (folder.front() == '/') return folder;
-  return context.DataFile(folder);
 }
 
 }  // namespace zelko

@@ -1,7 +1,10 @@
 // Every tick: listeners and connects move on, chats carry lines, transfers
 // move bytes, each within its share of the tick.
-#include "core/dcc/dcc.h"
-#include "core/dcc/internal.h"
+#include "core/dcc/tick.h"
+
+#include "core/dcc/chat.h"
+#include "core/dcc/common.h"
+#include "core/dcc/listing.h"
 #include "core/dcc/text.h"
 #include "core/windows.h"
 #include "protocol/text.h"
@@ -115,22 +118,23 @@ std::string Ending(const DccEntry& entry, TransferStatus status) {
 
 // A running transfer that moved nothing for dcc_stall_seconds: the peer
 // stopped sending, reading or acknowledging, and would hold it for ever.
-bool Stalled(const CoreContext& context, const DccEntry& entry) {
-  const std::int64_t stall = context.options.dccStallSeconds;
-  return stall > 0 && context.clock.Now() - entry.MovedAt() >= std::chrono::seconds(stall);
+bool Stalled(const DccEntry& entry, std::int64_t stallSeconds, Clock::TimePoint now) {
+  return stallSeconds > 0 && now - entry.MovedAt() >= std::chrono::seconds(stallSeconds);
 }
 
-std::string StallEnding(const CoreContext& context, const DccEntry& entry) {
-  return entry.nick + " stalled: nothing moved for " +
-         std::to_string(context.options.dccStallSeconds) + " seconds at " + Progress(entry) +
-         KeptPart(entry);
+std::string StallEnding(const DccEntry& entry, std::int64_t stallSeconds) {
+  return entry.nick + " stalled: nothing moved for " + std::to_string(stallSeconds) +
+         " seconds at " + Progress(entry) + KeptPart(entry);
 }
 
 void RunTransfer(CoreContext& context, DccEntry& entry, Clock::TimePoint deadline) {
   const TransferStatus status = entry.sender ? entry.sender->Pump(context.clock, deadline)
                                              : entry.receiver->Pump(context.clock, deadline);
   if (status == TransferStatus::Running) {
-    if (Stalled(context, entry)) FailDcc(context, entry, StallEnding(context, entry));
+    const std::int64_t stall = context.options.dccStallSeconds;
+    if (Stalled(entry, stall, context.clock.Now())) {
+      FailDcc(context, entry, StallEnding(entry, stall));
+    }
     return;
   }
   if (status != TransferStatus::Done) {
@@ -177,7 +181,7 @@ void DccTick(CoreContext& context) {
       default: break;
     }
   }
-  RefreshDccRows(context);
+  RefreshDccRows(context.dcc, context.desktop, context.clock.Now());
 }
 
 }  // namespace zelko

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/dcc/dcc.h"
+#include "core/dcc/listing.h"
 #include "core/dcc/text.h"
 #include "core/receive_loop.h"
 #include "core/records/script_text.h"

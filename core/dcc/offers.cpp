@@ -1,16 +1,20 @@
 // What a peer's DCC requests do: new offers, answers to this side's passive
-// offers, and the resume handshake.
-#include "core/dcc/dcc.h"
-#include "core/dcc/internal.h"
+// offers, and the resume handshake; and the question box about an offer: one
+// at a time, offers that arrive while it is open wait as their lines,
+// answerable with /dcc get and /dcc chat.
+#include "core/dcc/offers.h"
+
+#include "core/dcc/chat.h"
+#include "core/dcc/common.h"
+#include "core/dcc/get.h"
 #include "core/dcc/text.h"
+#include "core/windows.h"
 #include "protocol/dcc_offer.h"
 #include "protocol/text.h"
 
 namespace zelko {
 
 namespace {
-
-constexpr std::string_view kDash = " \xe2\x80\x94 ";
 
 std::string Where(const DccRequest& r) {
   return r.Passive() ? "passive" : FormatEndpoint(r.address, r.port);
@@ -20,7 +24,7 @@ std::string Where(const DccRequest& r) {
 bool AnswersPassiveOffer(CoreContext& context, DccKind kind, std::string_view nick,
                          const DccRequest& r) {
   if (r.port == 0 || r.token.empty()) return false;
-  DccEntry* entry = FindOpenDcc(context, kind, nick);
+  DccEntry* entry = FindOpenDcc(context.dcc, kind, nick);
   if (!entry || entry->phase != DccPhase::Waiting || !entry->passive || entry->token != r.token) {
     return false;
   }
@@ -38,13 +42,13 @@ bool AnswersPassiveOffer(CoreContext& context, DccKind kind, std::string_view ni
 
 // A new offer from the nick: it replaces one the user has not answered yet.
 DccEntry* AddOffer(CoreContext& context, DccKind kind, std::string_view nick, const DccRequest& r) {
-  DccEntry* old = FindOpenDcc(context, kind, nick, kind == DccKind::Get ? r.fileName : "");
+  DccEntry* old = FindOpenDcc(context.dcc, kind, nick, kind == DccKind::Get ? r.fileName : "");
   if (old && old->phase == DccPhase::Offered) FailDcc(context, *old, "");
-  if (OpenDccCount(context) >= kMaxDccOpen) {
+  if (OpenDccCount(context.dcc) >= kMaxDccOpen) {
     SayDcc(context, "DCC offer from " + std::string(nick) + " refused: too many DCC connections");
     return nullptr;
   }
-  DccEntry& entry = AddDcc(context, kind, nick);
+  DccEntry& entry = AddDcc(context.dcc, kind, nick, context.clock.Now());
   entry.phase = DccPhase::Offered;
   entry.fileName = r.fileName;
   entry.address = r.address;
@@ -61,7 +65,7 @@ void ReceiveChat(CoreContext& context, std::string_view nick, const DccRequest& 
   DccEntry* entry = AddOffer(context, DccKind::Chat, nick, r);
   if (!entry) return;
   SayDcc(context, "DCC Chat offered by " + std::string(nick) + " (" + Where(r) + ")" +
-                      std::string(kDash) + "/dcc chat " + std::string(nick) + " to accept");
+                      std::string(kDccDash) + "/dcc chat " + std::string(nick) + " to accept");
   AskAboutDccOffer(context, entry->id);
 }
 
@@ -72,14 +76,14 @@ void ReceiveSend(CoreContext& context, std::string_view nick, const DccRequest& 
   if (!entry) return;
   SayDcc(context, "DCC Send of " + DccShownName(*entry) + " (" + FormatSize(r.size) +
                       ") offered by " + std::string(nick) + " (" + Where(r) + ")" +
-                      std::string(kDash) + "/dcc get " + std::string(nick) + " to accept");
+                      std::string(kDccDash) + "/dcc get " + std::string(nick) + " to accept");
   AskAboutDccOffer(context, entry->id);
 }
 
 // The entry a RESUME or ACCEPT is about: by its port, or by the passive token.
-DccEntry* MatchResume(CoreContext& context, DccKind kind, DccPhase phase, std::string_view nick,
+DccEntry* MatchResume(DccState& dcc, DccKind kind, DccPhase phase, std::string_view nick,
                       const DccRequest& r) {
-  for (auto& e : context.dcc.entries) {
+  for (auto& e : dcc.entries) {
     if (e->kind != kind || e->phase != phase || !EqualsIgnoreCase(e->nick, nick)) continue;
     const bool byPort = r.port != 0 && !e->passive && e->port == r.port;
     const bool byToken = !r.token.empty() && e->passive && e->token == r.token;
@@ -90,7 +94,7 @@ DccEntry* MatchResume(CoreContext& context, DccKind kind, DccPhase phase, std::s
 
 // DCC RESUME NAME PORT POSITION [TOKEN]: the receiver has part of the file.
 void ReceiveResume(CoreContext& context, std::string_view nick, const DccRequest& r) {
-  DccEntry* entry = MatchResume(context, DccKind::Send, DccPhase::Waiting, nick, r);
+  DccEntry* entry = MatchResume(context.dcc, DccKind::Send, DccPhase::Waiting, nick, r);
   if (!entry) {
     SayDcc(context, "DCC Resume from " + std::string(nick) + " matches no offer");
     return;
@@ -107,7 +111,7 @@ void ReceiveResume(CoreContext& context, std::string_view nick, const DccRequest
 
 // DCC ACCEPT NAME PORT POSITION [TOKEN]: the sender goes on from there.
 void ReceiveAccept(CoreContext& context, std::string_view nick, const DccRequest& r) {
-  DccEntry* entry = MatchResume(context, DccKind::Get, DccPhase::Resuming, nick, r);
+  DccEntry* entry = MatchResume(context.dcc, DccKind::Get, DccPhase::Resuming, nick, r);
   if (!entry) {
     SayDcc(context, "DCC Accept from " + std::string(nick) + " matches no request");
     return;
@@ -128,6 +132,15 @@ void ReceiveAccept(CoreContext& context, std::string_view nick, const DccRequest
   }
 }
 
+// What the question box asks about the offer.
+std::string Question(const DccEntry& entry) {
+  if (entry.kind == DccKind::Chat) {
+    return entry.nick + " offers a DCC Chat. Accept?";
+  }
+  return entry.nick + " offers " + DccShownName(entry) + " (" + FormatSize(entry.size) +
+         "). Accept?";
+}
+
 }  // namespace
 
 void HandleDccRequest(CoreContext& context, std::string_view nick, std::string_view request) {
@@ -145,6 +158,31 @@ void HandleDccRequest(CoreContext& context, std::string_view nick, std::string_v
     case DccVerb::Resume: ReceiveResume(context, nick, r); break;
     case DccVerb::Accept: ReceiveAccept(context, nick, r); break;
   }
+}
+
+std::string AcceptDccOffer(CoreContext& context, DccEntry& entry) {
+  return entry.kind == DccKind::Chat ? AcceptDccChat(context, entry)
+                                     : AcceptDccGet(context, entry, DccGetMode::AskIfExists);
+}
+
+void AskAboutDccOffer(CoreContext& context, int id) {
+  if (context.dcc.asking) return;
+  const DccEntry* entry = FindDcc(context.dcc, id);
+  if (!entry) return;
+  // The box runs its own event loop: ticks go on, and this entry may end or
+  // more offers arrive meanwhile. It is looked up afresh afterwards.
+  context.dcc.asking = true;
+  const DccKind titled = entry->kind == DccKind::Chat ? DccKind::Chat : DccKind::Send;
+  const bool accepted =
+      context.desktop.Ask(Question(*entry), DccKindName(titled), "&Accept", "&Decline");
+  context.dcc.asking = false;
+  DccEntry* offer = FindDcc(context.dcc, id);
+  if (!offer || offer->phase != DccPhase::Offered) return;
+  if (!accepted) {
+    FailDcc(context, *offer, "declined");
+    return;
+  }
+  ShowLine(context.windows.ServerWindow(), AcceptDccOffer(context, *offer));
 }
 
 }  // namespace zelko

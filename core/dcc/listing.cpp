@@ -1,8 +1,8 @@
-// The transfers window's rows: one per file transfer, made when the user
-// starts one, refreshed a few times a second while it runs, and once more at
-// its end.
-#include "core/dcc/dcc.h"
-#include "core/dcc/internal.h"
+// What DCC lists: a /dcc list line for every entry, and the transfers
+// window's rows, one per file transfer, made when the user starts one,
+// refreshed a few times a second while it runs, and once more at its end.
+#include "core/dcc/listing.h"
+
 #include "core/dcc/text.h"
 
 namespace zelko {
@@ -43,20 +43,26 @@ DccTransferRow Row(const DccEntry& entry, Clock::TimePoint now) {
 
 }  // namespace
 
-void ShowDccRow(CoreContext& context, const DccEntry& entry, bool open) {
-  if (entry.kind == DccKind::Chat) return;
-  if (DccTransfersView* view = context.desktop.TransfersWindow(open)) {
-    view->ShowTransfer(Row(entry, context.clock.Now()));
+std::vector<std::string> ListDcc(const CoreContext& context) {
+  std::vector<std::string> lines;
+  for (const auto& entry : context.dcc.entries) {
+    lines.push_back(DccListLine(*entry, context.clock.Now()));
   }
+  if (lines.empty()) lines.push_back("[CLIENT] No DCC chats or transfers");
+  return lines;
 }
 
-void RefreshDccRows(CoreContext& context) {
-  const Clock::TimePoint now = context.clock.Now();
-  if (now - context.dcc.lastRows < kRowPeriod) return;
-  context.dcc.lastRows = now;
-  for (const auto& entry : context.dcc.entries) {
+void ShowDccRow(Desktop& desktop, Clock::TimePoint now, const DccEntry& entry, bool open) {
+  if (entry.kind == DccKind::Chat) return;
+  if (DccTransfersView* view = desktop.TransfersWindow(open)) view->ShowTransfer(Row(entry, now));
+}
+
+void RefreshDccRows(DccState& dcc, Desktop& desktop, Clock::TimePoint now) {
+  if (now - dcc.lastRows < kRowPeriod) return;
+  dcc.lastRows = now;
+  for (const auto& entry : dcc.entries) {
     if (entry->phase == DccPhase::Running && entry->kind != DccKind::Chat) {
-      ShowDccRow(context, *entry, false);
+      ShowDccRow(desktop, now, *entry, false);
     }
   }
 }
