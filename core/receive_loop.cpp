@@ -11,6 +11,7 @@
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
+#include "protocol/line_table.h"
 #include "protocol/name_reader.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
@@ -287,28 +288,64 @@ bool Ended(ReadStatus status) {
   return status == ReadStatus::Closed || status == ReadStatus::Failed;
 }
 
-// What the client learns from a line beside its interpretation: the
-// server is alive (the keep-alive), its features (005), the end of
-// registration (the logs' network is then settled), channel keys (324,
-// MODE), a ban (ERROR). False for a line that is not to be routed: the
-// answer to a keep-alive PING of ours.
+// The observations of the line table's rows (protocol/line_table.cpp):
+// what the client learns from a line beside its interpretation. False for a
+// line that is not to be routed.
+
+// :srv PONG srv :zelko-keepalive-1   (the answer to the keep-alive's own PING)
+bool ObserveOwnPong(CoreContext&, const IrcLine& line) {
+  return !KeepAlive::IsOwnToken(line.LastParam());
+}
+
+// ERROR :Closing Link: bob (K-lined)
+bool ObserveError(CoreContext& context, const IrcLine& line) {
+  if (SaysBanned(line.LastParam())) context.reconnect.banned = true;
+  return true;
+}
+
+// :srv 005 me CHANTYPES=# PREFIX=(ov)@+ CASEMAPPING=rfc1459 :are supported by this server
+bool ObserveFeatures(CoreContext& context, const IrcLine& line) {
+  ReadServerFeatures(line, context.features);
+  context.log.FeaturesChanged(context.features);
+  return true;
+}
+
+// :srv 376 me :End of MOTD command   /   :srv 422 me :MOTD File is missing
+bool ObserveEndOfMotd(CoreContext& context, const IrcLine&) {
+  context.log.Settle();
+  return true;
+}
+
+// :srv 324 me #chan +k secret   /   :op!o@h MODE #chan +k secret
+bool ObserveChannelKeys(CoreContext& context, const IrcLine& line) {
+  context.channelKeys.Received(line, context.features);
+  return true;
+}
+
+struct Observer {
+  Observation observation;
+  bool (*observe)(CoreContext&, const IrcLine&);
+};
+
+constexpr std::array<Observer, 5> kObservers = {{
+    {Observation::OwnPong, ObserveOwnPong},
+    {Observation::Error, ObserveError},
+    {Observation::Features, ObserveFeatures},
+    {Observation::EndOfMotd, ObserveEndOfMotd},
+    {Observation::ChannelKeys, ObserveChannelKeys},
+}};
+
+// Every line tells the keep-alive the server is alive; a line whose row
+// names an observation is parsed for it (the others never are).
 bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
   context.reconnect.keepAlive.Heard();
-  const std::string_view command = CommandWord(line.Chunk(1));
-  if (EqualsIgnoreCase(command, "PONG")) {
-    return !KeepAlive::IsOwnToken(ParseIrcLine(line.Line()).LastParam());
-  }
-  if (EqualsIgnoreCase(command, "ERROR")) {
-    if (SaysBanned(ParseIrcLine(line.Line()).LastParam())) context.reconnect.banned = true;
-  } else if (command == "005") {
-    const std::string whole = line.Line();
-    ReadServerFeatures(ParseIrcLine(whole), context.features);
-    context.log.FeaturesChanged(context.features);
-  } else if (command == "376" || command == "422") {
-    context.log.Settle();
-  } else if (command == "324" || EqualsIgnoreCase(command, "MODE")) {
-    const std::string whole = line.Line();
-    context.channelKeys.Received(ParseIrcLine(whole), context.features);
+  const LineRow* row = FindLineRow(CommandWord(line.Chunk(1)));
+  if (!row || row->observe == Observation::None) return true;
+  const std::string whole = line.Line();
+  const IrcLine parsed = ParseIrcLine(whole);
+  if (!WithParams(row, parsed)) return true;
+  for (const Observer& observer : kObservers) {
+    if (observer.observation == row->observe) return observer.observe(context, parsed);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "core/received_line.h"
 #include "core/session.h"
 #include "core/windows.h"
+#include "protocol/line_table.h"
 #include "protocol/parsed_line.h"
 #include "protocol/text.h"
 
@@ -33,11 +34,11 @@ std::optional<SaslMechanismName> SaslOf(CoreContext& context) {
   return SaslMechanismName::Plain;
 }
 
-// After the welcome only these are registration's.
+// After the welcome only the rows registration always reads are its own.
+// The table decides before the line is parsed: most lines are not.
 bool MayBeRegistrations(std::string_view command) {
-  if (command.size() == 3 && command[0] == '9' && command[1] == '0') return true;
-  return EqualsIgnoreCase(command, "CAP") || EqualsIgnoreCase(command, "AUTHENTICATE") ||
-         EqualsIgnoreCase(command, "TAGMSG") || command == "421";
+  const LineRow* row = FindLineRow(command);
+  return row && Registers(*row, true);
 }
 
 void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
