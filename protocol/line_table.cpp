@@ -93,15 +93,12 @@ constexpr LineRow kRows[] = {
 
 constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Ordered as if both were in capitals.
-constexpr int CompareCaseless(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char x = Upper(a[i]);
-    const char y = Upper(b[i]);
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+constexpr bool SameCaseless(std::string_view a, std::string_view row) {
+  if (a.size() != row.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != row[i]) return false;
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return true;
 }
 
 constexpr bool InCapitals(std::string_view name) {
@@ -111,56 +108,57 @@ constexpr bool InCapitals(std::string_view name) {
   return !name.empty();
 }
 
-// A row does something, and its name is in capitals.
+// A row does something, its name is in capitals and no other row has it.
 constexpr bool RowsAreSound() {
-  for (const LineRow& row : kRows) {
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    const LineRow& row = kRows[i];
     if (!InCapitals(row.command)) return false;
     if (row.observe == O::None && row.registration == R::None && !row.interpret) return false;
-  }
-  return true;
-}
-static_assert(RowsAreSound(), "every row names a step, its command in capitals");
-
-// The rows in search order, sorted once by the compiler.
-constexpr auto SortedRows() {
-  std::array<LineRow, std::size(kRows)> rows{};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::size_t at = i;
-    while (at > 0 && CompareCaseless(kRows[i].command, rows[at - 1].command) < 0) {
-      rows[at] = rows[at - 1];
-      --at;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (kRows[j].command == row.command) return false;
     }
-    rows[at] = kRows[i];
-  }
-  return rows;
-}
-
-constexpr auto kSorted = SortedRows();
-
-constexpr bool NamesAreUnique() {
-  for (std::size_t i = 1; i < kSorted.size(); ++i) {
-    if (CompareCaseless(kSorted[i - 1].command, kSorted[i].command) == 0) return false;
   }
   return true;
 }
-static_assert(NamesAreUnique(), "a command has one row");
+static_assert(RowsAreSound(), "every row names a step, its command in capitals, once");
+
+// The rows are found by a hash of the name's length and its first, middle
+// and last byte, ignoring case (bit 5 of a letter), in a table the compiler
+// fills: a lookup reads four bytes and compares one name, or a few.
+constexpr std::size_t kSlots = 256;  // a power of two, well above the rows
+static_assert(std::size(kRows) < kSlots / 2);
+
+constexpr std::size_t Folded(char c) { return static_cast<unsigned char>(c) & 0xDFu; }
+
+constexpr std::size_t Hash(std::string_view name) {
+  if (name.empty()) return 0;
+  const std::size_t h = name.size() * 131 + Folded(name.front()) * 961 +
+                        Folded(name[name.size() / 2]) * 31 + Folded(name.back());
+  return h & (kSlots - 1);
+}
+
+// Each slot holds a row's index + 1, or 0 when empty.
+constexpr auto Slots() {
+  std::array<std::uint8_t, kSlots> slots{};
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    std::size_t at = Hash(kRows[i].command);
+    while (slots[at] != 0) at = (at + 1) & (kSlots - 1);
+    slots[at] = static_cast<std::uint8_t>(i + 1);
+  }
+  return slots;
+}
+
+constexpr auto kSlotsOfRows = Slots();
 
 }  // namespace
 
 const LineRow* FindLineRow(std::string_view command) {
-  std::size_t low = 0;
-  std::size_t high = kSorted.size();
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    const int order = CompareCaseless(kSorted[mid].command, command);
-    if (order == 0) return &kSorted[mid];
-    if (order < 0) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
+  for (std::size_t at = Hash(command);; at = (at + 1) & (kSlots - 1)) {
+    const std::uint8_t slot = kSlotsOfRows[at];
+    if (slot == 0) return nullptr;
+    const LineRow& row = kRows[slot - 1];
+    if (command == row.command || SameCaseless(command, row.command)) return &row;
   }
-  return nullptr;
 }
 
 const LineRow* WithParams(const LineRow* row, const IrcLine& line) {

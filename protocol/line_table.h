@@ -62,7 +62,7 @@ struct LineRow {
 };
 
 // The row of `command`, compared ignoring ASCII case; nullptr when none.
-// No allocation: a binary search over the sorted table.
+// No allocation: one hash of the word into a table the compiler filled.
 const LineRow* FindLineRow(std::string_view command);
 
 // `row` when `line` has at least the row's parameters, else nullptr: the one
