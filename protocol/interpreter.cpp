@@ -21,18 +21,12 @@ void DefaultDisplay(Interpretation& it) {
   }
 }
 
-// The row's interpretation, for the command as servers spell it.
-Handler InterpretationOf(const Interpretation& it) {
-  const LineRow* row = RowToRun(it.p.command, it.p.irc);
-  return row && row->command == it.p.command ? row->interpret : nullptr;
-}
-
 }  // namespace
 
 ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv& env) {
   Interpretation it(input, env);
   DefaultDisplay(it);
-  if (const Handler handle = InterpretationOf(it)) handle(it);
+  if (const LineRow* row = InterpretedRow(it.p.command, it.p.irc)) row->interpret(it);
   if (!it.stopped) {
     // Shown is the working text (cut where it was built; messages, notices, topics and
     // reasons stay whole), or the whole line as received when no entry built

@@ -14,8 +14,9 @@ using R = RegistrationStep;
 using O = Observation;
 
 // Every command and numeric the client reads, the named commands first, then
-// the numerics by number. A row names each step of the line; a new numeric is
-// one row here and its handler (the wire form in the comment above it).
+// the numerics by number. A row names each step of the line and the routes
+// its interpretation may choose; a new numeric is one row here and its
+// handler (the wire form in the comment above it).
 constexpr LineRow kRows[] = {
     // Registration's own, wherever they come.
     {.command = "CAP", .registration = R::Cap},
@@ -26,24 +27,26 @@ constexpr LineRow kRows[] = {
     {.command = "ERROR", .observe = O::Error},
     // Shown, and routed to windows.
     {.command = "CHANNEL", .interpret = HandleChannel},
-    {.command = "JOIN", .interpret = HandleJoin},
+    {.command = "JOIN", .interpret = HandleJoin, .routes = {RouteOwnJoin, RouteConversation}},
     {.command = "INVITE", .interpret = HandleInvite},
-    {.command = "KICK", .interpret = HandleKick},
-    {.command = "KILL", .minParams = 1, .interpret = HandleKill},
-    {.command = "MODE", .observe = O::ChannelKeys, .interpret = HandleMode},
+    {.command = "KICK", .interpret = HandleKick, .routes = {RouteOwnLeave, RouteConversation}},
+    {.command = "KILL", .minParams = 1, .interpret = HandleKill, .routes = {RouteKilled}},
+    {.command = "MODE", .observe = O::ChannelKeys, .interpret = HandleMode,
+     .routes = {RouteConversation}},
     {.command = "MSG", .interpret = HandleMsg},
-    {.command = "NICK", .interpret = HandleNick},
+    {.command = "NICK", .interpret = HandleNick, .routes = {RouteNickChange}},
     {.command = "NOTICE", .interpret = HandleNotice},
-    {.command = "PART", .interpret = HandlePart},
+    {.command = "PART", .interpret = HandlePart, .routes = {RouteOwnLeave, RouteConversation}},
     {.command = "PING", .interpret = HandlePing},
-    {.command = "PRIVMSG", .interpret = HandlePrivmsg},
-    {.command = "QUIT", .interpret = HandleQuit},
-    {.command = "TOPIC", .interpret = HandleTopic},
+    {.command = "PRIVMSG", .interpret = HandlePrivmsg,
+     .routes = {RouteConversation, RouteDccRequest}},
+    {.command = "QUIT", .interpret = HandleQuit, .routes = {RouteQuit}},
+    {.command = "TOPIC", .interpret = HandleTopic, .routes = {RouteTopic}},
     {.command = "WALLOPS", .interpret = HandleWallops},
     {.command = "WALL", .interpret = HandleWall},
     // The numerics.
     {.command = "001", .registration = R::Welcome, .phase = Phase::BeforeWelcome,
-     .interpret = HandleWelcome},
+     .interpret = HandleWelcome, .routes = {RouteNickChange}},
     {.command = "004", .interpret = HandleSilent},
     {.command = "005", .observe = O::Features},
     {.command = "221", .interpret = HandleUserMode},
@@ -57,12 +60,13 @@ constexpr LineRow kRows[] = {
     {.command = "318", .interpret = HandleSilent},
     {.command = "319", .interpret = HandleWhoisChannels},
     {.command = "321", .interpret = HandleSilent},
-    {.command = "322", .interpret = HandleListEntry},
+    {.command = "322", .interpret = HandleListEntry, .routes = {RouteListFirst, RouteListMore}},
     {.command = "323", .interpret = HandleEndOfList},
-    {.command = "324", .observe = O::ChannelKeys, .interpret = HandleChannelMode},
-    {.command = "332", .interpret = HandleTopicReply},
+    {.command = "324", .observe = O::ChannelKeys, .interpret = HandleChannelMode,
+     .routes = {RouteConversation}},
+    {.command = "332", .interpret = HandleTopicReply, .routes = {RouteTopic}},
     {.command = "352", .interpret = HandleWhoReply},
-    {.command = "353", .interpret = HandleNamesReply},
+    {.command = "353", .interpret = HandleNamesReply, .routes = {RouteNames, RouteNamesMore}},
     {.command = "364", .interpret = HandleLinks},
     {.command = "365", .interpret = HandleSilent},
     {.command = "366", .interpret = HandleEndOfNames},

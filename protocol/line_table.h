@@ -13,9 +13,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "protocol/irc_line.h"
+#include "protocol/server_line.h"
 
 namespace zelko {
 
@@ -49,6 +51,25 @@ enum class RegistrationStep : std::uint8_t {
 // When the registration step runs.
 enum class Phase : std::uint8_t { Always, BeforeWelcome };
 
+// The routes an interpretation may choose from what the line says (an own
+// JOIN opens a window, anyone else's goes to the channel); RouteServer, the
+// server window, is always one. Each route is a row of kRoutes
+// (core/receive_loop.cpp).
+class RouteSet {
+ public:
+  constexpr RouteSet() = default;
+  constexpr RouteSet(std::initializer_list<RouteCode> codes) {
+    for (RouteCode code : codes) bits_ |= Bit(code);
+  }
+  constexpr bool Has(RouteCode code) const { return code == RouteServer || (bits_ & Bit(code)) != 0; }
+
+ private:
+  static constexpr std::uint32_t Bit(RouteCode code) {
+    return std::uint32_t{1} << static_cast<unsigned>(code);
+  }
+  std::uint32_t bits_ = 0;
+};
+
 struct LineRow {
   std::string_view command;  // in capitals; found in any case
   // Fewer parameters than this: no step of the row runs and the line goes on
@@ -59,6 +80,7 @@ struct LineRow {
   Phase phase = Phase::Always;
   // Runs only for the command spelt as in the row (servers send capitals).
   Handler interpret = nullptr;
+  RouteSet routes{};
 };
 
 // The row of `command`, compared ignoring ASCII case; nullptr when none.
@@ -72,6 +94,13 @@ const LineRow* WithParams(const LineRow* row, const IrcLine& line);
 // The row whose steps are to run for a parsed line.
 inline const LineRow* RowToRun(std::string_view command, const IrcLine& line) {
   return WithParams(FindLineRow(command), line);
+}
+
+// The row whose interpretation runs for a line: the command spelt as the
+// row spells it, and the parameters the row asks for.
+inline const LineRow* InterpretedRow(std::string_view command, const IrcLine& line) {
+  const LineRow* row = RowToRun(command, line);
+  return row && row->interpret && row->command == command ? row : nullptr;
 }
 
 // The registration step runs for this row now.

@@ -63,5 +63,45 @@ TEST(LineTableTest, TheRegistrationStepRunsInItsPhase) {
   EXPECT_TRUE(registration.Handle(ParseIrcLine(":srv TAGMSG #a"), sender, {}).consumed);
 }
 
+// Each route a handler chooses is one its row names: the row is where a
+// reader finds where the line can go.
+TEST(LineTableTest, EveryRouteAHandlerChoosesIsNamedInItsRow) {
+  struct Case {
+    const char* line;
+    RouteCode route;
+  };
+  const Case cases[] = {
+      {":me!m@h JOIN :#a", RouteOwnJoin},
+      {":bob!b@h JOIN :#a", RouteConversation},
+      {":op!o@h KICK #a me :out", RouteOwnLeave},
+      {":op!o@h KICK #a bob :out", RouteConversation},
+      {":op!o@h KILL me :bye", RouteKilled},
+      {":op!o@h MODE #a +o bob", RouteConversation},
+      {":bob!b@h NICK :robert", RouteNickChange},
+      {":me!m@h PART #a", RouteOwnLeave},
+      {":bob!b@h PART #a", RouteConversation},
+      {":bob!b@h PRIVMSG #a :hi", RouteConversation},
+      {":bob!b@h PRIVMSG me :\x01" "DCC SEND a.txt 2130706433 5000 12\x01", RouteDccRequest},
+      {":bob!b@h QUIT :gone", RouteQuit},
+      {":bob!b@h TOPIC #a :new", RouteTopic},
+      {":srv 001 me :Welcome", RouteNickChange},
+      {":srv 322 me #a 5 :topic", RouteListFirst},
+      {":srv 322 me #b 5 :topic", RouteListMore},
+      {":srv 324 me #a +tn", RouteConversation},
+      {":srv 332 me #a :topic", RouteTopic},
+      {":srv 353 me = #a :@op bob", RouteNames},
+      {":srv 353 me = #a :ann", RouteNamesMore},
+  };
+  InterpreterHarness h;
+  for (const Case& c : cases) {
+    const ServerLineResult result = h.Run(c.line);
+    EXPECT_EQ(result.code, c.route) << c.line;
+    const IrcLine irc = ParseIrcLine(c.line);
+    const LineRow* row = InterpretedRow(irc.command, irc);
+    ASSERT_NE(row, nullptr) << c.line;
+    EXPECT_TRUE(row->routes.Has(result.code)) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace zelko
