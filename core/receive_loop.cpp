@@ -292,7 +292,7 @@ bool Ended(ReadStatus status) {
 // what the client learns from a line beside its interpretation. False for a
 // line that is not to be routed.
 
-// :srv PONG srv :zelko-keepalive-1   (the answer to the keep-alive's own PING)
+// :srv PONG srv :zelko-7   (the answer to the keep-alive's own PING)
 bool ObserveOwnPong(CoreContext&, const IrcLine& line) {
   return !KeepAlive::IsOwnToken(line.LastParam());
 }

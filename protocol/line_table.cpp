@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "protocol/command_handlers.h"
 #include "protocol/numeric_replies.h"
@@ -112,19 +113,18 @@ constexpr bool InCapitals(std::string_view name) {
   return !name.empty();
 }
 
-// A row does something, its name is in capitals and no other row has it.
-constexpr bool RowsAreSound() {
+// A row's name is in capitals and no other row has it (that each row names
+// a step is a test's: a function's address is no constant to every compiler).
+constexpr bool NamesAreSound() {
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    const LineRow& row = kRows[i];
-    if (!InCapitals(row.command)) return false;
-    if (row.observe == O::None && row.registration == R::None && !row.interpret) return false;
+    if (!InCapitals(kRows[i].command)) return false;
     for (std::size_t j = 0; j < i; ++j) {
-      if (kRows[j].command == row.command) return false;
+      if (kRows[j].command == kRows[i].command) return false;
     }
   }
   return true;
 }
-static_assert(RowsAreSound(), "every row names a step, its command in capitals, once");
+static_assert(NamesAreSound(), "every row's command in capitals, once");
 
 // The rows are found by a hash of the name's length and its first, middle
 // and last byte, ignoring case (bit 5 of a letter), in a table the compiler
@@ -164,6 +164,8 @@ const LineRow* FindLineRow(std::string_view command) {
     if (command == row.command || SameCaseless(command, row.command)) return &row;
   }
 }
+
+std::span<const LineRow> LineRows() { return kRows; }
 
 const LineRow* WithParams(const LineRow* row, const IrcLine& line) {
   return row && line.paramCount >= row->minParams ? row : nullptr;

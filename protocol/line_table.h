@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "protocol/irc_line.h"
@@ -86,6 +87,9 @@ struct LineRow {
 // The row of `command`, compared ignoring ASCII case; nullptr when none.
 // No allocation: one hash of the word into a table the compiler filled.
 const LineRow* FindLineRow(std::string_view command);
+
+// Every row, in the table's order.
+std::span<const LineRow> LineRows();
 
 // `row` when `line` has at least the row's parameters, else nullptr: the one
 // place where the count is checked.

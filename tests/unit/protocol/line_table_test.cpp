@@ -21,6 +21,19 @@ TEST(LineTableTest, ARowIsFoundInAnyCaseAndAnUnknownCommandHasNone) {
   EXPECT_EQ(FindLineRow("join")->command, "JOIN");
 }
 
+// Each row names a step, and is the one its name finds, in any case.
+TEST(LineTableTest, EveryRowNamesAStepAndIsFoundByItsName) {
+  for (const LineRow& row : LineRows()) {
+    EXPECT_TRUE(row.observe != Observation::None || row.registration != RegistrationStep::None ||
+                row.interpret != nullptr)
+        << row.command;
+    std::string lower(row.command);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    EXPECT_EQ(FindLineRow(row.command), &row) << row.command;
+    EXPECT_EQ(FindLineRow(lower), &row) << lower;
+  }
+}
+
 // The interpretation runs for the command as servers spell it; any other
 // spelling is shown as received.
 TEST(LineTableTest, OnlyTheCapitalSpellingIsInterpreted) {
