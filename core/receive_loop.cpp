@@ -337,9 +337,8 @@ constexpr std::array<Observer, 5> kObservers = {{
 
 // Every line tells the keep-alive the server is alive; a line whose row
 // names an observation is parsed for it (the others never are).
-bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
+bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line, const LineRow* row) {
   context.reconnect.keepAlive.Heard();
-  const LineRow* row = FindLineRow(CommandWord(line.Chunk(1)));
   if (!row || row->observe == Observation::None) return true;
   const std::string whole = line.Line();
   const IrcLine parsed = ParseIrcLine(whole);
@@ -365,11 +364,13 @@ void RouteWaitingLines(CoreContext& context) {
   do {
     if (!context.session.connected || !context.connection.NextLine(line)) return;
     if (line.Chunk(1).empty()) continue;
-    if (!ObserveServerLine(context, line)) continue;
+    // The line's row, found once for the steps of the core.
+    const LineRow* row = FindLineRow(CommandWord(line.Chunk(1)));
+    if (!ObserveServerLine(context, line, row)) continue;
     // The time the server gave the line goes with it to the windows, and
     // with it only.
     context.lineTime = line.tags.empty() ? std::nullopt : LineTime(line.tags);
-    if (!TakeRegistrationLine(context, line)) {
+    if (!TakeRegistrationLine(context, line, row)) {
       const bool welcomed = context.interpreter.Welcomed;
       const ServerLineResult result = InterpretServerLine(line, env);
       RouteServerLine(context, result);

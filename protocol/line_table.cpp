@@ -101,7 +101,7 @@ constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c
 constexpr bool SameCaseless(std::string_view a, std::string_view row) {
   if (a.size() != row.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != row[i]) return false;
+    if (a[i] != row[i] && Upper(a[i]) != row[i]) return false;  // capitals are the rule
   }
   return true;
 }
@@ -134,12 +134,15 @@ static_assert(std::size(kRows) < kSlots / 2);
 
 constexpr std::size_t Folded(char c) { return static_cast<unsigned char>(c) & 0xDFu; }
 
+// The four bytes in one word, spread over the slots by the golden ratio.
 constexpr std::size_t Hash(std::string_view name) {
   if (name.empty()) return 0;
-  const std::size_t h = name.size() * 131 + Folded(name.front()) * 961 +
-                        Folded(name[name.size() / 2]) * 31 + Folded(name.back());
-  return h & (kSlots - 1);
+  const std::uint32_t word = static_cast<std::uint32_t>(
+      (name.size() & 0xFFu) << 24 | Folded(name.front()) << 16 |
+      Folded(name[name.size() / 2]) << 8 | Folded(name.back()));
+  return static_cast<std::uint32_t>(word * 0x9E3779B1u) >> 24;
 }
+static_assert(kSlots == 256, "Hash gives eight bits");
 
 // Each slot holds a row's index + 1, or 0 when empty.
 constexpr auto Slots() {
@@ -161,7 +164,7 @@ const LineRow* FindLineRow(std::string_view command) {
     const std::uint8_t slot = kSlotsOfRows[at];
     if (slot == 0) return nullptr;
     const LineRow& row = kRows[slot - 1];
-    if (command == row.command || SameCaseless(command, row.command)) return &row;
+    if (SameCaseless(command, row.command)) return &row;
   }
 }
 

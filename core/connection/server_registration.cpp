@@ -35,11 +35,8 @@ std::optional<SaslMechanismName> SaslOf(CoreContext& context) {
 }
 
 // After the welcome only the rows registration always reads are its own.
-// The table decides before the line is parsed: most lines are not.
-bool MayBeRegistrations(std::string_view command) {
-  const LineRow* row = FindLineRow(command);
-  return row && Registers(*row, true);
-}
+// The row decides before the line is parsed: most lines are not.
+bool MayBeRegistrations(const LineRow* row) { return row && Registers(*row, true); }
 
 void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
   if (r.stsDuration && context.target.tls &&
@@ -94,9 +91,8 @@ void BeginRegistration(CoreContext& context) {
   context.registration.Begin(std::move(config), context.connection, context.clock.Now());
 }
 
-bool TakeRegistrationLine(CoreContext& context, const ReceiveBuffer& line) {
-  const std::string_view text = line.Chunk(1);
-  if (context.registration.Welcomed() && !MayBeRegistrations(CommandWord(text))) return false;
+bool TakeRegistrationLine(CoreContext& context, const ReceiveBuffer& line, const LineRow* row) {
+  if (context.registration.Welcomed() && !MayBeRegistrations(row)) return false;
   // Registration reads the whole line (a CAP list can be long).
   const std::string whole = line.Line();
   const IrcLine parsed = ParseIrcLine(whole);
