@@ -13,6 +13,7 @@
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
+#include "protocol/line_table.h"
 #include "protocol/name_reader.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
@@ -289,28 +290,63 @@ bool Ended(ReadStatus status) {
   return status == ReadStatus::Closed || status == ReadStatus::Failed;
 }
 
-// What the client learns from a line beside its interpretation: the
-// server is alive (the keep-alive), its features (005), the end of
-// registration (the logs' network is then settled), channel keys (324,
-// MODE), a ban (ERROR). False for a line that is not to be routed: the
-// answer to a keep-alive PING of ours.
-bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line) {
+// The observations of the line table's rows (protocol/line_table.cpp):
+// what the client learns from a line beside its interpretation. False for a
+// line that is not to be routed.
+
+// :srv PONG srv :zelko-7   (the answer to the keep-alive's own PING)
+bool ObserveOwnPong(CoreContext&, const IrcLine& line) {
+  return !KeepAlive::IsOwnToken(line.LastParam());
+}
+
+// ERROR :Closing Link: bob (K-lined)
+bool ObserveError(CoreContext& context, const IrcLine& line) {
+  if (SaysBanned(line.LastParam())) context.reconnect.banned = true;
+  return true;
+}
+
+// :srv 005 me CHANTYPES=# PREFIX=(ov)@+ CASEMAPPING=rfc1459 :are supported by this server
+bool ObserveFeatures(CoreContext& context, const IrcLine& line) {
+  ReadServerFeatures(line, context.features);
+  context.log.FeaturesChanged(context.features);
+  return true;
+}
+
+// :srv 376 me :End of MOTD command   /   :srv 422 me :MOTD File is missing
+bool ObserveEndOfMotd(CoreContext& context, const IrcLine&) {
+  context.log.Settle();
+  return true;
+}
+
+// :srv 324 me #chan +k secret   /   :op!o@h MODE #chan +k secret
+bool ObserveChannelKeys(CoreContext& context, const IrcLine& line) {
+  context.channelKeys.Received(line, context.features);
+  return true;
+}
+
+struct Observer {
+  Observation observation;
+  bool (*observe)(CoreContext&, const IrcLine&);
+};
+
+constexpr std::array<Observer, 5> kObservers = {{
+    {Observation::OwnPong, ObserveOwnPong},
+    {Observation::Error, ObserveError},
+    {Observation::Features, ObserveFeatures},
+    {Observation::EndOfMotd, ObserveEndOfMotd},
+    {Observation::ChannelKeys, ObserveChannelKeys},
+}};
+
+// Every line tells the keep-alive the server is alive; a line whose row
+// names an observation is parsed for it (the others never are).
+bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line, const LineRow* row) {
   context.reconnect.keepAlive.Heard();
-  const std::string_view command = CommandWord(line.Chunk(1));
-  if (EqualsIgnoreCase(command, "PONG")) {
-    return !KeepAlive::IsOwnToken(ParseIrcLine(line.Line()).LastParam());
-  }
-  if (EqualsIgnoreCase(command, "ERROR")) {
-    if (SaysBanned(ParseIrcLine(line.Line()).LastParam())) context.reconnect.banned = true;
-  } else if (command == "005") {
-    const std::string whole = line.Line();
-    ReadServerFeatures(ParseIrcLine(whole), context.features);
-    context.log.FeaturesChanged(context.features);
-  } else if (command == "376" || command == "422") {
-    context.log.Settle();
-  } else if (command == "324" || EqualsIgnoreCase(command, "MODE")) {
-    const std::string whole = line.Line();
-    context.channelKeys.Received(ParseIrcLine(whole), context.features);
+  if (!row || row->observe == Observation::None) return true;
+  const std::string whole = line.Line();
+  const IrcLine parsed = ParseIrcLine(whole);
+  if (!WithParams(row, parsed)) return true;
+  for (const Observer& observer : kObservers) {
+    if (observer.observation == row->observe) return observer.observe(context, parsed);
   }
   return true;
 }
@@ -330,11 +366,13 @@ void RouteWaitingLines(CoreContext& context) {
   do {
     if (!context.session.connected || !context.connection.NextLine(line)) return;
     if (line.Chunk(1).empty()) continue;
-    if (!ObserveServerLine(context, line)) continue;
+    // The line's row, found once for the steps of the core.
+    const LineRow* row = FindLineRow(CommandWord(line.Chunk(1)));
+    if (!ObserveServerLine(context, line, row)) continue;
     // The time the server gave the line goes with it to the windows, and
     // with it only.
     context.lineTime = line.tags.empty() ? std::nullopt : LineTime(line.tags);
-    if (!TakeRegistrationLine(context, line)) {
+    if (!TakeRegistrationLine(context, line, row)) {
       const bool welcomed = context.interpreter.Welcomed;
       const ServerLineResult result = InterpretServerLine(line, env);
       RouteServerLine(context, result);

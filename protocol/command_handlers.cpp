@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "protocol/ctcp.h"
-#include "protocol/interpretation.h"
+#include "protocol/command_handlers.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
 

@@ -1,5 +1,7 @@
 // The working state of one InterpretServerLine call, shared by the handlers
 // of the named commands, the numeric replies and CTCP. Internal to protocol/.
+// A handler reads the parsed line (p), builds the working text (shown) and
+// the result, or stops with exactly the text to show.
 #pragma once
 
 #include <string>
@@ -45,57 +47,5 @@ struct Interpretation {
   std::size_t ReplyRoom() const;
   bool IsOwn(std::string_view nick) const { return IsOwnNick(nick, env.ownNick); }
 };
-
-using Handler = void (*)(Interpretation&);
-
-struct DispatchEntry {
-  std::string_view name;
-  Handler handle;
-};
-
-// Named commands (command_handlers.cpp).
-void HandleChannel(Interpretation& it);
-void HandleJoin(Interpretation& it);
-void HandleInvite(Interpretation& it);
-void HandleKick(Interpretation& it);
-void HandleKill(Interpretation& it);
-void HandleMode(Interpretation& it);
-void HandleMsg(Interpretation& it);
-void HandleNick(Interpretation& it);
-void HandleNotice(Interpretation& it);
-void HandlePart(Interpretation& it);
-void HandlePing(Interpretation& it);
-void HandlePrivmsg(Interpretation& it);
-void HandleQuit(Interpretation& it);
-void HandleTopic(Interpretation& it);
-void HandleWallops(Interpretation& it);
-void HandleWall(Interpretation& it);
-
-// Numeric replies (numeric_replies.cpp), in their dispatch order.
-void HandleUserMode(Interpretation& it);        // 221
-void HandleAway(Interpretation& it);            // 301
-void HandleWhoisUser(Interpretation& it);       // 311
-void HandleWhowasUser(Interpretation& it);      // 314
-void HandleEndOfWhowas(Interpretation& it);     // 369
-void HandleWhoisServer(Interpretation& it);     // 312
-void HandleEndOfWho(Interpretation& it);        // 315
-void HandleWhoisChannels(Interpretation& it);   // 319
-void HandleWhoisIdle(Interpretation& it);       // 317
-void HandleEndOfList(Interpretation& it);       // 323
-void HandleSilent(Interpretation& it);          // 318, 004, 321, 365, 406
-void HandleEndOfNames(Interpretation& it);      // 366
-void HandleListEntry(Interpretation& it);       // 322
-void HandleChannelMode(Interpretation& it);     // 324
-void HandleTopicReply(Interpretation& it);      // 332
-void HandleWhoReply(Interpretation& it);        // 352
-void HandleNamesReply(Interpretation& it);      // 353
-void HandleLinks(Interpretation& it);           // 364
-void HandleWhoisOperator(Interpretation& it);   // 313
-void HandleWelcome(Interpretation& it);         // 001
-void HandleNickInUse(Interpretation& it);       // 433
-void HandleNoSuchServer(Interpretation& it);    // 402
-void HandleNoSuchChannel(Interpretation& it);   // 403
-void HandleNoSuchNick(Interpretation& it);      // 401
-void HandleNoTextToSend(Interpretation& it);    // 412
 
 }  // namespace zelko

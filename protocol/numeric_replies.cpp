@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/interpretation.h"
+#include "protocol/numeric_replies.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -78,7 +78,7 @@ void HandleEndOfList(Interpretation& it) {
   HandleSilent(it);
 }
 
-// 318 end of WHOIS, 004 server information, 321 list header, 365 end of
+// 004 server information, 318 end of WHOIS, 321 list header, 365 end of
 // LINKS, 406 no such nickname in WHOWAS: nothing is shown.
 void HandleSilent(Interpretation& it) {
   it.shown.clear();

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "protocol/capabilities.h"
+#include "protocol/line_table.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -74,33 +75,46 @@ void Registration::NickRequested(std::string_view nick) {
   if (!welcomed_) nicks_.Start(nick, config_.alternateNicks);
 }
 
+// The line table names the step of each of registration's lines
+// (protocol/line_table.cpp); a line it names no step for goes on.
 RegistrationResult Registration::Handle(const IrcLine& line, LineSender& sender, TimePoint now) {
   RegistrationResult r;
-  const std::string_view command = line.command;
-  const int code = NumericCode(command);
+  const LineRow* row = RowToRun(line.command, line);
+  if (!row || !Registers(*row, welcomed_)) return r;
   r.consumed = true;
-  if (EqualsIgnoreCase(command, "CAP")) {
-    HandleCap(line, sender, now, r);
-  } else if (EqualsIgnoreCase(command, "AUTHENTICATE")) {
-    HandleAuthenticate(line, sender, r);
-  } else if (code >= 900 && code <= 908) {
-    HandleSaslNumeric(code, line, sender, r);
-  } else if (EqualsIgnoreCase(command, "TAGMSG")) {
-    // Only tags (typing notices and the like): nothing to show.
-  } else if (code == 421 && EqualsIgnoreCase(line.Param(1), "CAP")) {
-    // A server without capabilities: NICK and USER register as they always did.
+  switch (row->registration) {
+    case RegistrationStep::Cap: HandleCap(line, sender, now, r); break;
+    case RegistrationStep::Authenticate: HandleAuthenticate(line, sender, r); break;
+    case RegistrationStep::SaslNumeric:
+      HandleSaslNumeric(NumericCode(line.command), line, sender, r);
+      break;
+    case RegistrationStep::Tags: break;  // typing notices and the like: nothing to show
+    case RegistrationStep::NoCapabilities: HandleNoCapabilities(line, r); break;
+    case RegistrationStep::Welcome: HandleWelcome(r); break;
+    case RegistrationStep::NickInUse: HandleNickInUse(line, sender, r); break;
+    case RegistrationStep::NickRefused: HandleNickRefused(line, r); break;
+    case RegistrationStep::PasswordRefused: HandlePasswordRefused(r); break;
+    case RegistrationStep::None: r.consumed = false; break;
+  }
+  return r;
+}
+
+// :srv 421 * CAP :Unknown command
+// A server without capabilities: NICK and USER register as they always did.
+void Registration::HandleNoCapabilities(const IrcLine& line, RegistrationResult& r) {
+  if (EqualsIgnoreCase(line.Param(1), "CAP")) {
     cap_ = Cap::Ended;
-  } else if (code == 1) {
-    welcomed_ = true;
-    cap_ = Cap::Ended;
-    if (SaslRunning()) sasl_ = Sasl::Finished;
-    r.consumed = false;
-  } else if (!welcomed_) {
-    HandleBeforeWelcome(line, sender, r);
   } else {
     r.consumed = false;
   }
-  return r;
+}
+
+// :srv 001 alice :Welcome to the network   (the interpreter shows it)
+void Registration::HandleWelcome(RegistrationResult& r) {
+  welcomed_ = true;
+  cap_ = Cap::Ended;
+  if (SaslRunning()) sasl_ = Sasl::Finished;
+  r.consumed = false;
 }
 
 // :srv CAP * LS * :a b=c     :srv CAP me ACK :a     :srv CAP me NEW :d     :srv CAP me DEL :d
@@ -319,33 +333,41 @@ void Registration::EndSasl(LineSender& sender) {
 }
 
 // :srv 433 * alice :Nickname is already in use
-void Registration::HandleBeforeWelcome(const IrcLine& line, LineSender& sender,
-                                       RegistrationResult& r) {
-  const int code = NumericCode(line.command);
+// :srv 437 * alice :Nick/channel is temporarily unavailable   (of a channel: not ours)
+void Registration::HandleNickInUse(const IrcLine& line, LineSender& sender,
+                                   RegistrationResult& r) {
+  const bool inUse = NumericCode(line.command) == 433;
   const std::string nick = Quoted(line.Param(1));
-  const bool aboutChannel = !nick.empty() && std::string_view("#&+!").find(nick[0]) != std::string_view::npos;
-  if (code == 433 || (code == 437 && !aboutChannel)) {
-    const std::string why = code == 433 ? " is already in use" : " is not available now";
-    if (const std::optional<std::string> next = nicks_.Next()) {
-      r.shown.push_back("[CLIENT] Nickname " + nick + why + ", trying " + *next);
-      Send(sender, "NICK " + *next);
-    } else {
-      r.shown.push_back("[CLIENT] Nickname " + nick + why + " and no alternate is left: "
-                        "choose another");
-      r.chooseNick = true;
-    }
-  } else if (code == 432) {
-    r.shown.push_back("[CLIENT] The server does not accept the nickname " + nick +
-                      ": choose another");
-    r.chooseNick = true;
-  } else if (code == 464) {
-    r.shown.push_back(config_.serverPassword.empty()
-                          ? "[CLIENT] The server asks for a password: set the server password "
-                            "in Options"
-                          : "[CLIENT] The server refused the server password");
-  } else {
+  const bool aboutChannel =
+      !nick.empty() && std::string_view("#&+!").find(nick[0]) != std::string_view::npos;
+  if (!inUse && aboutChannel) {
     r.consumed = false;
+    return;
   }
+  const std::string why = inUse ? " is already in use" : " is not available now";
+  if (const std::optional<std::string> next = nicks_.Next()) {
+    r.shown.push_back("[CLIENT] Nickname " + nick + why + ", trying " + *next);
+    Send(sender, "NICK " + *next);
+  } else {
+    r.shown.push_back("[CLIENT] Nickname " + nick + why + " and no alternate is left: "
+                      "choose another");
+    r.chooseNick = true;
+  }
+}
+
+// :srv 432 * al!ce :Erroneous nickname
+void Registration::HandleNickRefused(const IrcLine& line, RegistrationResult& r) {
+  r.shown.push_back("[CLIENT] The server does not accept the nickname " + Quoted(line.Param(1)) +
+                    ": choose another");
+  r.chooseNick = true;
+}
+
+// :srv 464 * :Password incorrect
+void Registration::HandlePasswordRefused(RegistrationResult& r) {
+  r.shown.push_back(config_.serverPassword.empty()
+                        ? "[CLIENT] The server asks for a password: set the server password "
+                          "in Options"
+                        : "[CLIENT] The server refused the server password");
 }
 
 void Registration::End(LineSender& sender) {

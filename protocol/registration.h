@@ -15,7 +15,8 @@
 // A server that answers CAP with 421, or not at all, registers on NICK and
 // USER as before. Lines that are registration's own (CAP, AUTHENTICATE, the
 // SASL numerics, TAGMSG, and before the welcome the nick and password
-// refusals) are consumed: the interpreter never sees them.
+// refusals: the rows of protocol/line_table.cpp with a registration step)
+// are consumed: the interpreter never sees them.
 #pragma once
 
 #include <chrono>
@@ -109,7 +110,11 @@ class Registration {
                          RegistrationResult& r);
   void AbortSasl(std::string_view why, LineSender& sender, RegistrationResult& r);
   void EndSasl(LineSender& sender);
-  void HandleBeforeWelcome(const IrcLine& line, LineSender& sender, RegistrationResult& r);
+  void HandleNoCapabilities(const IrcLine& line, RegistrationResult& r);
+  void HandleWelcome(RegistrationResult& r);
+  void HandleNickInUse(const IrcLine& line, LineSender& sender, RegistrationResult& r);
+  void HandleNickRefused(const IrcLine& line, RegistrationResult& r);
+  void HandlePasswordRefused(RegistrationResult& r);
   void End(LineSender& sender);
   bool SaslRunning() const { return sasl_ == Sasl::MechanismSent || sasl_ == Sasl::PayloadSent; }
 

@@ -4,6 +4,7 @@
 #include "core/received_line.h"
 #include "core/session.h"
 #include "core/windows.h"
+#include "protocol/line_table.h"
 #include "protocol/parsed_line.h"
 #include "protocol/text.h"
 
@@ -33,12 +34,9 @@ std::optional<SaslMechanismName> SaslOf(CoreContext& context) {
   return SaslMechanismName::Plain;
 }
 
-// After the welcome only these are registration's.
-bool MayBeRegistrations(std::string_view command) {
-  if (command.size() == 3 && command[0] == '9' && command[1] == '0') return true;
-  return EqualsIgnoreCase(command, "CAP") || EqualsIgnoreCase(command, "AUTHENTICATE") ||
-         EqualsIgnoreCase(command, "TAGMSG") || command == "421";
-}
+// After the welcome only the rows registration always reads are its own.
+// The row decides before the line is parsed: most lines are not.
+bool MayBeRegistrations(const LineRow* row) { return row && Registers(*row, true); }
 
 void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
   if (r.stsDuration && context.target.tls &&
@@ -93,9 +91,8 @@ void BeginRegistration(CoreContext& context) {
   context.registration.Begin(std::move(config), context.connection, context.clock.Now());
 }
 
-bool TakeRegistrationLine(CoreContext& context, const ReceiveBuffer& line) {
-  const std::string_view text = line.Chunk(1);
-  if (context.registration.Welcomed() && !MayBeRegistrations(CommandWord(text))) return false;
+bool TakeRegistrationLine(CoreContext& context, const ReceiveBuffer& line, const LineRow* row) {
+  if (context.registration.Welcomed() && !MayBeRegistrations(row)) return false;
   // Registration reads the whole line (a CAP list can be long).
   const std::string whole = line.Line();
   const IrcLine parsed = ParseIrcLine(whole);

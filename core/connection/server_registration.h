@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/core_context.h"
+#include "protocol/line_table.h"
 #include "protocol/server_line.h"
 
 namespace zelko {
@@ -17,9 +18,10 @@ void BeginRegistration(CoreContext& context);
 // connection).
 std::string ChosenNick(const CoreContext& context);
 // A received line, its tags already taken off, before the interpreter sees
-// it. True when it was registration's own (CAP, AUTHENTICATE, the SASL
+// it; `row` is the line table's row of its command word (FindLineRow), or
+// nullptr. True when it was registration's own (CAP, AUTHENTICATE, the SASL
 // numerics, TAGMSG; before the welcome the nick and password refusals).
-bool TakeRegistrationLine(CoreContext& context, const ReceiveBuffer& line);
+bool TakeRegistrationLine(CoreContext& context, const ReceiveBuffer& line, const LineRow* row);
 // Every tick: the time-outs of the negotiation and SASL, then the nick choice
 // that the server's refusals asked for.
 void RegistrationTick(CoreContext& context);

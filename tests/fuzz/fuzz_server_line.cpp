@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "protocol/interpreter.h"
+#include "protocol/line_table.h"
+#include "protocol/parsed_line.h"
 #include "protocol/protocol_line.h"
 #include "protocol/text.h"
 #include "tests/fuzz/require.h"
@@ -96,7 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Take(data, 1);
     const ReceiveBuffer input = Chunks(line);
     if (input.Chunk(1).empty()) continue;  // the receive loop never passes one
-    CheckResult(InterpretServerLine(input, env), state, ownNick, line.size());
+    // The route is one the line's row names (a line without a row has none).
+    const std::string whole = input.Line();
+    const ParsedLine parsed = ParseLine(whole, ownNick);
+    const LineRow* row = InterpretedRow(parsed.command, parsed.irc);
+    const ServerLineResult result = InterpretServerLine(input, env);
+    Require(row ? row->routes.Has(result.code) : result.code == RouteServer);
+    CheckResult(result, state, ownNick, line.size());
   }
   return 0;
 }
