@@ -1,6 +1,7 @@
 #include "core/channel_members.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/window_table.h"
 #include "core/windows.h"
@@ -46,26 +47,91 @@ void Unlist(WindowEntry& entry, std::string_view shown) { entry.window->RemoveNa
 
 }  // namespace
 
+std::size_t ChannelMembers::SlotOf(std::string_view key, std::size_t hash) const {
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    if (index_[slot] == 0) return slot;
+    const Member& member = members_[At(slot)];
+    if (member.hash == hash && member.key == key) return slot;
+  }
+}
+
+void ChannelMembers::MakeRoom() {
+  if (2 * (members_.size() + 1) <= index_.size()) return;
+  index_.assign(std::max<std::size_t>(16, 2 * index_.size()), 0);
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t k = 0; k < members_.size(); ++k) {
+    std::size_t slot = members_[k].hash & mask;
+    while (index_[slot] != 0) slot = (slot + 1) & mask;
+    index_[slot] = static_cast<std::uint32_t>(k + 1);
+  }
+}
+
+void ChannelMembers::Insert(std::string key, std::size_t hash, ChannelMember member,
+                            std::size_t slot) {
+  index_[slot] = static_cast<std::uint32_t>(members_.size() + 1);
+  members_.push_back({std::move(key), hash, std::move(member)});
+}
+
 ChannelMember* ChannelMembers::Find(std::string_view nick) {
   if (members_.empty()) return nullptr;
-  const auto found = members_.find(UpperCase(nick));
-  return found == members_.end() ? nullptr : &found->second;
+  const std::string key = UpperCase(nick);
+  const std::size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
+  return index_[slot] == 0 ? nullptr : &members_[At(slot)].member;
 }
 
 ChannelMember& ChannelMembers::Add(std::string_view nick, ChannelMember member) {
-  return members_.insert_or_assign(UpperCase(nick), std::move(member)).first->second;
+  MakeRoom();
+  std::string key = UpperCase(nick);
+  const std::size_t hash = std::hash<std::string_view>{}(key);
+  const std::size_t slot = SlotOf(key, hash);
+  if (index_[slot] != 0) return members_[At(slot)].member = std::move(member);
+  Insert(std::move(key), hash, std::move(member), slot);
+  return members_.back().member;
 }
 
 bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::string marks) {
-  const auto [member, added] = members_.try_emplace(UpperCase(nick));
-  if (added) member->second = {std::string(shown), std::move(marks)};
-  return added;
+  MakeRoom();
+  std::string key = UpperCase(nick);
+  const std::size_t hash = std::hash<std::string_view>{}(key);
+  const std::size_t slot = SlotOf(key, hash);
+  if (index_[slot] != 0) return false;
+  Insert(std::move(key), hash, {std::string(shown), std::move(marks)}, slot);
+  return true;
 }
 
-void ChannelMembers::Remove(std::string_view nick) { members_.erase(UpperCase(nick)); }
+void ChannelMembers::Remove(std::string_view nick) {
+  if (members_.empty()) return;
+  const std::string key = UpperCase(nick);
+  std::size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
+  if (index_[slot] == 0) return;
+  const std::size_t position = At(slot);
+  // Later slots of the same run move back into the gap, so that every key
+  // stays reachable from its home slot without marks of removal.
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t next = (slot + 1) & mask; index_[next] != 0; next = (next + 1) & mask) {
+    const std::size_t home = members_[At(next)].hash & mask;
+    // The entry at `next` may fill the gap unless its home lies after the gap.
+    if (((next - home) & mask) >= ((next - slot) & mask)) {
+      index_[slot] = index_[next];
+      slot = next;
+    }
+  }
+  index_[slot] = 0;
+  // The last member takes the freed position.
+  const std::size_t last = members_.size() - 1;
+  if (position != last) {
+    std::size_t its = members_[last].hash & mask;
+    while (At(its) != last) its = (its + 1) & mask;
+    index_[its] = static_cast<std::uint32_t>(position + 1);
+    members_[position] = std::move(members_[last]);
+  }
+  members_.pop_back();
+}
 
 void ChannelMembers::Clear() {
   members_.clear();
+  index_.clear();
   again_.clear();
 }
 

@@ -6,9 +6,10 @@
 // which the channel listing in the server window shares.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,9 +29,13 @@ struct ChannelMember {
   std::string marks;  // every status mark held ("@+")
 };
 
+// A channel of 100,000 members fills from one reply: the members stand in
+// one array and an open-addressed index of their positions finds them, so
+// that adding costs no node and growing re-files positions, not members.
 class ChannelMembers {
  public:
-  // By nick, compared ignoring ASCII case; nullptr when not listed.
+  // By nick, compared ignoring ASCII case; nullptr when not listed. Good
+  // until the next Add, AddNew or Remove.
   ChannelMember* Find(std::string_view nick);
   bool Empty() const { return members_.empty(); }
   ChannelMember& Add(std::string_view nick, ChannelMember member);
@@ -45,7 +50,22 @@ class ChannelMembers {
   std::vector<std::string> TakeAgain(std::string_view nick);
 
  private:
-  std::unordered_map<std::string, ChannelMember> members_;  // by upper-cased nick
+  struct Member {
+    std::string key;  // the upper-cased nick
+    std::size_t hash;
+    ChannelMember member;
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // The index slot that holds the key, or the free slot where it would go.
+  std::size_t SlotOf(std::string_view key, std::size_t hash) const;
+  // Room for one more member at most half the index full.
+  void MakeRoom();
+  // The members' position where the index slot points; kNone when free.
+  std::size_t At(std::size_t slot) const { return static_cast<std::size_t>(index_[slot]) - 1; }
+  void Insert(std::string key, std::size_t hash, ChannelMember member, std::size_t slot);
+
+  std::vector<Member> members_;       // in no order
+  std::vector<std::uint32_t> index_;  // position + 1 in members_, 0 free; a power of two long
   std::vector<std::pair<std::string, std::string>> again_;  // upper-cased nick, entry
 };
 
