@@ -49,35 +49,40 @@ void Unlist(WindowEntry& entry, std::string_view shown) { entry.window->RemoveNa
 
 std::size_t ChannelMembers::SlotOf(std::string_view key, std::size_t hash) const {
   const std::size_t mask = index_.size() - 1;
+  const std::uint64_t high = Slot(0, hash) & ~std::uint64_t{0xffffffff};
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    if (index_[slot] == 0) return slot;
-    const Member& member = members_[At(slot)];
+    const std::uint64_t held = index_[slot];
+    if (held == 0) return slot;
+    if ((held & ~std::uint64_t{0xffffffff}) != high) continue;
+    const Member& member = MemberAt(PositionIn(held));
     if (member.hash == hash && member.key == key) return slot;
   }
 }
 
 void ChannelMembers::MakeRoom() {
-  if (2 * (members_.size() + 1) <= index_.size()) return;
+  if (2 * (count_ + 1) <= index_.size()) return;
   index_.assign(std::max<std::size_t>(16, 2 * index_.size()), 0);
   const std::size_t mask = index_.size() - 1;
-  for (std::size_t k = 0; k < members_.size(); ++k) {
-    std::size_t slot = members_[k].hash & mask;
+  for (std::size_t k = 0; k < count_; ++k) {
+    const std::size_t hash = MemberAt(k).hash;
+    std::size_t slot = hash & mask;
     while (index_[slot] != 0) slot = (slot + 1) & mask;
-    index_[slot] = static_cast<std::uint32_t>(k + 1);
+    index_[slot] = Slot(k, hash);
   }
 }
 
 void ChannelMembers::Insert(std::string key, std::size_t hash, ChannelMember member,
                             std::size_t slot) {
-  index_[slot] = static_cast<std::uint32_t>(members_.size() + 1);
-  members_.push_back({std::move(key), hash, std::move(member)});
+  if (count_ == pages_.size() * kPage) pages_.push_back(std::make_unique<Member[]>(kPage));
+  index_[slot] = Slot(count_, hash);
+  MemberAt(count_++) = {std::move(key), hash, std::move(member)};
 }
 
 ChannelMember* ChannelMembers::Find(std::string_view nick) {
-  if (members_.empty()) return nullptr;
+  if (count_ == 0) return nullptr;
   const std::string key = UpperCase(nick);
   const std::size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
-  return index_[slot] == 0 ? nullptr : &members_[At(slot)].member;
+  return index_[slot] == 0 ? nullptr : &MemberAt(PositionIn(index_[slot])).member;
 }
 
 ChannelMember& ChannelMembers::Add(std::string_view nick, ChannelMember member) {
@@ -85,9 +90,9 @@ ChannelMember& ChannelMembers::Add(std::string_view nick, ChannelMember member) 
   std::string key = UpperCase(nick);
   const std::size_t hash = std::hash<std::string_view>{}(key);
   const std::size_t slot = SlotOf(key, hash);
-  if (index_[slot] != 0) return members_[At(slot)].member = std::move(member);
+  if (index_[slot] != 0) return MemberAt(PositionIn(index_[slot])).member = std::move(member);
   Insert(std::move(key), hash, std::move(member), slot);
-  return members_.back().member;
+  return MemberAt(count_ - 1).member;
 }
 
 bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::string marks) {
@@ -101,16 +106,16 @@ bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::
 }
 
 void ChannelMembers::Remove(std::string_view nick) {
-  if (members_.empty()) return;
+  if (count_ == 0) return;
   const std::string key = UpperCase(nick);
   std::size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
   if (index_[slot] == 0) return;
-  const std::size_t position = At(slot);
+  const std::size_t position = PositionIn(index_[slot]);
   // Later slots of the same run move back into the gap, so that every key
   // stays reachable from its home slot without marks of removal.
   const std::size_t mask = index_.size() - 1;
   for (std::size_t next = (slot + 1) & mask; index_[next] != 0; next = (next + 1) & mask) {
-    const std::size_t home = members_[At(next)].hash & mask;
+    const std::size_t home = MemberAt(PositionIn(index_[next])).hash & mask;
     // The entry at `next` may fill the gap unless its home lies after the gap.
     if (((next - home) & mask) >= ((next - slot) & mask)) {
       index_[slot] = index_[next];
@@ -119,18 +124,21 @@ void ChannelMembers::Remove(std::string_view nick) {
   }
   index_[slot] = 0;
   // The last member takes the freed position.
-  const std::size_t last = members_.size() - 1;
+  const std::size_t last = count_ - 1;
   if (position != last) {
-    std::size_t its = members_[last].hash & mask;
-    while (At(its) != last) its = (its + 1) & mask;
-    index_[its] = static_cast<std::uint32_t>(position + 1);
-    members_[position] = std::move(members_[last]);
+    const std::size_t hash = MemberAt(last).hash;
+    std::size_t its = hash & mask;
+    while (index_[its] == 0 || PositionIn(index_[its]) != last) its = (its + 1) & mask;
+    index_[its] = Slot(position, hash);
+    MemberAt(position) = std::move(MemberAt(last));
   }
-  members_.pop_back();
+  MemberAt(last) = {};
+  --count_;
 }
 
 void ChannelMembers::Clear() {
-  members_.clear();
+  pages_.clear();
+  count_ = 0;
   index_.clear();
   again_.clear();
 }

@@ -18,6 +18,23 @@ unsigned char Folded(char c) {
   return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
+// Eight bytes of the name from `from`, ASCII case folded, first byte
+// highest; past the end zero, which no byte is below.
+std::uint64_t FoldedWord(std::string_view name, std::size_t from) {
+  std::uint64_t word = 0;
+  for (std::size_t k = from; k < from + sizeof word; ++k) {
+    word = (word << 8) | (k < name.size() ? Folded(name[k]) : 0);
+  }
+  return word;
+}
+
+// A name's first sixteen bytes folded: two names whose keys differ are in
+// the keys' order; equal keys need the whole names compared.
+struct SortKey {
+  std::uint64_t high, low;
+  std::uint32_t at;  // position in the names added
+};
+
 }  // namespace
 
 bool NameBefore(std::string_view a, std::string_view b) {
@@ -74,7 +91,21 @@ void NameListModel::Clear() {
 void NameListModel::Merge() {
   mergeQueued_ = false;
   if (pending_.empty()) return;
-  std::stable_sort(pending_.begin(), pending_.end(), NameBefore);
+  // Sorted by keys of sixteen bytes, which decide nearly every comparison of
+  // a reply's names without reading the names; equal names keep their order.
+  std::vector<SortKey> keys(pending_.size());
+  for (std::size_t k = 0; k < pending_.size(); ++k) {
+    keys[k] = {FoldedWord(pending_[k], 0), FoldedWord(pending_[k], 8), static_cast<std::uint32_t>(k)};
+  }
+  std::stable_sort(keys.begin(), keys.end(), [this](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return NameBefore(pending_[a.at], pending_[b.at]);
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(pending_.size());
+  for (const SortKey& key : keys) sorted.push_back(std::move(pending_[key.at]));
+  pending_ = std::move(sorted);
   mergeWork_ += names_.size() + pending_.size();
   emit layoutAboutToBeChanged();
   // New names go after equal names already listed, in the order they came.
