@@ -102,28 +102,29 @@ void NameListModel::Merge() {
     if (a.low != b.low) return a.low < b.low;
     return NameBefore(pending_[a.at], pending_[b.at]);
   });
-  std::vector<std::string> sorted;
-  sorted.reserve(pending_.size());
-  for (const SortKey& key : keys) sorted.push_back(std::move(pending_[key.at]));
-  pending_ = std::move(sorted);
-  mergeWork_ += names_.size() + pending_.size();
+  const std::size_t listed = names_.size(), added = pending_.size();
+  mergeWork_ += listed + added;
   emit layoutAboutToBeChanged();
-  // New names go after equal names already listed, in the order they came.
-  std::vector<std::string> merged;
-  merged.reserve(names_.size() + pending_.size());
-  std::vector<int> newRow(names_.size());
-  std::size_t p = 0;
-  for (std::size_t k = 0; k < names_.size(); ++k) {
-    while (p < pending_.size() && NameBefore(pending_[p], names_[k])) {
-      merged.push_back(std::move(pending_[p++]));
-    }
-    newRow[k] = static_cast<int>(merged.size());
-    merged.push_back(std::move(names_[k]));
-  }
-  while (p < pending_.size()) merged.push_back(std::move(pending_[p++]));
-  names_ = std::move(merged);
-  pending_.clear();
   const QModelIndexList before = persistentIndexList();
+  // Merged in place from the back, into room made at the end: no second
+  // list of every name at each merge. New names go after equal names already
+  // listed, in the order they came.
+  names_.resize(listed + added);
+  std::vector<int> newRow(before.isEmpty() ? 0 : listed);
+  std::size_t i = listed, j = added, out = listed + added;
+  while (j > 0) {
+    std::string& next = pending_[keys[j - 1].at];
+    if (i > 0 && NameBefore(next, names_[i - 1])) {
+      --i;
+      if (!newRow.empty()) newRow[i] = static_cast<int>(out - 1);
+      names_[--out] = std::move(names_[i]);
+    } else {
+      names_[--out] = std::move(next);
+      --j;
+    }
+  }
+  for (std::size_t k = 0; k < i && !newRow.empty(); ++k) newRow[k] = static_cast<int>(k);
+  pending_.clear();
   QModelIndexList after;
   for (const QModelIndex& index : before) after << this->index(newRow[index.row()], 0);
   changePersistentIndexList(before, after);
