@@ -1,7 +1,7 @@
 #include "core/channel_members.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 
 #include "core/window_table.h"
 #include "core/windows.h"
@@ -42,6 +42,21 @@ std::string ShownMark(std::string_view marks, const ServerFeatures& features) {
   return {};
 }
 
+// The nick's key (upper-cased as UpperCase does, cut as it cuts) and its
+// hash, made in one pass: every name of a reply is looked up once.
+std::size_t KeyOf(std::string_view nick, std::string& key) {
+  key.assign(nick.substr(0, std::min(nick.size(), kMaxText)));
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, then mixed for the index's masks
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
+  return static_cast<std::size_t>(hash);
+}
+
 // The entry goes from the window's list.
 void Unlist(WindowEntry& entry, std::string_view shown) { entry.window->RemoveName(shown); }
 
@@ -75,20 +90,24 @@ void ChannelMembers::Insert(std::string key, std::size_t hash, ChannelMember mem
                             std::size_t slot) {
   if (count_ == pages_.size() * kPage) pages_.push_back(std::make_unique<Member[]>(kPage));
   index_[slot] = Slot(count_, hash);
-  MemberAt(count_++) = {std::move(key), hash, std::move(member)};
+  Member& placed = MemberAt(count_++);
+  placed.key = std::move(key);
+  placed.hash = hash;
+  placed.member = std::move(member);
 }
 
 ChannelMember* ChannelMembers::Find(std::string_view nick) {
   if (count_ == 0) return nullptr;
-  const std::string key = UpperCase(nick);
-  const std::size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
+  std::string key;
+  const std::size_t hash = KeyOf(nick, key);
+  const std::size_t slot = SlotOf(key, hash);
   return index_[slot] == 0 ? nullptr : &MemberAt(PositionIn(index_[slot])).member;
 }
 
 ChannelMember& ChannelMembers::Add(std::string_view nick, ChannelMember member) {
   MakeRoom();
-  std::string key = UpperCase(nick);
-  const std::size_t hash = std::hash<std::string_view>{}(key);
+  std::string key;
+  const std::size_t hash = KeyOf(nick, key);
   const std::size_t slot = SlotOf(key, hash);
   if (index_[slot] != 0) return MemberAt(PositionIn(index_[slot])).member = std::move(member);
   Insert(std::move(key), hash, std::move(member), slot);
@@ -97,8 +116,8 @@ ChannelMember& ChannelMembers::Add(std::string_view nick, ChannelMember member) 
 
 bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::string marks) {
   MakeRoom();
-  std::string key = UpperCase(nick);
-  const std::size_t hash = std::hash<std::string_view>{}(key);
+  std::string key;
+  const std::size_t hash = KeyOf(nick, key);
   const std::size_t slot = SlotOf(key, hash);
   if (index_[slot] != 0) return false;
   Insert(std::move(key), hash, {std::string(shown), std::move(marks)}, slot);
@@ -107,8 +126,9 @@ bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::
 
 void ChannelMembers::Remove(std::string_view nick) {
   if (count_ == 0) return;
-  const std::string key = UpperCase(nick);
-  std::size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
+  std::string key;
+  const std::size_t hash = KeyOf(nick, key);
+  std::size_t slot = SlotOf(key, hash);
   if (index_[slot] == 0) return;
   const std::size_t position = PositionIn(index_[slot]);
   // Later slots of the same run move back into the gap, so that every key
@@ -126,10 +146,10 @@ void ChannelMembers::Remove(std::string_view nick) {
   // The last member takes the freed position.
   const std::size_t last = count_ - 1;
   if (position != last) {
-    const std::size_t hash = MemberAt(last).hash;
-    std::size_t its = hash & mask;
+    const std::size_t lastHash = MemberAt(last).hash;
+    std::size_t its = lastHash & mask;
     while (index_[its] == 0 || PositionIn(index_[its]) != last) its = (its + 1) & mask;
-    index_[its] = Slot(position, hash);
+    index_[its] = Slot(position, lastHash);
     MemberAt(position) = std::move(MemberAt(last));
   }
   MemberAt(last) = {};
