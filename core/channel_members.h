@@ -56,8 +56,10 @@ class ChannelMembers {
     std::size_t hash = 0;
     ChannelMember member;
   };
-  // The members stand in pages that never move, so that growing copies none.
-  static constexpr std::size_t kPage = 1024;
+  // The members stand in pages that never move, so that growing copies none;
+  // small pages, as most of the 256 windows a client may hold are small
+  // channels.
+  static constexpr std::size_t kPage = 64;
   Member& MemberAt(std::size_t position) { return pages_[position / kPage][position % kPage]; }
   const Member& MemberAt(std::size_t position) const {
     return pages_[position / kPage][position % kPage];
