@@ -1,6 +1,7 @@
 #include "core/channel_members.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/window_table.h"
 #include "core/windows.h"
@@ -41,31 +42,124 @@ std::string ShownMark(std::string_view marks, const ServerFeatures& features) {
   return {};
 }
 
+// The nick's key (upper-cased as UpperCase does, cut as it cuts) and its
+// hash, made in one pass: every name of a reply is looked up once.
+std::size_t KeyOf(std::string_view nick, std::string& key) {
+  key.assign(nick.substr(0, std::min(nick.size(), kMaxText)));
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, then mixed for the index's masks
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
+  return static_cast<std::size_t>(hash);
+}
+
 // The entry goes from the window's list.
 void Unlist(WindowEntry& entry, std::string_view shown) { entry.window->RemoveName(shown); }
 
 }  // namespace
 
+std::size_t ChannelMembers::SlotOf(std::string_view key, std::size_t hash) const {
+  const std::size_t mask = index_.size() - 1;
+  const std::uint64_t high = Slot(0, hash) & ~std::uint64_t{0xffffffff};
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint64_t held = index_[slot];
+    if (held == 0) return slot;
+    if ((held & ~std::uint64_t{0xffffffff}) != high) continue;
+    const Member& member = MemberAt(PositionIn(held));
+    if (member.hash == hash && member.key == key) return slot;
+  }
+}
+
+void ChannelMembers::MakeRoom() {
+  if (2 * (count_ + 1) <= index_.size()) return;
+  index_.assign(std::max<std::size_t>(16, 2 * index_.size()), 0);
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t k = 0; k < count_; ++k) {
+    const std::size_t hash = MemberAt(k).hash;
+    std::size_t slot = hash & mask;
+    while (index_[slot] != 0) slot = (slot + 1) & mask;
+    index_[slot] = Slot(k, hash);
+  }
+}
+
+void ChannelMembers::Insert(std::string key, std::size_t hash, ChannelMember member,
+                            std::size_t slot) {
+  if (count_ == pages_.size() * kPage) pages_.push_back(std::make_unique<Member[]>(kPage));
+  index_[slot] = Slot(count_, hash);
+  Member& placed = MemberAt(count_++);
+  placed.key = std::move(key);
+  placed.hash = hash;
+  placed.member = std::move(member);
+}
+
 ChannelMember* ChannelMembers::Find(std::string_view nick) {
-  if (members_.empty()) return nullptr;
-  const auto found = members_.find(UpperCase(nick));
-  return found == members_.end() ? nullptr : &found->second;
+  if (count_ == 0) return nullptr;
+  std::string key;
+  const std::size_t hash = KeyOf(nick, key);
+  const std::size_t slot = SlotOf(key, hash);
+  return index_[slot] == 0 ? nullptr : &MemberAt(PositionIn(index_[slot])).member;
 }
 
 ChannelMember& ChannelMembers::Add(std::string_view nick, ChannelMember member) {
-  return members_.insert_or_assign(UpperCase(nick), std::move(member)).first->second;
+  MakeRoom();
+  std::string key;
+  const std::size_t hash = KeyOf(nick, key);
+  const std::size_t slot = SlotOf(key, hash);
+  if (index_[slot] != 0) return MemberAt(PositionIn(index_[slot])).member = std::move(member);
+  Insert(std::move(key), hash, std::move(member), slot);
+  return MemberAt(count_ - 1).member;
 }
 
 bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::string marks) {
-  const auto [member, added] = members_.try_emplace(UpperCase(nick));
-  if (added) member->second = {std::string(shown), std::move(marks)};
-  return added;
+  MakeRoom();
+  std::string key;
+  const std::size_t hash = KeyOf(nick, key);
+  const std::size_t slot = SlotOf(key, hash);
+  if (index_[slot] != 0) return false;
+  Insert(std::move(key), hash, {std::string(shown), std::move(marks)}, slot);
+  return true;
 }
 
-void ChannelMembers::Remove(std::string_view nick) { members_.erase(UpperCase(nick)); }
+void ChannelMembers::Remove(std::string_view nick) {
+  if (count_ == 0) return;
+  std::string key;
+  const std::size_t hash = KeyOf(nick, key);
+  std::size_t slot = SlotOf(key, hash);
+  if (index_[slot] == 0) return;
+  const std::size_t position = PositionIn(index_[slot]);
+  // Later slots of the same run move back into the gap, so that every key
+  // stays reachable from its home slot without marks of removal.
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t next = (slot + 1) & mask; index_[next] != 0; next = (next + 1) & mask) {
+    const std::size_t home = MemberAt(PositionIn(index_[next])).hash & mask;
+    // The entry at `next` may fill the gap unless its home lies after the gap.
+    if (((next - home) & mask) >= ((next - slot) & mask)) {
+      index_[slot] = index_[next];
+      slot = next;
+    }
+  }
+  index_[slot] = 0;
+  // The last member takes the freed position.
+  const std::size_t last = count_ - 1;
+  if (position != last) {
+    const std::size_t lastHash = MemberAt(last).hash;
+    std::size_t its = lastHash & mask;
+    while (index_[its] == 0 || PositionIn(index_[its]) != last) its = (its + 1) & mask;
+    index_[its] = Slot(position, lastHash);
+    MemberAt(position) = std::move(MemberAt(last));
+  }
+  MemberAt(last) = {};
+  --count_;
+}
 
 void ChannelMembers::Clear() {
-  members_.clear();
+  pages_.clear();
+  count_ = 0;
+  index_.clear();
   again_.clear();
 }
 

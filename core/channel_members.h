@@ -6,9 +6,11 @@
 // which the channel listing in the server window shares.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,11 +30,15 @@ struct ChannelMember {
   std::string marks;  // every status mark held ("@+")
 };
 
+// A channel of 100,000 members fills from one reply: the members stand in
+// one array and an open-addressed index of their positions finds them, so
+// that adding costs no node and growing re-files positions, not members.
 class ChannelMembers {
  public:
-  // By nick, compared ignoring ASCII case; nullptr when not listed.
+  // By nick, compared ignoring ASCII case; nullptr when not listed. Good
+  // until the next Add, AddNew or Remove.
   ChannelMember* Find(std::string_view nick);
-  bool Empty() const { return members_.empty(); }
+  bool Empty() const { return count_ == 0; }
   ChannelMember& Add(std::string_view nick, ChannelMember member);
   // Adds the member unless the nick is listed already; true when added.
   bool AddNew(std::string_view nick, std::string_view shown, std::string marks);
@@ -45,7 +51,35 @@ class ChannelMembers {
   std::vector<std::string> TakeAgain(std::string_view nick);
 
  private:
-  std::unordered_map<std::string, ChannelMember> members_;  // by upper-cased nick
+  struct Member {
+    std::string key;  // the upper-cased nick
+    std::size_t hash = 0;
+    ChannelMember member;
+  };
+  // The members stand in pages that never move, so that growing copies none;
+  // small pages, as most of the 256 windows a client may hold are small
+  // channels.
+  static constexpr std::size_t kPage = 64;
+  Member& MemberAt(std::size_t position) { return pages_[position / kPage][position % kPage]; }
+  const Member& MemberAt(std::size_t position) const {
+    return pages_[position / kPage][position % kPage];
+  }
+  // An index slot: the member's position + 1 (0: free) in the low half, the
+  // high half of its hash in the high half, so that a look-up reads only the
+  // members whose hash matches.
+  static std::uint64_t Slot(std::size_t position, std::size_t hash) {
+    return (static_cast<std::uint64_t>(hash) & ~std::uint64_t{0xffffffff}) | (position + 1);
+  }
+  static std::size_t PositionIn(std::uint64_t slot) { return (slot & 0xffffffff) - 1; }
+  // The index slot that holds the key, or the free slot where it would go.
+  std::size_t SlotOf(std::string_view key, std::size_t hash) const;
+  // Room for one more member at most half the index full.
+  void MakeRoom();
+  void Insert(std::string key, std::size_t hash, ChannelMember member, std::size_t slot);
+
+  std::vector<std::unique_ptr<Member[]>> pages_;
+  std::size_t count_ = 0;             // members in the pages, in no order
+  std::vector<std::uint64_t> index_;  // a power of two long
   std::vector<std::pair<std::string, std::string>> again_;  // upper-cased nick, entry
 };
 

@@ -1,5 +1,7 @@
 #include "protocol/name_reader.h"
 
+#include <algorithm>
+
 #include "protocol/server_line.h"
 
 namespace zelko {
@@ -9,28 +11,30 @@ namespace {
 struct WordEnd {
   int text = 1;           // 1-based number of the text the word ends in
   std::size_t after = 0;  // 0-based index of the first character after the word
-  std::string word;
 };
 
-// The scan shared by PeekName and DropName.
-WordEnd ScanName(const DisplayTexts& display) {
+// The scan shared by PeekName and DropName; the word goes to `word` when
+// asked for. Each part of the word is taken in one piece: a reply of 100,000
+// names is read a name at a time.
+WordEnd ScanName(const DisplayTexts& display, std::string* word) {
   WordEnd end;
   while (end.text < 10 && display[static_cast<std::size_t>(end.text - 1)].empty()) ++end.text;
   const std::string* text = &display[static_cast<std::size_t>(end.text - 1)];
-  std::size_t i = 0;
-  while (i + 1 < text->size() && (*text)[i] != ' ') end.word += (*text)[i++];
+  // Up to the first space, or to the last character (which the checks below take).
+  const std::size_t i = text->empty() ? 0 : std::min(text->find(' '), text->size() - 1);
+  if (word) word->assign(*text, 0, i);
   if (i < text->size()) {
     const char stop = (*text)[i];
     if (stop == kContinuationMark && end.text < 10) {
       // The word goes on at the start of the next text.
       ++end.text;
       text = &display[static_cast<std::size_t>(end.text - 1)];
-      i = 0;
-      while (i < text->size() && (*text)[i] != ' ') end.word += (*text)[i++];
-      end.after = i + 1;
+      const std::size_t j = std::min(text->find(' '), text->size());
+      if (word) word->append(*text, 0, j);
+      end.after = j + 1;
       return end;
     }
-    if (stop != kContinuationMark) end.word += stop;  // the ending space or last character
+    if (stop != kContinuationMark && word) *word += stop;  // the ending space or last character
   }
   end.after = i + 1;
   return end;
@@ -38,12 +42,16 @@ WordEnd ScanName(const DisplayTexts& display) {
 
 }  // namespace
 
-std::string PeekName(const DisplayTexts& display) { return ScanName(display).word; }
+std::string PeekName(const DisplayTexts& display) {
+  std::string word;
+  ScanName(display, &word);
+  return word;
+}
 
 void DropName(DisplayTexts& display) {
-  const WordEnd end = ScanName(display);
+  const WordEnd end = ScanName(display, nullptr);
   std::string& text = display[static_cast<std::size_t>(end.text - 1)];
-  text = end.after >= text.size() ? std::string() : text.substr(end.after);
+  text.erase(0, std::min(end.after, text.size()));  // in place: no copy of the rest
   for (int j = 1; j < end.text; ++j) display[static_cast<std::size_t>(j - 1)].clear();
   bool allEmpty = true;
   for (const std::string& t : display) allEmpty = allEmpty && t.empty();

@@ -58,6 +58,25 @@ TEST(NameList, SortsIgnoringAsciiCaseAndKeepsDuplicates) {
   EXPECT_EQ(list.NameCount(), 0);
 }
 
+// The order holds where names share their first sixteen bytes, one is the
+// start of another, case or a byte between the cases differs, or a byte is
+// not ASCII; equal names of a later run follow those of an earlier one.
+TEST(NameList, SortsLongSharedStartsAndEqualNamesOfTwoRuns) {
+  TNameList list(nullptr);
+  for (const char* name : {"channel-of-the-long-name-A", "zz", "_under"}) list.AddName(name);
+  ASSERT_EQ(list.NameAt(0), "channel-of-the-long-name-A");  // merged: the first run
+  for (const char* name : {"channel-of-the-long-name-b", "Channel-Of-The-Long-Name-a", "\xc3\xa9t\xc3\xa9",
+                           "channel-of-the-", "Zz", "[x", "channel-of-the", "channel-of-the-long-name"}) {
+    list.AddName(name);
+  }
+  std::vector<std::string> shown;
+  for (int k = 0; k < list.NameCount(); ++k) shown.push_back(list.NameAt(k));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "channel-of-the", "channel-of-the-", "channel-of-the-long-name",
+                       "channel-of-the-long-name-A", "Channel-Of-The-Long-Name-a",
+                       "channel-of-the-long-name-b", "zz", "Zz", "[x", "_under", "\xc3\xa9t\xc3\xa9"}));
+}
+
 // The narrow list cuts long names off at its edge; the tool tip gives the
 // whole name.
 TEST(NameList, TheToolTipGivesTheWholeName) {

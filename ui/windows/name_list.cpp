@@ -18,6 +18,23 @@ unsigned char Folded(char c) {
   return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
+// Eight bytes of the name from `from`, ASCII case folded, first byte
+// highest; past the end zero, which no byte is below.
+std::uint64_t FoldedWord(std::string_view name, std::size_t from) {
+  std::uint64_t word = 0;
+  for (std::size_t k = from; k < from + sizeof word; ++k) {
+    word = (word << 8) | (k < name.size() ? Folded(name[k]) : 0);
+  }
+  return word;
+}
+
+// A name's first sixteen bytes folded: two names whose keys differ are in
+// the keys' order; equal keys need the whole names compared.
+struct SortKey {
+  std::uint64_t high, low;
+  std::uint32_t at;  // position in the names added
+};
+
 }  // namespace
 
 bool NameBefore(std::string_view a, std::string_view b) {
@@ -74,25 +91,40 @@ void NameListModel::Clear() {
 void NameListModel::Merge() {
   mergeQueued_ = false;
   if (pending_.empty()) return;
-  std::stable_sort(pending_.begin(), pending_.end(), NameBefore);
-  mergeWork_ += names_.size() + pending_.size();
-  emit layoutAboutToBeChanged();
-  // New names go after equal names already listed, in the order they came.
-  std::vector<std::string> merged;
-  merged.reserve(names_.size() + pending_.size());
-  std::vector<int> newRow(names_.size());
-  std::size_t p = 0;
-  for (std::size_t k = 0; k < names_.size(); ++k) {
-    while (p < pending_.size() && NameBefore(pending_[p], names_[k])) {
-      merged.push_back(std::move(pending_[p++]));
-    }
-    newRow[k] = static_cast<int>(merged.size());
-    merged.push_back(std::move(names_[k]));
+  // Sorted by keys of sixteen bytes, which decide nearly every comparison of
+  // a reply's names without reading the names; equal names keep their order.
+  std::vector<SortKey> keys(pending_.size());
+  for (std::size_t k = 0; k < pending_.size(); ++k) {
+    keys[k] = {FoldedWord(pending_[k], 0), FoldedWord(pending_[k], 8), static_cast<std::uint32_t>(k)};
   }
-  while (p < pending_.size()) merged.push_back(std::move(pending_[p++]));
-  names_ = std::move(merged);
-  pending_.clear();
+  std::stable_sort(keys.begin(), keys.end(), [this](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return NameBefore(pending_[a.at], pending_[b.at]);
+  });
+  const std::size_t listed = names_.size(), added = pending_.size();
+  mergeWork_ += listed + added;
+  emit layoutAboutToBeChanged();
   const QModelIndexList before = persistentIndexList();
+  // Merged in place from the back, into room made at the end: no second
+  // list of every name at each merge. New names go after equal names already
+  // listed, in the order they came.
+  names_.resize(listed + added);
+  std::vector<int> newRow(before.isEmpty() ? 0 : listed);
+  std::size_t i = listed, j = added, out = listed + added;
+  while (j > 0) {
+    std::string& next = pending_[keys[j - 1].at];
+    if (i > 0 && NameBefore(next, names_[i - 1])) {
+      --i;
+      if (!newRow.empty()) newRow[i] = static_cast<int>(out - 1);
+      names_[--out] = std::move(names_[i]);
+    } else {
+      names_[--out] = std::move(next);
+      --j;
+    }
+  }
+  for (std::size_t k = 0; k < i && !newRow.empty(); ++k) newRow[k] = static_cast<int>(k);
+  pending_.clear();
   QModelIndexList after;
   for (const QModelIndex& index : before) after << this->index(newRow[index.row()], 0);
   changePersistentIndexList(before, after);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/text.h"
 #include "tests/support/recording_core.h"
 
 namespace zelko {
@@ -117,6 +118,44 @@ TEST(ChannelMembers, ANewReplyReplacesTheMembers) {
   EXPECT_EQ(client.desktop.Window("#c")->Names(), (Names{"@bob ", "me"}));
   EXPECT_EQ(client.desktop.ServerWindow()->Lines().back(), "Signoff by ann (gone)");
   EXPECT_TRUE(client.sent.empty());
+}
+
+// The table itself, filled as a large reply fills it and then thinned out
+// in an order unlike the adding: every nick still held is found (in any
+// case), every nick taken out is not, and taking one out leaves the others'
+// entries as they were.
+TEST(ChannelMembers, TheTableFindsEveryMemberLeftAfterManyAreTakenOut) {
+  constexpr int kMembers = 5000;
+  const auto nick = [](int k) { return "Member" + std::to_string(k); };
+  ChannelMembers members;
+  for (int k = 0; k < kMembers; ++k) {
+    ASSERT_TRUE(members.AddNew(nick(k), nick(k) + " ", k % 2 ? "@" : ""));
+  }
+  EXPECT_FALSE(members.AddNew("MEMBER17", "again", ""));
+  std::vector<bool> held(kMembers, true);
+  for (int step = 0; step < kMembers * 2 / 3; ++step) {
+    const int k = static_cast<int>((static_cast<long long>(step) * 7919) % kMembers);
+    members.Remove(step % 2 ? UpperCase(nick(k)) : nick(k));
+    held[static_cast<std::size_t>(k)] = false;
+  }
+  members.Remove("nobody");
+  for (int k = 0; k < kMembers; ++k) {
+    const ChannelMember* found = members.Find(k % 3 ? nick(k) : "mEmBeR" + std::to_string(k));
+    if (!held[static_cast<std::size_t>(k)]) {
+      EXPECT_EQ(found, nullptr) << nick(k);
+      continue;
+    }
+    ASSERT_NE(found, nullptr) << nick(k);
+    EXPECT_EQ(found->shown, nick(k) + " ");
+    EXPECT_EQ(found->marks, k % 2 ? "@" : "");
+  }
+  // Taken out and added again, a nick is new once more.
+  const int gone = 7919 % kMembers;
+  EXPECT_TRUE(members.AddNew(nick(gone), "back", ""));
+  EXPECT_EQ(members.Find(nick(gone))->shown, "back");
+  members.Clear();
+  EXPECT_TRUE(members.Empty());
+  EXPECT_EQ(members.Find(nick(1)), nullptr);
 }
 
 }  // namespace
