@@ -158,8 +158,21 @@ void HandleTypedLine(ClientContext& context, ConversationView& window, std::stri
   RunCommandLine(context, window, RewriteConversationLine(context, window, typed));
 }
 
+namespace {
+
+// The line as the recording keeps it: a command's secrets hidden as its
+// echo hides them, also where an alias puts them.
+std::string RecordedLine(ClientContext& context, const ConversationView& window,
+                         std::string_view line) {
+  if (line.starts_with('/')) return MaskTypedCommand(context.aliases, line.substr(1));
+  if (window.Kind() == WindowKind::Server) return MaskTypedCommand(context.aliases, line).substr(1);
+  return std::string(line);
+}
+
+}  // namespace
+
 void EnterTypedLine(ClientContext& context, ConversationView& window, std::string_view line) {
-  context.recorder.Typed(window, line);
+  context.recorder.Typed(window, RecordedLine(context, window, line));
   HandleTypedLine(context, window, line);
 }
 
