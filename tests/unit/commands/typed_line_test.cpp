@@ -124,6 +124,16 @@ TEST(TypedLine, ARecordingHidesTheSecretsAnAliasPlaces) {
   EXPECT_NE(script.find("> * op ***"), std::string::npos) << script;
 }
 
+// A window kept while the connection is down says what was not sent, with
+// the secrets an alias places hidden too.
+TEST(TypedLine, ANotSentLineHidesTheSecretsAnAliasPlaces) {
+  TypingWorld world(Aliases{{"kj", "JOIN #kj"}});
+  world.client.context.session.connected = false;
+  EXPECT_EQ(world.Type("#chan", "/kj sesame"),
+            (Events{"show #chan [CLIENT] Not connected: not sent: /kj ***"}));
+  EXPECT_EQ(world.Type("#chan", "/kj"), (Events{"show #chan [CLIENT] Not connected: not sent: /kj"}));
+}
+
 TEST(TypedLine, AQueryByCommandNamesItsEntryAfterTheNick) {
   TypingWorld world;
   world.Type("*", "/query carl");
