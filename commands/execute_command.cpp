@@ -40,7 +40,46 @@ std::string ExpandAlias(const AliasList& aliases, const std::string& line) {
   return Concat({body, " ", AllWordsFrom(line, 2)}, kWhole);
 }
 
+std::size_t CountWords(std::string_view text) {
+  std::size_t words = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ' ' && (i == 0 || text[i - 1] == ' ')) ++words;
+  }
+  return words;
+}
+
+// `text` up to its word `word` (counted from 0) and the spaces before it,
+// then the mask; `text` itself when no such word follows.
+std::string MaskFromWord(std::string_view text, std::size_t word) {
+  std::size_t i = 0;
+  for (std::size_t w = 0; w < word; ++w) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] != ' ') ++i;
+  }
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i >= text.size()) return std::string(text);
+  return std::string(text.substr(0, i)) + std::string(kMask);
+}
+
 }  // namespace
+
+std::string MaskTypedCommand(const AliasList& aliases, std::string_view command) {
+  const std::string typed = Concat({"/", command}, kWhole);
+  const std::string masked = MaskTypedSecrets(typed, {});
+  const std::string body = aliases.FindAlias(WordAtView(command, 1));
+  if (body.empty()) return masked;
+  const std::string expanded = "/" + ExpandAlias(aliases, std::string(command));
+  const std::string maskedExpanded = MaskTypedSecrets(expanded, {});
+  if (maskedExpanded == expanded) return masked;
+  // The mask is the last word of the masked expansion; the body's words
+  // stand for the alias's name, which is one word of what was typed.
+  const std::size_t secretWord = CountWords(maskedExpanded) - 1;
+  const std::size_t bodyWords = CountWords("/" + body);
+  if (secretWord < bodyWords) return masked;  // the body's own secret: never shown
+  const std::string aliased = MaskFromWord(typed, secretWord - bodyWords + 1);
+  // Of the two, the one that hides more of what was typed.
+  return masked != typed && masked.size() < aliased.size() ? masked : aliased;
+}
 
 static_assert(kMaxUserText == 400, "kLineCutText names the figure");
 
@@ -56,7 +95,7 @@ std::vector<std::string> ExecuteCommandTexts(ClientContext& context, std::string
   // shows it masked; the line sent is as typed.
   CommandCall call{context, words[2], parts[1], parts[2], expanded,
                    Concat({"[", context.settings.ownNick, "] ",
-                           MaskTypedSecrets(Concat({"/", command}, kWhole), {})},
+                           MaskTypedCommand(context.aliases, command)},
                           kWhole)};
 
   if (const CommandEntry* entry = FindTypedCommand(UpperCase(words[1]))) entry->handler(call);

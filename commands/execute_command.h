@@ -8,6 +8,7 @@
 namespace zelko {
 
 struct ClientContext;
+class AliasList;
 
 // Markers carried between the windows, ExecuteCommand and the typed-line
 // handling.
@@ -25,6 +26,11 @@ std::string ExpandEscapes(std::string_view text);
 // message (which would have gone as several).
 inline constexpr std::string_view kLineCutText =
     "[CLIENT] Line too long for the server: only its first 400 bytes were sent";
+
+// A command line as typed (without its '/'), "/" in front, its secrets
+// masked: also those an alias puts in a password's or key's place
+// ("/kj key" with kj=JOIN #kj shows "/kj ***").
+std::string MaskTypedCommand(const AliasList& aliases, std::string_view command);
 
 // Removes a leading '/', expands escapes and one alias, runs a client command
 // or passes the line to the server. Sends one line, or a message too long for

@@ -122,6 +122,15 @@ void HandleDccChatLine(ClientContext& context, ConversationView& window, std::st
   }
 }
 
+// The line as the recording and a "not sent" line show it: its secrets
+// hidden as its echo hides them, also where an alias puts them.
+std::string MaskedTypedLine(ClientContext& context, const ConversationView& window,
+                            std::string_view line) {
+  if (line.starts_with('/')) return MaskTypedCommand(context.aliases, line.substr(1));
+  if (window.Kind() == WindowKind::Server) return MaskTypedCommand(context.aliases, line).substr(1);
+  return MaskTypedSecrets(line, GetName(context.windows, window));
+}
+
 }  // namespace
 
 void StartQuery(ClientContext& context, std::string_view nick, ConversationView* owner) {
@@ -150,8 +159,7 @@ void HandleTypedLine(ClientContext& context, ConversationView& window, std::stri
   // waits to be sent later to whatever the next connection is.
   if (!context.session.connected) {
     if (!typed.empty()) {
-      ShowLine(&window, std::string(kNotConnectedText) +
-                            MaskTypedSecrets(typed, GetName(context.windows, window)));
+      ShowLine(&window, std::string(kNotConnectedText) + MaskedTypedLine(context, window, typed));
     }
     return;
   }
@@ -159,7 +167,7 @@ void HandleTypedLine(ClientContext& context, ConversationView& window, std::stri
 }
 
 void EnterTypedLine(ClientContext& context, ConversationView& window, std::string_view line) {
-  context.recorder.Typed(window, line);
+  context.recorder.Typed(window, MaskedTypedLine(context, window, line));
   HandleTypedLine(context, window, line);
 }
 

@@ -55,9 +55,10 @@ void LeaveServer(CoreContext& context) {
 
 }  // namespace
 
+// Hosts compare as their policies do: "127.1" and "LOCALHOST." are no other server.
 bool IsLinkToCurrentServer(const CoreContext& context, const IrcLink& link) {
   const SessionSettings& s = context.settings;
-  return context.session.connected && EqualsIgnoreCase(s.serverHost, link.host) &&
+  return context.session.connected && HostKey(s.serverHost) == HostKey(link.host) &&
          ParsePort(s.portText) == link.port && (IsTlsPortText(s.portText) == link.tls);
 }
 

@@ -245,13 +245,35 @@ TEST(ExecuteCommand, OneAliasExpansion) {
       {"/j #a", {"JOIN  #a" + eight}, "[me] /j #a"},
       {"/J #a", {"JOIN  #a" + eight}, "[me] /J #a"},
       {"j", {"JOIN" + std::string(10, ' ')}, "[me] /j"},
-      {"/join #x", {"JOIN #home  #x" + eight}, "[me] /join #x"},
+      // #x goes where the body's JOIN takes a key: the echo hides it.
+      {"/join #x", {"JOIN #home  #x" + eight}, "[me] /join ***"},
       {"/s bar", {"/foo  bar" + eight}, "[me] /s bar"},
       {"/a", {"zz" + std::string(10, ' ')}, "[me] /a"},
       {"/hi", {"PRIVMSG #a :hello" + std::string(10, ' ')}, "<me> hello" + std::string(10, ' ')},
       // Every typed word follows the body, the eleventh too (the echo of a
       // join hides what would be its keys).
       {"/j 1 2 3 4 5 6 7 8 9 10 11", {"JOIN  1 2 3 4 5 6 7 8 9 10 11"}, "[me] /j 1 ***"},
+  };
+  for (const LineCase& c : cases) ExpectLines(f, c);
+}
+
+// A password or key an alias puts in its place is masked in the echo as
+// the command typed in full would be; the line sent is as typed.
+TEST(ExecuteCommand, AnAliasedCommandsSecretsAreMaskedInTheEcho) {
+  CommandFixture f;
+  AliasList& aliases = f.context.aliases;
+  aliases.DefineAlias("kj", "JOIN #kj");
+  aliases.DefineAlias("op", "OPER admin");
+  aliases.DefineAlias("nsid", "NICKSERV IDENTIFY");
+  aliases.DefineAlias("keyed", "JOIN #a key");
+  const std::string eight(8, ' ');
+  const LineCase cases[] = {
+      {"/kj sesame", {"JOIN #kj  sesame" + eight}, "[me] /kj ***"},
+      {"/kj", {"JOIN #kj" + std::string(10, ' ')}, "[me] /kj"},
+      {"/op hunter2", {"OPER admin  hunter2" + eight}, "[me] /op ***"},
+      {"/nsid me hunter2", {"NICKSERV IDENTIFY  me hunter2" + std::string(7, ' ')}, "[me] /nsid ***"},
+      // The body's own key is never shown: what was typed is.
+      {"/keyed", {"JOIN #a key" + std::string(10, ' ')}, "[me] /keyed"},
   };
   for (const LineCase& c : cases) ExpectLines(f, c);
 }

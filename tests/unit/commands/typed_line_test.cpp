@@ -9,6 +9,7 @@
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "tests/support/recording_client.h"
+#include "tests/support/temp_dir.h"
 
 namespace zelko {
 namespace {
@@ -103,6 +104,34 @@ TEST(TypedLine, EachKindRewritesThenTheResultShowsInItsWindow) {
     TypingWorld world(row.aliases);
     EXPECT_EQ(world.Type(row.window, row.line), row.events) << row.window << " " << row.line;
   }
+}
+
+// A key or password an alias puts in its place stays out of a recording,
+// as out of the echo; the line sent is as typed.
+TEST(TypedLine, ARecordingHidesTheSecretsAnAliasPlaces) {
+  TypingWorld world({{"kj", "JOIN #kj"}, {"op", "OPER admin"}});
+  TempDir dir;
+  const std::string path = dir.File("session.zr");
+  ASSERT_EQ(world.client.context.recorder.Start(path, world.client.context.settings, true), "");
+  EnterTypedLine(world.client.context, world.WindowNamed("*"), "/kj sesame");
+  EnterTypedLine(world.client.context, world.WindowNamed("*"), "op hunter2");
+  EnterTypedLine(world.client.context, world.WindowNamed("#chan"), "/kj #x");
+  world.client.context.recorder.Stop();
+  const std::string script = ReadBytes(path);
+  EXPECT_EQ(script.find("sesame"), std::string::npos) << script;
+  EXPECT_EQ(script.find("hunter2"), std::string::npos) << script;
+  EXPECT_NE(script.find("> * /kj ***"), std::string::npos) << script;
+  EXPECT_NE(script.find("> * op ***"), std::string::npos) << script;
+}
+
+// A window kept while the connection is down says what was not sent, with
+// the secrets an alias places hidden too.
+TEST(TypedLine, ANotSentLineHidesTheSecretsAnAliasPlaces) {
+  TypingWorld world(Aliases{{"kj", "JOIN #kj"}});
+  world.client.context.session.connected = false;
+  EXPECT_EQ(world.Type("#chan", "/kj sesame"),
+            (Events{"show #chan [CLIENT] Not connected: not sent: /kj ***"}));
+  EXPECT_EQ(world.Type("#chan", "/kj"), (Events{"show #chan [CLIENT] Not connected: not sent: /kj"}));
 }
 
 TEST(TypedLine, AQueryByCommandNamesItsEntryAfterTheNick) {

@@ -79,6 +79,21 @@ TEST_F(OpenedLinkTest, TheServerConnectedNowJustJoins) {
   EXPECT_EQ(Sent().back(), "JOIN #x,#y\r\n");
 }
 
+// The server connected now spelled another way (a final dot, upper case, a
+// shortened numeric address) is still that server: its channels are joined
+// without asking to leave it.
+TEST_F(OpenedLinkTest, TheServerConnectedNowSpelledAnotherWayJustJoins) {
+  context.settings.serverHost = "127.0.0.1";
+  OpenLink(context, "irc://127.0.0.1:6667");
+  Welcome();
+  for (const char* host : {"127.0.0.1.", "127.1", "127.0.0.01"}) {
+    OpenLink(context, std::string("irc://") + host + "/#x");
+    EXPECT_EQ(rig.connector.attempts.size(), 1u) << host;
+    EXPECT_EQ(Sent().back(), "JOIN #x\r\n") << host;
+  }
+  EXPECT_EQ(rig.desktop.questions, Lines{});
+}
+
 TEST_F(OpenedLinkTest, ALinkHandedOverBeforeTheWelcomeAddsItsChannels) {
   OpenLink(context, "irc://10.1.2.3:6667/#one");
   OpenLink(context, "irc://10.1.2.3/#two,#one");  // still registering
