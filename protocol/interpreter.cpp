@@ -25,7 +25,8 @@ void DefaultDisplay(Interpretation& it, bool text) {
 }  // namespace
 
 ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv& env) {
-  Interpretation it(input, env);
+  ServerLineResult result;
+  Interpretation it(input, env, result);
   const LineRow* row = InterpretedRow(it.p.command, it.p.irc);
   DefaultDisplay(it, !row || !row->ownText);
   if (row) row->interpret(it);
@@ -35,7 +36,7 @@ ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv&
     // a text.
     it.result.Display(1) = it.shown.empty() ? std::string(it.line) : std::move(it.shown);
   }
-  return std::move(it.result);
+  return result;
 }
 
 }  // namespace zelko
