@@ -195,15 +195,17 @@ void FillNames(CoreContext& context, const ServerLineResult& result, bool replac
   if (!entry.window) return;
   if (replace) ClearNameList(entry);
   const bool multiPrefix = context.registration.Enabled("multi-prefix");
-  DisplayTexts display = result.display;
-  while (!display[0].empty()) {
-    const std::string received = PeekName(display);
-    std::string name = received;
-    if (multiPrefix) name = HighestPrefixOnly(name);
+  NameCursor names(result.display);
+  std::string received, name;  // kept across names: no allocation for each
+  while (names.Next(received)) {
+    if (multiPrefix) {
+      name = HighestPrefixOnly(received);
+    } else {
+      name = received;
+    }
     if (StartsWith(name, "+")) name.erase(0, 1);  // voice is not shown; operator '@' is
     if (!name.empty() && static_cast<unsigned char>(name[0]) < 32) name.erase(0, 1);
     if (!TrimSpacesView(name).empty()) ListMember(entry, received, name);
-    DropName(display);
   }
 }
 

@@ -14,19 +14,22 @@
 namespace zelko {
 
 struct Interpretation {
-  Interpretation(const ReceiveBuffer& input, InterpreterEnv& env)
+  // The handlers fill `result` in place: the caller returns it without a
+  // move of its texts.
+  Interpretation(const ReceiveBuffer& input, InterpreterEnv& env, ServerLineResult& result)
       : input(input),
         env(env),
+        result(result),
         joined(input.OneChunk() ? std::string() : input.Line()),
         line(input.OneChunk() ? std::string_view(input.Chunk(1)) : std::string_view(joined)),
         p(ParseLine(line, env.ownNick)) {}
 
   const ReceiveBuffer& input;
   InterpreterEnv& env;
+  ServerLineResult& result;
   std::string joined;     // a line of several chunks, put together again
   std::string_view line;  // the whole received line
   ParsedLine p;
-  ServerLineResult result;
   std::string shown;  // the working display text: display[1] unless a handler stops
   bool stopped = false;
 

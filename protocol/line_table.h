@@ -82,6 +82,10 @@ struct LineRow {
   // Runs only for the command spelt as in the row (servers send capitals).
   Handler interpret = nullptr;
   RouteSet routes{};
+  // The interpretation always makes the text shown itself: the server line's
+  // default text is not built first (a listing of 100,000 channels, a NAMES
+  // reply of thousands of lines).
+  bool ownText = false;
 };
 
 // The row of `command`, compared ignoring ASCII case; nullptr when none.

@@ -62,4 +62,41 @@ void DropName(DisplayTexts& display) {
   }
 }
 
+NameCursor::NameCursor(const DisplayTexts& display) : display_(display) {
+  // An empty first text holds no names, whatever the others hold.
+  if (display_[0].empty()) text_ = display_.size();
+}
+
+void NameCursor::SkipUsed() {
+  while (text_ < display_.size() && at_ >= display_[text_].size()) {
+    ++text_;
+    at_ = 0;
+  }
+}
+
+bool NameCursor::Next(std::string& word) {
+  if (text_ >= display_.size()) return false;
+  const std::string_view text = std::string_view(display_[text_]).substr(at_);
+  // Up to the first space, or to the last character, as ScanName reads.
+  const std::size_t i = std::min(text.find(' '), text.size() - 1);
+  word.assign(text.substr(0, i));
+  const char stop = text[i];
+  if (stop != kContinuationMark) {
+    word += stop;
+    at_ += i + 1;
+  } else {
+    // The word goes on at the start of the next text, which may be empty.
+    ++text_;
+    at_ = 0;
+    if (text_ < display_.size()) {
+      const std::string_view next = display_[text_];
+      const std::size_t j = std::min(next.find(' '), next.size());
+      word.append(next.substr(0, j));
+      at_ = std::min(j + 1, next.size());
+    }
+  }
+  SkipUsed();
+  return true;
+}
+
 }  // namespace zelko

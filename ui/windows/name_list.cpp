@@ -131,6 +131,11 @@ void NameListModel::Merge() {
   emit layoutChanged();
 }
 
+QModelIndex NameListModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || column != 0 || parent.isValid() || row >= static_cast<int>(names_.size())) return {};
+  return createIndex(row, column);
+}
+
 int NameListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(names_.size());
 }

@@ -41,6 +41,9 @@ class NameListModel : public QAbstractListModel {
   // merges did, linear in the names added when they are merged in runs.
   std::size_t MergeWork() const { return mergeWork_; }
 
+  // Without the base's checks through rowCount and columnCount: the view
+  // lays out every row after each merge and asks for each row's index.
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 

@@ -54,6 +54,37 @@ TEST(NameReader, ReadsWordsWithTheirEndingSpaceAndAcrossContinuationMarks) {
   EXPECT_EQ(names.back(), "last");
 }
 
+std::vector<std::string> ReadWithCursor(const DisplayTexts& display) {
+  std::vector<std::string> names;
+  NameCursor cursor(display);
+  std::string name;
+  for (int guard = 0; cursor.Next(name) && guard < 1000; ++guard) names.push_back(name);
+  return names;
+}
+
+// The one-pass reader gives exactly what peeking and dropping give.
+TEST(NameReader, TheCursorReadsWhatPeekAndDropRead) {
+  const std::string mark(1, kContinuationMark);
+  DisplayTexts full;
+  full.fill("x y");
+  full[9] = "last" + mark;
+  DisplayTexts spread;
+  spread[0] = "a" + mark;
+  spread[1] = "b c" + mark;
+  spread[2] = mark;
+  spread[4] = "d ";
+  const std::vector<DisplayTexts> cases = {
+      Texts({"@alice +bob carol"}), Texts({"x"}), Texts({" a"}), Texts({"a  b"}),
+      Texts({"bob al" + mark, "ice carl"}), Texts({"bob " + mark, "carl dave"}),
+      Texts({"only" + mark, ""}), Texts({"a", "", "b"}), Texts({"", "hidden"}),
+      Texts({"a" + mark, "b" + mark, "c"}), Texts({"a" + mark, " b"}),
+      Texts({mark + mark, "x"}), Texts({"  ", " "}), full, spread,
+  };
+  for (const DisplayTexts& display : cases) {
+    EXPECT_EQ(ReadWithCursor(display), ReadAllNames(display)) << display[0];
+  }
+}
+
 TEST(NameReader, DropNameMovesTheTextsDown) {
   DisplayTexts display = Texts({"bob al" + std::string(1, kContinuationMark), "ice carl", "dave"});
   DropName(display);
