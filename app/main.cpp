@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +20,10 @@
 #include "platform/private_folder.h"
 #include "platform/signals.h"
 #include "platform/tcp_socket.h"
-#include "ui/irc_application.h"
+#include "ui/dialogs/unsent_box.h"
 #include "ui/frame/irc_frame.h"
 #include "ui/frame/tick_loop.h"
-#include "ui/dialogs/unsent_box.h"
+#include "ui/irc_application.h"
 
 namespace {
 
@@ -48,10 +48,8 @@ std::string EnterFilesFolder(const zelko::CommandLine& line) {
 // starts: the exit status, or nothing when none runs and this one starts.
 std::optional<int> HandOverToRunning(const std::string& path, const std::string& link) {
   switch (zelko::HandOverLink(path, link)) {
-    case zelko::HandOverResult::Taken:
-      return 0;
-    case zelko::HandOverResult::NobodyListens:
-      return std::nullopt;
+    case zelko::HandOverResult::Taken: return 0;
+    case zelko::HandOverResult::NobodyListens: return std::nullopt;
     case zelko::HandOverResult::NotCarried:
       std::cerr << "zelko: " << zelko::HandOverProblem(link) << "\n";
       return 1;

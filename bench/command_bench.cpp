@@ -6,8 +6,8 @@
 
 #include <array>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "commands/alias_list.h"
 #include "commands/execute_command.h"

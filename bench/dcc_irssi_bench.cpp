@@ -25,7 +25,7 @@ constexpr std::uint64_t kFileSize = std::uint64_t{256} << 20;
 constexpr auto kWait = std::chrono::seconds(120);
 
 std::uint64_t SizeOf(const std::string& path) {
-  struct stat s{};
+  struct stat s {};
   return ::stat(path.c_str(), &s) == 0 ? static_cast<std::uint64_t>(s.st_size) : 0;
 }
 
@@ -64,7 +64,8 @@ void BM_IrssiToIrssi(benchmark::State& state) {
     std::filesystem::remove(target);
     const std::size_t before = rig.other.Count("DCC SEND from sender");
     rig.sender.Type("/dcc send other " + rig.sender.Outbox() + "/big.bin");
-    if (!IrssiPeer::WaitFor([&] { return rig.other.Count("DCC SEND from sender") > before; }, kWait)) {
+    if (!IrssiPeer::WaitFor([&] { return rig.other.Count("DCC SEND from sender") > before; },
+                            kWait)) {
       state.SkipWithError("irssi saw no offer");
       return;
     }
@@ -104,7 +105,8 @@ void BM_IrssiToZelko(benchmark::State& state) {
     client.desktop.whileBoxOpen = [&] { start = SteadyClock::now(); };
     auto next = SteadyClock::now();
     const auto deadline = next + kWait;
-    while (!client.Shows("", "DCC Get of big.bin from sender done") && SteadyClock::now() < deadline) {
+    while (!client.Shows("", "DCC Get of big.bin from sender done") &&
+           SteadyClock::now() < deadline) {
       client.Tick();
       next += std::chrono::milliseconds(10);
       std::this_thread::sleep_until(next);

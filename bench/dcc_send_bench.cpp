@@ -8,6 +8,7 @@
 // period.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <time.h>
 
 #include "core/core_context.h"
 #include "core/dcc/offers.h"
@@ -37,11 +37,14 @@ constexpr std::uint64_t kFileSize = std::uint64_t{1} << 30;
 // The frame as DCC needs it here: offers are accepted, nothing is shown.
 class AcceptingDesktop final : public Desktop {
  public:
-  ConversationView* CreateConversationWindow(WindowKind, std::string_view) override { return nullptr; }
+  ConversationView* CreateConversationWindow(WindowKind, std::string_view) override {
+    return nullptr;
+  }
   void SetFrameTitle(std::string_view) override {}
   void SetCommandEnabled(CommandId, bool) override {}
   void MessageBox(std::string_view, std::string_view, ConversationView*) override {}
-  std::optional<std::string> Prompt(std::string_view, std::string_view, ConversationView*) override {
+  std::optional<std::string> Prompt(std::string_view, std::string_view,
+                                    ConversationView*) override {
     return std::nullopt;
   }
   void EndProgram(int) override {}

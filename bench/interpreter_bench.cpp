@@ -14,9 +14,9 @@ std::vector<ReceiveBuffer> Mix() {
   const std::string a(1, '\x01');
   std::vector<std::string> lines;
   for (int i = 0; i < 70; ++i) {
-    lines.push_back(":user" + std::to_string(i % 23) + "!~u" + std::to_string(i) +
-                    "@host-" + std::to_string(i) + ".example.net PRIVMSG #chat" +
-                    std::to_string(i % 3) + " :this is message number " + std::to_string(i) +
+    lines.push_back(":user" + std::to_string(i % 23) + "!~u" + std::to_string(i) + "@host-" +
+                    std::to_string(i) + ".example.net PRIVMSG #chat" + std::to_string(i % 3) +
+                    " :this is message number " + std::to_string(i) +
                     " with a few more words in it");
   }
   for (int i = 0; i < 4; ++i) {

@@ -1,5 +1,5 @@
-// What the desktop benchmarks share: the loopback server, the program's own objects set up as app/main.cpp sets
-// them up (with its settings file in a private directory), and the process's
+// What the desktop benchmarks share: the loopback server, the program's own objects set up as
+// app/main.cpp sets them up (with its settings file in a private directory), and the process's
 // resident memory.
 #pragma once
 
@@ -29,8 +29,8 @@
 #include "platform/signals.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/temp_dir.h"
-#include "ui/irc_application.h"
 #include "ui/frame/irc_frame.h"
+#include "ui/irc_application.h"
 
 namespace zelko::bench {
 

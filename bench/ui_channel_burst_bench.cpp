@@ -22,8 +22,8 @@
 #include "bench/ui_bench_support.h"
 #include "core/windows.h"
 #include "ui/irc_application.h"
-#include "ui/windows/irc_window.h"
 #include "ui/pane/output_pane.h"
+#include "ui/windows/irc_window.h"
 
 namespace zelko {
 namespace {
@@ -185,8 +185,7 @@ bool DrainInto(benchmark::State& state, const std::string& burst,
   }
   const std::string& channel = channels.back();
   const std::optional<int> k = program.context->windows.FindEntryByName(channel, 2);
-  auto* window = k ? dynamic_cast<TIrcWindow*>(program.context->windows.Entry(*k).window)
-                   : nullptr;
+  auto* window = k ? dynamic_cast<TIrcWindow*>(program.context->windows.Entry(*k).window) : nullptr;
   const std::string last = "message number " + std::to_string(kLines - 1) + " ";
   if (!window || window->OutputPane()->Text().Bytes().find(last) == std::string::npos) {
     state.SkipWithError("the burst's last line is not in its channel window");
@@ -219,7 +218,8 @@ void DrainEach(benchmark::State& state, const std::string& burst,
   }
   CountLines(state);
   const double lines = static_cast<double>(kLines) * static_cast<double>(state.iterations());
-  if (total.clientSeconds > 0) state.counters["lines_per_client_cpu_second"] = lines / total.clientSeconds;
+  if (total.clientSeconds > 0)
+    state.counters["lines_per_client_cpu_second"] = lines / total.clientSeconds;
   if (total.processSeconds > 0) {
     state.counters["lines_per_process_cpu_second"] = lines / total.processSeconds;
   }

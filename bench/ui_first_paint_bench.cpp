@@ -132,7 +132,8 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     fromMain += static_cast<double>(times->painted - times->main) / 1e6;
     fromApplication += static_cast<double>(times->painted - times->application) / 1e6;
   }
-  const double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  const double runs =
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["ms_from_main"] = fromMain / runs;
   state.counters["ms_from_application"] = fromApplication / runs;
 }

@@ -30,8 +30,10 @@ std::string NamesBurst() {
     burst += ":bench.server 353 bob = #bench :";
     for (int k = first; k < first + kNamesPerLine && k < kItems; ++k) {
       // Every tenth an operator, every tenth a voice, as a large channel has.
-      burst += (k % 10 == 1 ? "@" : k % 10 == 2 ? "+" : "") + std::string("member") +
-               std::to_string(k) + " ";
+      burst += (k % 10 == 1   ? "@"
+                : k % 10 == 2 ? "+"
+                              : "") +
+               std::string("member") + std::to_string(k) + " ";
     }
     burst += "\r\n";
   }
@@ -81,7 +83,8 @@ void RunBurst(benchmark::State& state, const std::string& burst, bool listing,
       return window && window->NameList()->model()->rowCount() >= kItems;
     };
     // Minutes: a list that does quadratic work takes over a minute to fill.
-    if (!bench::Program::RunUntil([&] { return full() || server.Done(); }, std::chrono::minutes(5)) ||
+    if (!bench::Program::RunUntil([&] { return full() || server.Done(); },
+                                  std::chrono::minutes(5)) ||
         !full()) {
       state.SkipWithError("the list did not fill");
       break;
@@ -114,7 +117,10 @@ void BM_ChannelListingIntoServerList(benchmark::State& state) {
   RunBurst(state, burst, true, "#channel" + std::to_string(kItems - 1));
 }
 
-BENCHMARK(BM_NamesReplyIntoChannelList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NamesReplyIntoChannelList)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_ChannelListingIntoServerList)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -17,8 +17,8 @@
 #include "bench/ui_bench_support.h"
 #include "core/windows.h"
 #include "ui/irc_application.h"
-#include "ui/windows/irc_window.h"
 #include "ui/pane/output_pane.h"
+#include "ui/windows/irc_window.h"
 
 namespace zelko {
 namespace {
@@ -38,9 +38,9 @@ std::string Messages(const std::vector<std::string>& channels, std::size_t longT
   const std::string filler(longText, 'l');
   for (int i = 0; i < kLinesPerChannel; ++i) {
     for (const std::string& channel : channels) {
-      lines += ":alice!alice@host.example PRIVMSG " + channel + " :message " +
-               std::to_string(i) + " to " + channel +
-               (longText > 0 ? " " + filler : ", a line of ordinary length") + "\r\n";
+      lines += ":alice!alice@host.example PRIVMSG " + channel + " :message " + std::to_string(i) +
+               " to " + channel + (longText > 0 ? " " + filler : ", a line of ordinary length") +
+               "\r\n";
     }
   }
   return lines;

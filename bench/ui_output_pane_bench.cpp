@@ -63,7 +63,8 @@ std::vector<std::string> MixedLines() {
                        " of the burst " + std::string(static_cast<std::size_t>(i * 7 % 150), 'w') +
                        " and a few more words";
     if (i % 10 < 3) {
-      line.insert(line.find('>') + 2, i % 2 ? "\x02" "bold\x02 and " : "\x03" "04,12red on blue\x03 and ");
+      line.insert(line.find('>') + 2,
+                  i % 2 ? "\002bold\x02 and " : "\00304,12red on blue\x03 and ");
     }
     if (i % 10 == 5) line += " see https://example.com/path/" + std::to_string(i) + "?q=a_(b)";
     lines.push_back(line);

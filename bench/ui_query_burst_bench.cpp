@@ -21,8 +21,8 @@
 #include "bench/ui_bench_support.h"
 #include "core/windows.h"
 #include "ui/irc_application.h"
-#include "ui/windows/irc_window.h"
 #include "ui/pane/output_pane.h"
+#include "ui/windows/irc_window.h"
 
 namespace zelko {
 namespace {

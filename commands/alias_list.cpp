@@ -90,7 +90,8 @@ FileWrite AliasList::SaveAliases(const std::string& path) {
   for (const Change& change : changes_) merged.Apply(change);
   if (merged.Empty()) {
     RemoveFile(path);
-  } else if (FileWrite written = WriteFileAtomic(path, EncodeAliasFile(merged.Entries())); !written) {
+  } else if (FileWrite written = WriteFileAtomic(path, EncodeAliasFile(merged.Entries()));
+             !written) {
     return written;
   }
   changes_.clear();

@@ -57,7 +57,8 @@ void SendMessage(CommandCall& call, std::string_view head, std::string_view text
 void Alias(CommandCall& call) {
   call.out.clear();
   if (call.target.empty() || call.text.empty()) {
-    call.result = Concat({std::string_view(&AliasListMarker, 1), "[CLIENT] Listing all the aliases"});
+    call.result =
+        Concat({std::string_view(&AliasListMarker, 1), "[CLIENT] Listing all the aliases"});
     return;
   }
   call.context.aliases.DefineAlias(call.target, call.text);
@@ -69,10 +70,10 @@ void Alias(CommandCall& call) {
 void Save(CommandCall& call) {
   call.out.clear();
   const FileError error = call.context.aliases.SaveAliases(AliasFile(call)).error;
-  call.result = error == FileError::None         ? "[CLIENT] Aliases saved"
-                : error == FileError::Unwritable ? "[CLIENT] Aliases could not be saved"
-                                                 : FileProblemLine("Aliases not saved",
-                                                                   kAliasFileName, error);
+  call.result = error == FileError::None ? "[CLIENT] Aliases saved"
+                : error == FileError::Unwritable
+                    ? "[CLIENT] Aliases could not be saved"
+                    : FileProblemLine("Aliases not saved", kAliasFileName, error);
 }
 
 // /load  ->  nothing sent; the records of "ALIASES.IRC" are defined
@@ -117,7 +118,8 @@ void MaskMessageEcho(CommandCall& call, std::string_view echoHead) {
     return;
   }
   call.parts.front().echo = Concat({echoHead, masked}, kWhole);
-  for (std::size_t k = 1; k < call.parts.size(); ++k) call.parts[k].echo = Concat({echoHead, kMask});
+  for (std::size_t k = 1; k < call.parts.size(); ++k)
+    call.parts[k].echo = Concat({echoHead, kMask});
 }
 
 // /notice bob hi  ->  NOTICE bob :hi
@@ -213,8 +215,8 @@ void Invite(CommandCall& call) { call.out = Concat({"INVITE ", call.args}, kWhol
 // /msg #a hi  ->  PRIVMSG #a :hi
 void Message(CommandCall& call) {
   const bool toChannel = !call.target.empty() && call.target.front() == '#';
-  const std::string echoHead =
-      toChannel ? Concat({"<", OwnNick(call), "> "}) : Concat({"<*", OwnNick(call), "*>"});
+  const std::string echoHead = toChannel ? Concat({"<", OwnNick(call), "> "})
+                                         : Concat({"<*", OwnNick(call), "*>"});
   SendMessage(call, Concat({"PRIVMSG ", call.target, " :"}, kWhole), call.text, "", echoHead);
   MaskMessageEcho(call, echoHead);
 }
@@ -231,7 +233,9 @@ void Ctcp(CommandCall& call) {
 }
 
 // /topic #a new  ->  TOPIC #a :new
-void Topic(CommandCall& call) { call.out = Concat({"TOPIC ", call.target, " :", call.text}, kWhole); }
+void Topic(CommandCall& call) {
+  call.out = Concat({"TOPIC ", call.target, " :", call.text}, kWhole);
+}
 
 // /me #a waves  ->  PRIVMSG #a :\1ACTION waves\1
 void Me(CommandCall& call) {
@@ -278,8 +282,9 @@ std::span<const CommandEntry> CommandTable() { return kCommands; }
 
 const CommandEntry* FindTypedCommand(std::string_view word) {
   for (const CommandEntry& entry : kCommands) {
-    const bool matches = entry.shortest == kExactName ? word == entry.name
-                                                      : MatchCommand(entry.name, word, entry.shortest);
+    const bool matches = entry.shortest == kExactName
+                             ? word == entry.name
+                             : MatchCommand(entry.name, word, entry.shortest);
     if (matches) return &entry;
   }
   return nullptr;

@@ -60,7 +60,8 @@ std::string Close(ClientContext& context, DccWords w) {
 }
 
 void ShowAllButLast(ClientContext& context, const std::vector<std::string>& lines) {
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) ShowLine(context.windows.ServerWindow(), lines[i]);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    ShowLine(context.windows.ServerWindow(), lines[i]);
 }
 
 std::string List(ClientContext& context, DccWords) {

@@ -93,10 +93,14 @@ std::vector<std::string> ExecuteCommandTexts(ClientContext& context, std::string
   const FieldViews parts = SplitFieldViews(words[2], " ", kWhole);
   // The echo of a command that carries a password (OPER, PASS, to NickServ)
   // shows it masked; the line sent is as typed.
-  CommandCall call{context, words[2], parts[1], parts[2], expanded,
-                   Concat({"[", context.settings.ownNick, "] ",
-                           MaskTypedCommand(context.aliases, command)},
-                          kWhole)};
+  CommandCall call{
+      context,
+      words[2],
+      parts[1],
+      parts[2],
+      expanded,
+      Concat({"[", context.settings.ownNick, "] ", MaskTypedCommand(context.aliases, command)},
+             kWhole)};
 
   if (const CommandEntry* entry = FindTypedCommand(UpperCase(words[1]))) entry->handler(call);
 

@@ -12,9 +12,9 @@ class AliasList;
 
 // Markers carried between the windows, ExecuteCommand and the typed-line
 // handling.
-inline constexpr char HereMarker = '\x03';       // first char of a typed line: show here
-inline constexpr char AliasListMarker = '\x0f';  // first char of a result: list aliases
-inline constexpr char QueryMarker = '\x06';      // first char of a result: open a query
+inline constexpr char HereMarker = '\x03';            // first char of a typed line: show here
+inline constexpr char AliasListMarker = '\x0f';       // first char of a result: list aliases
+inline constexpr char QueryMarker = '\x06';           // first char of a result: open a query
 inline constexpr std::string_view QuitMarker = "\t";  // the whole result: user quit
 
 // Matches when the (upper-cased) word has at least `shortest` characters and

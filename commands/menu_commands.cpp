@@ -72,7 +72,8 @@ constexpr WindowCommand kQueryCommands[] = {
 std::string BuildLine(std::string_view pattern, std::string_view name, std::string_view answer) {
   std::string line;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 'n' || pattern[i + 1] == 'a')) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() &&
+        (pattern[i + 1] == 'n' || pattern[i + 1] == 'a')) {
       line += pattern[i + 1] == 'n' ? name : answer;
       ++i;
     } else {
@@ -144,7 +145,8 @@ const WindowCommand* FindWindowCommand(std::span<const WindowCommand> table, Com
 }
 
 // A window the table no longer holds is on its way out: it does nothing.
-void RunWindowCommand(ClientContext& context, ConversationView& window, const WindowCommand& command) {
+void RunWindowCommand(ClientContext& context, ConversationView& window,
+                      const WindowCommand& command) {
   if (!StillOpen(context, &window)) return;
   std::string answer;
   if (!command.prompt.empty()) {
@@ -224,11 +226,14 @@ constexpr FrameCommand kFrameCommands[] = {
     {CommandId::Connect, [](ClientContext& c) { ConnectCommand(c); }},
     {CommandId::Disconnect, DisconnectCommand},
     {CommandId::QueryToUser, QueryToUser},
-    {CommandId::DccSend, [](ClientContext& c) { DccThroughServerWindow(c, "DCCSENDDLG", "/dcc send"); }},
-    {CommandId::DccChat, [](ClientContext& c) { DccThroughServerWindow(c, "DCCCHATDLG", "/dcc chat"); }},
+    {CommandId::DccSend,
+     [](ClientContext& c) { DccThroughServerWindow(c, "DCCSENDDLG", "/dcc send"); }},
+    {CommandId::DccChat,
+     [](ClientContext& c) { DccThroughServerWindow(c, "DCCCHATDLG", "/dcc chat"); }},
     {CommandId::CtcpQuery,
      [](ClientContext& c) {
-       if (const auto answer = AskPrompt(c, "CTCPDLG", "", nullptr)) CtcpThroughServerWindow(c, *answer);
+       if (const auto answer = AskPrompt(c, "CTCPDLG", "", nullptr))
+         CtcpThroughServerWindow(c, *answer);
      }},
     {CommandId::ExamineUser, [](ClientContext& c) { ExecuteWithAnswer(c, "EXAMINEDLG", "WHOIS"); }},
     {CommandId::IgnoreUser, [](ClientContext& c) { ExecuteWithAnswer(c, "IGNOREDLG", "IGNORE"); }},
@@ -245,13 +250,16 @@ struct FrameOnlyCommand {
 };
 
 constexpr FrameOnlyCommand kFrameOnlyCommands[] = {
-    {CommandId::ServerOptions, [](FrameActions& f, ConversationView* a) { f.ShowServerOptions(a); }},
+    {CommandId::ServerOptions,
+     [](FrameActions& f, ConversationView* a) { f.ShowServerOptions(a); }},
     {CommandId::About, [](FrameActions& f, ConversationView*) { f.ShowAbout(); }},
     {CommandId::PersonalData, [](FrameActions& f, ConversationView* a) { f.ShowPersonalData(a); }},
     {CommandId::MoreWindows, [](FrameActions& f, ConversationView*) { f.ShowWindowList(); }},
-    {CommandId::ArrangeIcons, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Icons); }},
+    {CommandId::ArrangeIcons,
+     [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Icons); }},
     {CommandId::Tile, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Tile); }},
-    {CommandId::Cascade, [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Cascade); }},
+    {CommandId::Cascade,
+     [](FrameActions& f, ConversationView*) { f.Arrange(Arrangement::Cascade); }},
     {CommandId::Exit, [](FrameActions& f, ConversationView*) { f.Exit(); }},
     {CommandId::Options, [](FrameActions& f, ConversationView* a) { f.ShowOptions(a); }},
     {CommandId::RecordSession, [](FrameActions& f, ConversationView*) { f.ToggleRecording(); }},

@@ -12,7 +12,6 @@ namespace zelko {
 struct ClientContext;
 class ConversationView;
 
-
 // Runs the command in `window` when the window's kind has a handler for it
 // (the server window's, which channel and query windows inherit unless their
 // own table has the id); true when it had one, whatever the user answered.

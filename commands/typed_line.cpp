@@ -6,8 +6,8 @@
 
 #include "commands/client_context.h"
 #include "commands/execute_command.h"
-#include "core/dcc/chat.h"
 #include "core/connection/reconnect.h"
+#include "core/dcc/chat.h"
 #include "core/windows.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
@@ -19,9 +19,7 @@ namespace {
 constexpr std::size_t kMaxQueryNick = 100;
 
 // The first word of a line: the text before its first space, or all of it.
-std::string_view FirstWord(std::string_view line) {
-  return line.substr(0, line.find(' '));
-}
+std::string_view FirstWord(std::string_view line) { return line.substr(0, line.find(' ')); }
 
 // The words of a text from word n on, separated by single spaces.
 std::string WordsOn(std::string_view text, int n) {

@@ -27,8 +27,8 @@ EntryParts SplitEntry(std::string_view shown) {
 
 // The status marks a NAMES reply put before the nick, all of them.
 std::string LeadingMarks(std::string_view received) {
-  return std::string(received.substr(0, std::min(received.find_first_not_of(kStatusMarks),
-                                                 received.size())));
+  return std::string(
+      received.substr(0, std::min(received.find_first_not_of(kStatusMarks), received.size())));
 }
 
 // The mark the list shows for a member's marks: the highest, in the order the
@@ -201,7 +201,8 @@ void ListMember(WindowEntry& entry, std::string_view received, std::string_view 
   if (!AddListedName(entry, shown, "names")) return;
   const std::string_view nick = ListedNick(shown);
   if (nick.empty()) return;
-  if (!entry.members.AddNew(nick, shown, LeadingMarks(received))) entry.members.AddAgain(nick, shown);
+  if (!entry.members.AddNew(nick, shown, LeadingMarks(received)))
+    entry.members.AddAgain(nick, shown);
 }
 
 bool ListsMember(WindowEntry& entry, std::string_view nick) {
@@ -249,8 +250,8 @@ void MemberModesChanged(WindowEntry& entry, const std::vector<std::string>& mode
     if (change.adding) marks += mark;
     if (marks == member->marks) continue;
     const EntryParts parts = SplitEntry(member->shown);
-    std::string shown =
-        ShownMark(marks, features) + std::string(parts.nick) + std::string(parts.tail);
+    std::string shown = ShownMark(marks, features) + std::string(parts.nick) +
+                        std::string(parts.tail);
     member->marks = std::move(marks);
     if (shown == member->shown) continue;
     for (const std::string& again : entry.members.TakeAgain(change.parameter)) Unlist(entry, again);

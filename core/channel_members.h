@@ -78,8 +78,8 @@ class ChannelMembers {
   void Insert(std::string key, std::size_t hash, ChannelMember member, std::size_t slot);
 
   std::vector<std::unique_ptr<Member[]>> pages_;
-  std::size_t count_ = 0;             // members in the pages, in no order
-  std::vector<std::uint64_t> index_;  // a power of two long
+  std::size_t count_ = 0;                                   // members in the pages, in no order
+  std::vector<std::uint64_t> index_;                        // a power of two long
   std::vector<std::pair<std::string, std::string>> again_;  // upper-cased nick, entry
 };
 

@@ -10,10 +10,10 @@ namespace {
 
 // The toolkit's options that take the next argument as their value.
 constexpr std::array<std::string_view, 16> kToolkitValueOptions = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin",
-    "-qmljsdebugger", "-qwindowgeometry", "-geometry", "-qwindowicon",
-    "-icon", "-qwindowtitle", "-title", "-session",
-    "-style", "-stylesheet", "-display", "-name"};
+    "-platform",      "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qmljsdebugger", "-qwindowgeometry",    "-geometry",      "-qwindowicon",
+    "-icon",          "-qwindowtitle",       "-title",         "-session",
+    "-style",         "-stylesheet",         "-display",       "-name"};
 
 bool TakesToolkitValue(std::string_view option) {
   if (option.find('=') != std::string_view::npos) return false;

@@ -12,22 +12,22 @@
 
 #include "core/connection/channel_keys.h"
 #include "core/connection/connection.h"
-#include "core/records/conversation_log.h"
+#include "core/connection/reconnect.h"
+#include "core/connection/server_target.h"
 #include "core/dcc/state.h"
 #include "core/frame_actions.h"
+#include "core/records/conversation_log.h"
+#include "core/records/session_recorder.h"
 #include "core/settings/option_keys.h"
 #include "core/settings/options.h"
-#include "core/connection/reconnect.h"
-#include "core/records/session_recorder.h"
-#include "core/connection/server_target.h"
 #include "core/view.h"
 #include "core/window_table.h"
 #include "platform/clock.h"
 #include "platform/transport.h"
 #include "protocol/interpreter.h"
-#include "protocol/server_features.h"
 #include "protocol/message_tags.h"
 #include "protocol/registration.h"
+#include "protocol/server_features.h"
 
 namespace zelko {
 

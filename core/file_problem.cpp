@@ -4,17 +4,12 @@ namespace zelko {
 
 std::string_view FileErrorReason(FileError error) {
   switch (error) {
-    case FileError::NotRegular:
-      return "is not a regular file";
-    case FileError::TooLarge:
-      return "is larger than 10 MB";
-    case FileError::Unreadable:
-      return "could not be read";
-    case FileError::Unwritable:
-      return "could not be written";
+    case FileError::NotRegular: return "is not a regular file";
+    case FileError::TooLarge: return "is larger than 10 MB";
+    case FileError::Unreadable: return "could not be read";
+    case FileError::Unwritable: return "could not be written";
     case FileError::None:
-    case FileError::Missing:
-      break;
+    case FileError::Missing: break;
   }
   return {};
 }

@@ -16,7 +16,7 @@
 namespace zelko {
 
 struct FolderChoice {
-  std::string path;  // empty: stay in the current directory
+  std::string path;     // empty: stay in the current directory
   std::string problem;  // not empty: no folder can be named
 };
 

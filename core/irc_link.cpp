@@ -138,13 +138,12 @@ bool IsLinkFlag(std::string_view item) {
 }
 
 // "#a,b,%23c" -> "#a", "#b", "#c"; empty items and the flags are skipped.
-bool ReadChannels(std::string_view path, std::vector<std::string>& channels,
-                  std::string& problem) {
+bool ReadChannels(std::string_view path, std::vector<std::string>& channels, std::string& problem) {
   std::size_t start = 0;
   while (start <= path.size()) {
     const auto comma = path.find(',', start);
-    const std::string_view item =
-        path.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view item = path.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     start = comma == std::string_view::npos ? path.size() + 1 : comma + 1;
     if (item.empty() || IsLinkFlag(item)) continue;
     if (EqualsNoCase(item, "isnick")) {

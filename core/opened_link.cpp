@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/receive_loop.h"
 #include "core/connection/server_registration.h"
 #include "core/connection/server_target.h"
+#include "core/receive_loop.h"
 #include "core/session.h"
 #include "protocol/text.h"
 

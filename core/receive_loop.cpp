@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "core/channel_members.h"
+#include "core/connection/server_registration.h"
 #include "core/dcc/chat.h"
 #include "core/dcc/offers.h"
 #include "core/dcc/tick.h"
 #include "core/file_problem.h"
 #include "core/opened_link.h"
 #include "core/received_line.h"
-#include "core/connection/server_registration.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
@@ -24,9 +24,9 @@ namespace {
 
 // Usable only while connected, enabled or grayed in this order.
 constexpr std::array<CommandId, 9> kSessionCommands = {
-    CommandId::JoinChannel, CommandId::QueryToUser, CommandId::IgnoreUser,
+    CommandId::JoinChannel,  CommandId::QueryToUser, CommandId::IgnoreUser,
     CommandId::UnignoreUser, CommandId::ExamineUser, CommandId::DccSend,
-    CommandId::DccChat, CommandId::CtcpQuery, CommandId::ListChannels};
+    CommandId::DccChat,      CommandId::CtcpQuery,   CommandId::ListChannels};
 
 bool IsChannelName(std::string_view name) { return StartsWith(name, "#"); }
 
@@ -132,9 +132,9 @@ void ChangeNick(CoreContext& context, const ServerLineResult& result) {
     return;
   }
   const bool renamed = result.member.kind == MemberChange::Renamed;
-  const bool matched =
-      ScanNameLists(context, result.target, result.Display(1),
-                    renamed ? ListedAction::Rename : ListedAction::Show, result.member.nick);
+  const bool matched = ScanNameLists(context, result.target, result.Display(1),
+                                     renamed ? ListedAction::Rename : ListedAction::Show,
+                                     result.member.nick);
   // The user's own change (and the welcome, which names the user) shows in
   // the server window when no channel lists the user.
   if (!matched && !result.Display(1).empty() && result.aboutUser) {

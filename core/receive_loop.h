@@ -52,5 +52,4 @@ void RouteServerLine(CoreContext& context, const ServerLineResult& result);
 // or too large is not run; the server window says why.
 void RunStartupScript(CoreContext& context);
 
-
 }  // namespace zelko

@@ -6,11 +6,11 @@
 #include <limits>
 #include <utility>
 
-#include "core/settings/config_file.h"
-#include "core/settings/option_keys.h"
+#include "core/connection/server_registration.h"
 #include "core/receive_loop.h"
 #include "core/received_line.h"
-#include "core/connection/server_registration.h"
+#include "core/settings/config_file.h"
+#include "core/settings/option_keys.h"
 #include "core/windows.h"
 #include "platform/signals.h"
 #include "protocol/secret_mask.h"
@@ -90,8 +90,7 @@ void ReportConnectFailure(Desktop& desktop, std::vector<std::string>& serverLine
       break;
     default: box = "Cannot connect to " + TargetText(target) + ": " + failure.reason; break;
   }
-  serverLines.push_back("[CLIENT] Cannot connect to " + TargetText(target) + ": " +
-                        failure.reason);
+  serverLines.push_back("[CLIENT] Cannot connect to " + TargetText(target) + ": " + failure.reason);
   // The person who just declined to trust the certificate has seen it.
   const bool asked = failure.error == ConnectError::CertificateRefused && !target.demanded &&
                      !failure.fingerprint.empty();
@@ -262,8 +261,8 @@ std::optional<std::string> FirstMissing(
 }  // namespace
 
 std::optional<std::string> ServerAnswerProblem(std::string_view host, std::string_view port) {
-  return FirstMissing({{host, "Cannot proceed without Server name"},
-                       {port, "Cannot proceed without Port number"}});
+  return FirstMissing(
+      {{host, "Cannot proceed without Server name"}, {port, "Cannot proceed without Port number"}});
 }
 
 std::optional<std::string> PersonalAnswerProblem(std::string_view nick, std::string_view loginName,
@@ -333,7 +332,8 @@ void AwaitServerClose(Connection& connection, const Clock& clock, Clock::TimePoi
     const Clock::TimePoint now = clock.Now();
     if (now >= deadline) return;
     clock.SleepFor(std::min<std::chrono::milliseconds>(
-        std::chrono::milliseconds(10), std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+        std::chrono::milliseconds(10),
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
   }
 }
 

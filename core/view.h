@@ -65,7 +65,7 @@ struct DccTransferRow {
   std::string done;
   std::string rate;
   std::string timeLeft;
-  std::string state;      // "offered", "waiting", "running", "done", or how it ended
+  std::string state;  // "offered", "waiting", "running", "done", or how it ended
   int percent = 0;
   bool cancellable = false;
 };

@@ -96,8 +96,7 @@ ConversationView* OpenPending(CoreContext& context, std::string_view name,
 
 ConversationView* OpenConversationWindow(CoreContext& context) {
   if (context.windows.ConversationCount() == 0) {
-    ConversationView* server =
-        CreateEntered(context, "", WindowKind::Server, kServerWindowTitle);
+    ConversationView* server = CreateEntered(context, "", WindowKind::Server, kServerWindowTitle);
     if (server) ConnectWithSettings(context);
     return server;
   }
@@ -111,8 +110,7 @@ ConversationView* OpenChannelWindow(CoreContext& context, std::string_view name)
   return OpenPending(context, name, name);
 }
 
-QueryOpening OpenQueryWindow(CoreContext& context, std::string_view nick,
-                             ConversationView* owner) {
+QueryOpening OpenQueryWindow(CoreContext& context, std::string_view nick, ConversationView* owner) {
   if (context.windows.FindEntryByName(nick, 1)) {
     context.desktop.MessageBox(Concat({"The query session with ", nick, " is already started"}),
                                "Error", owner);
@@ -130,8 +128,7 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
         Forget(context.windows, context.log, *k);
       }
       return true;
-    case WindowKind::Channel:
-      return MayCloseChannelWindow(context, window);
+    case WindowKind::Channel: return MayCloseChannelWindow(context, window);
     case WindowKind::Query: {
       const std::string name = GetName(context.windows, window);
       LeaveTable(context, window);

@@ -6,7 +6,7 @@
 
 namespace zelko {
 
-std::string ErrorText(int error);          // an errno value
-std::string ErrorText(const char* text);   // a system's message; null: "unknown error"
+std::string ErrorText(int error);         // an errno value
+std::string ErrorText(const char* text);  // a system's message; null: "unknown error"
 
 }  // namespace zelko

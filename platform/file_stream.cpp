@@ -24,8 +24,9 @@ class PosixWriter final : public FileWriter {
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno == ENOSPC || errno == EDQUOT ? FileWriteStatus::DiskFull
-                                                            : FileWriteStatus::Failed;
+      if (n < 0)
+        return errno == ENOSPC || errno == EDQUOT ? FileWriteStatus::DiskFull
+                                                  : FileWriteStatus::Failed;
       size_ += static_cast<std::uint64_t>(n);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -62,7 +63,7 @@ class PosixReader final : public FileReader {
 
 // The open file is a regular file; its size in `size`. Closes it otherwise.
 bool IsRegular(int fd, std::uint64_t& size, std::string& error) {
-  struct stat s{};
+  struct stat s {};
   if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
     error = "not a regular file";
     ::close(fd);
@@ -94,7 +95,8 @@ std::unique_ptr<FileWriter> PosixFileStore::Append(const std::string& path, std:
   return std::make_unique<BackgroundFileWriter>(std::make_unique<PosixWriter>(fd, size));
 }
 
-std::unique_ptr<FileReader> PosixFileStore::OpenToRead(const std::string& path, std::string& error) {
+std::unique_ptr<FileReader> PosixFileStore::OpenToRead(const std::string& path,
+                                                       std::string& error) {
   // Non-blocking so that a FIFO at the path cannot hold the open; refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -109,19 +111,19 @@ std::unique_ptr<FileReader> PosixFileStore::OpenToRead(const std::string& path, 
 }
 
 std::optional<std::uint64_t> PosixFileStore::RegularFileSize(const std::string& path) {
-  struct stat s{};
+  struct stat s {};
   if (::lstat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(s.st_size);
 }
 
 bool PosixFileStore::Exists(const std::string& path) {
-  struct stat s{};
+  struct stat s {};
   return ::lstat(path.c_str(), &s) == 0;
 }
 
 bool PosixFileStore::MakeFolder(const std::string& path, std::string& error) {
   if (::mkdir(path.c_str(), 0755) == 0) return true;
-  struct stat s{};
+  struct stat s {};
   if (errno == EEXIST && ::stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode)) return true;
   error = errno == EEXIST ? "not a folder" : ErrorText();
   return false;

@@ -156,7 +156,8 @@ std::unique_ptr<HandOverListener> HandOverListener::Listen(const std::string& pa
   if (!address || !IsPrivateFolder(FolderOf(path))) return nullptr;
   const Fd lock = LockBeside(path);
   if (lock.value < 0) return nullptr;
-  if (Fd running; ConnectTo(*address, std::chrono::milliseconds::zero(), running) != Reach::Nobody) {
+  if (Fd running;
+      ConnectTo(*address, std::chrono::milliseconds::zero(), running) != Reach::Nobody) {
     return nullptr;
   }
   ::unlink(path.c_str());  // left by a program that ended without removing it
@@ -197,7 +198,8 @@ void HandOverListener::TakeInPeers(TimePoint now) {
   }
 }
 
-HandOverListener::PeerState HandOverListener::ReadPeer(Peer& peer, std::vector<std::string>& taken) {
+HandOverListener::PeerState HandOverListener::ReadPeer(Peer& peer,
+                                                       std::vector<std::string>& taken) {
   char buffer[256];
   while (true) {
     const ssize_t got = ::recv(peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);

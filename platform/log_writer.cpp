@@ -1,13 +1,13 @@
 #include "platform/log_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/signals.h"
 
@@ -45,8 +45,8 @@ int EnterFolder(int parent, const std::string& name, std::string& reason) {
   if (fd >= 0) return fd;
   const int error = errno;
   struct stat s {};
-  const bool link =
-      ::fstatat(parent, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(s.st_mode);
+  const bool link = ::fstatat(parent, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(s.st_mode);
   reason = ErrorText(link ? ELOOP : error);
   return -1;
 }
@@ -55,10 +55,9 @@ int EnterFolder(int parent, const std::string& name, std::string& reason) {
 // reason. Opening never waits (O_NONBLOCK: a FIFO without a reader fails at
 // once with ENXIO) and anything but a regular file is refused.
 int OpenFileIn(int folder, const std::string& name, std::string& reason) {
-  const int fd = ::openat(folder, name.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY |
-                              O_NONBLOCK,
-                          0600);
+  const int fd = ::openat(
+      folder, name.c_str(),
+      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
   if (fd < 0) {
     reason = errno == ENXIO ? std::string(kNotRegular) : ErrorText(errno);
     return -1;
@@ -107,7 +106,7 @@ int OpenLogFile(const std::string& path, std::size_t ownLength, std::string& rea
 struct FileState {
   std::string path;
   std::size_t ownLength = 0;  // the user's folder: path's first bytes
-  int users = 0;       // Open minus Close, as the caller sees it
+  int users = 0;              // Open minus Close, as the caller sees it
   int fd = -1;
   bool failing = false;  // reported; quiet until a write succeeds
   bool midLine = false;  // the last write ended inside a line
@@ -164,9 +163,8 @@ struct LogWriter::Shared {
 void LogWriter::Shared::Run() {
   std::unique_lock lock(mutex);
   for (;;) {
-    wake.wait_for(lock, kFlushPeriod, [&] {
-      return stop || flushWanted || pendingBytes >= kWakeBytes;
-    });
+    wake.wait_for(lock, kFlushPeriod,
+                  [&] { return stop || flushWanted || pendingBytes >= kWakeBytes; });
     flushWanted = false;
     std::deque<Piece> work;
     work.swap(pending);
@@ -276,8 +274,8 @@ LogWriter::~LogWriter() {
   // thread is left to finish on its own (it holds the shared state).
   std::unique_lock lock(shared_->mutex);
   const std::uint64_t target = shared_->handedOver;
-  const bool finished = shared_->written.wait_for(
-      lock, kStopBudget, [&] { return shared_->done >= target; });
+  const bool finished =
+      shared_->written.wait_for(lock, kStopBudget, [&] { return shared_->done >= target; });
   lock.unlock();
   if (finished) {
     thread_.join();

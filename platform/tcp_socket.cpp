@@ -6,13 +6,13 @@
 #include "platform/socket_address.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <cstring>
 #include <vector>
@@ -187,13 +187,17 @@ std::unique_ptr<Transport> TcpConnector::Connect(const ConnectRequest& request,
         return StartTls(fd, request, deadline, failure);
       case Attempt::NoSocket: socketFailed = true; break;
       case Attempt::NoFamily: break;
-      case Attempt::NoOptions: madeSocket = true; optionsFailed = true; break;
+      case Attempt::NoOptions:
+        madeSocket = true;
+        optionsFailed = true;
+        break;
       case Attempt::Refused: madeSocket = true; break;
     }
   }
   if (!madeSocket) {
-    failure = socketFailed ? ConnectFailure{ConnectError::CannotCreateSocket, "cannot create a socket"}
-                           : ConnectFailure{ConnectError::CannotConnect, "no usable address"};
+    failure = socketFailed
+                  ? ConnectFailure{ConnectError::CannotCreateSocket, "cannot create a socket"}
+                  : ConnectFailure{ConnectError::CannotConnect, "no usable address"};
   } else if (optionsFailed) {
     failure = {ConnectError::CannotSetOptions, "cannot make the socket non-blocking"};
   } else {

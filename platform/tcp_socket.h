@@ -35,8 +35,7 @@ class TcpConnector final : public Connector {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
   // `timeout` bounds the whole attempt, over every address tried.
-  explicit TcpConnector(std::chrono::milliseconds timeout = kDefaultTimeout)
-      : timeout_(timeout) {}
+  explicit TcpConnector(std::chrono::milliseconds timeout = kDefaultTimeout) : timeout_(timeout) {}
 
   // A host of digits and dots is taken as an IPv4 address without a look-up
   // (a malformed one fails as CannotConnect); any other name is resolved.

@@ -46,7 +46,8 @@ class TlsTransport final : public Transport {
 
   ReadResult Read(char* buffer, std::size_t capacity) override {
     ERR_clear_error();
-    const int n = SSL_read(ssl_.get(), buffer, static_cast<int>(std::min<std::size_t>(capacity, INT_MAX)));
+    const int n =
+        SSL_read(ssl_.get(), buffer, static_cast<int>(std::min<std::size_t>(capacity, INT_MAX)));
     if (n > 0) return {ReadStatus::Data, static_cast<std::size_t>(n)};
     switch (SSL_get_error(ssl_.get(), n)) {
       case SSL_ERROR_WANT_READ:
@@ -150,8 +151,8 @@ std::string Detail(int error, X509* certificate) {
 }
 
 int VerifyCallback(int ok, X509_STORE_CTX* store) {
-  auto* ssl = static_cast<SSL*>(
-      X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  auto* ssl =
+      static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
   auto* v = static_cast<Verification*>(SSL_get_app_data(ssl));
   if (ok || !v) return ok;
   if (v->trusted) return 1;
@@ -159,7 +160,8 @@ int VerifyCallback(int ok, X509_STORE_CTX* store) {
   X509* leaf = X509_STORE_CTX_get0_cert(store);
   const std::string fingerprint = Sha256Hex(leaf);
   const auto& trusted = v->request->trustedFingerprints;
-  if (!fingerprint.empty() && std::find(trusted.begin(), trusted.end(), fingerprint) != trusted.end()) {
+  if (!fingerprint.empty() &&
+      std::find(trusted.begin(), trusted.end(), fingerprint) != trusted.end()) {
     v->trusted = true;
     return 1;
   }
@@ -189,15 +191,18 @@ CertificateProblem ProblemOf(int error) {
 std::string ProblemReason(const Verification& v) {
   const std::string detail = v.detail.empty() ? std::string() : " (" + v.detail + ")";
   switch (ProblemOf(v.error)) {
-    case CertificateProblem::Expired: return "the certificate has expired" + (v.detail.empty() ? "" : " (on " + v.detail + ")");
+    case CertificateProblem::Expired:
+      return "the certificate has expired" + (v.detail.empty() ? "" : " (on " + v.detail + ")");
     case CertificateProblem::NotYetValid:
-      return "the certificate is not valid yet" + (v.detail.empty() ? "" : " (from " + v.detail + ")");
+      return "the certificate is not valid yet" +
+             (v.detail.empty() ? "" : " (from " + v.detail + ")");
     case CertificateProblem::OtherHost:
       return "the certificate was issued for another host" + detail;
     case CertificateProblem::SelfSigned: return "the certificate is self-signed";
     case CertificateProblem::UnknownIssuer:
       return "the certificate's issuer is unknown (not in the trusted authorities)";
-    default: return std::string("the certificate was refused: ") + X509_verify_cert_error_string(v.error);
+    default:
+      return std::string("the certificate was refused: ") + X509_verify_cert_error_string(v.error);
   }
 }
 
@@ -230,7 +235,8 @@ bool WaitFor(int fd, short events, SteadyClock::time_point deadline) {
 
 bool IsAddressLiteral(const std::string& host) {
   unsigned char buffer[16];
-  return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+  return inet_pton(AF_INET, host.c_str(), buffer) == 1 ||
+         inet_pton(AF_INET6, host.c_str(), buffer) == 1;
 }
 
 // The context of one attempt: TLS 1.2 at least, the system's trust store,
@@ -245,7 +251,8 @@ ContextPtr MakeContext(const ConnectRequest& request, ConnectFailure& failure) {
   SSL_CTX_set_default_verify_paths(context.get());
   // Many servers close without a TLS farewell: that is the end of the stream.
   SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
-  SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  SSL_CTX_set_mode(context.get(),
+                   SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   const std::string& pem = request.clientCertificate;
   if (!pem.empty() &&
       (SSL_CTX_use_certificate_chain_file(context.get(), pem.c_str()) != 1 ||
@@ -253,8 +260,9 @@ ContextPtr MakeContext(const ConnectRequest& request, ConnectFailure& failure) {
        SSL_CTX_check_private_key(context.get()) != 1)) {
     const unsigned long e = ERR_peek_error();
     const char* why = e ? ERR_reason_error_string(e) : nullptr;
-    failure = {ConnectError::ClientCertificate,
-               "the client certificate " + pem + " cannot be used: " + (why ? why : "unknown error")};
+    failure = {
+        ConnectError::ClientCertificate,
+        "the client certificate " + pem + " cannot be used: " + (why ? why : "unknown error")};
     ERR_clear_error();
     return nullptr;
   }
@@ -269,7 +277,8 @@ std::unique_ptr<Transport> StartTls(int fd, const ConnectRequest& request,
   ContextPtr context = MakeContext(request, failure);
   SslPtr ssl(context ? SSL_new(context.get()) : nullptr);
   if (!ssl || SSL_set_fd(ssl.get(), fd) != 1) {
-    if (failure.error == ConnectError::None) failure = {ConnectError::TlsFailed, "TLS cannot be started"};
+    if (failure.error == ConnectError::None)
+      failure = {ConnectError::TlsFailed, "TLS cannot be started"};
     ssl.reset();
     ::close(fd);
     return nullptr;
@@ -302,7 +311,8 @@ std::unique_ptr<Transport> StartTls(int fd, const ConnectRequest& request,
     } else if (wantRead || error == SSL_ERROR_WANT_WRITE) {
       failure = {ConnectError::TlsFailed, "TLS handshake failed: timed out"};
     } else {
-      failure = {ConnectError::TlsFailed, "TLS handshake failed: " + HandshakeReason(error, savedErrno)};
+      failure = {ConnectError::TlsFailed,
+                 "TLS handshake failed: " + HandshakeReason(error, savedErrno)};
     }
     ERR_clear_error();
     SSL_set_app_data(ssl.get(), nullptr);

@@ -48,7 +48,15 @@ enum class ConnectError {
 };
 
 // Why a server's certificate failed verification.
-enum class CertificateProblem { None, Expired, NotYetValid, OtherHost, SelfSigned, UnknownIssuer, Other };
+enum class CertificateProblem {
+  None,
+  Expired,
+  NotYetValid,
+  OtherHost,
+  SelfSigned,
+  UnknownIssuer,
+  Other
+};
 
 // What an attempt asks for.
 struct ConnectRequest {

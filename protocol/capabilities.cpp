@@ -35,8 +35,8 @@ StsValue ParseStsValue(std::string_view value) {
   ForEachComma(value, [&](std::string_view item) {
     const std::size_t equals = item.find('=');
     const std::string_view key = item.substr(0, equals);
-    const std::string_view text =
-        equals == std::string_view::npos ? std::string_view() : item.substr(equals + 1);
+    const std::string_view text = equals == std::string_view::npos ? std::string_view()
+                                                                   : item.substr(equals + 1);
     const std::optional<std::int64_t> n = Number(text);
     if (key == "port") {
       sts.port = n && *n >= 1 && *n <= 65535
@@ -51,7 +51,8 @@ StsValue ParseStsValue(std::string_view value) {
 
 bool ListsMechanism(std::string_view list, std::string_view mechanism) {
   bool found = false;
-  ForEachComma(list, [&](std::string_view item) { found = found || EqualsIgnoreCase(item, mechanism); });
+  ForEachComma(list,
+               [&](std::string_view item) { found = found || EqualsIgnoreCase(item, mechanism); });
   return found;
 }
 

@@ -43,8 +43,8 @@ void ForEachCap(std::string_view list, Visit visit) {
 
 // "port=6697,duration=2592000,preload": the keys this client follows.
 struct StsValue {
-  std::optional<std::uint16_t> port;      // 1 to 65535
-  std::optional<std::int64_t> duration;   // seconds, 0 or more
+  std::optional<std::uint16_t> port;     // 1 to 65535
+  std::optional<std::int64_t> duration;  // seconds, 0 or more
 };
 StsValue ParseStsValue(std::string_view value);
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/ctcp.h"
 #include "protocol/command_handlers.h"
+#include "protocol/ctcp.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
@@ -51,7 +51,7 @@ void ServerNotice(Interpretation& it) {
   std::string_view text = it.p.param2;
   if (!text.empty() && text.front() == ':') text.remove_prefix(1);
   it.shown = StartsWith(text, "***") ? TrimSpaces(AllWordsFrom(text, 2), kWhole)
-                                      : TrimSpaces(text, kWhole);
+                                     : TrimSpaces(text, kWhole);
   if (!it.shown.empty() && it.shown.front() == CtcpDelimiter) {
     CtcpServerNotice(it, it.shown);
     return;
@@ -95,8 +95,8 @@ void PrivateMessage(Interpretation& it) {
 
 // :nick!user@host CHANNEL 0
 void HandleChannel(Interpretation& it) {
-  it.shown = Concat({"*** ", it.p.sender,
-                     it.p.param1 == "0" ? " leaves this channel" : " joins this channel"});
+  it.shown = Concat(
+      {"*** ", it.p.sender, it.p.param1 == "0" ? " leaves this channel" : " joins this channel"});
 }
 
 // :nick!user@host JOIN :#chan
@@ -117,7 +117,7 @@ void HandleInvite(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(1);
   it.state().LastInviteChannel = Cut(channel, kMaxStateText);
   it.shown = Concat(
-          {"*** ", it.p.sender, " (", it.p.senderUserHost, ") invites you to channel ", channel});
+      {"*** ", it.p.sender, " (", it.p.senderUserHost, ") invites you to channel ", channel});
 }
 
 // :nick!user@host KICK #chan victim :reason
@@ -234,9 +234,8 @@ void HandleQuit(Interpretation& it) {
 void HandleTopic(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(0);
   const std::string_view topic = TrimSpacesView(it.p.irc.Param(1), kWhole);
-  it.shown = Concat({"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ",
-                     channel},
-                    kWhole);
+  it.shown = Concat(
+      {"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ", channel}, kWhole);
   it.result.code = RouteTopic;
   it.SetTarget(channel);
   it.result.secondText = std::string(topic);

@@ -91,7 +91,7 @@ void CtcpToUser(Interpretation& it) {
 // :nick!user@host PRIVMSG #chan :^AACTION waves^A   or   :^AVERSION^A
 void CtcpToOthers(Interpretation& it) {
   const std::string_view text = it.p.param2;
-  if (StartsWith(text, "\x01" "ACTION")) {
+  if (StartsWith(text, "\001ACTION")) {
     // After the delimiter, "ACTION" and a space; the last byte is dropped.
     const std::string_view action = text.size() > 9 ? text.substr(8, text.size() - 9) : "";
     it.shown = Concat({"* ", it.p.sender, " ", action}, kWhole);

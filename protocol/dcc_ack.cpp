@@ -10,7 +10,8 @@ std::array<char, kDccAckSize> EncodeDccAck(std::uint64_t received) {
 
 std::uint32_t DecodeDccAck(const char* bytes) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < kDccAckSize; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  for (std::size_t i = 0; i < kDccAckSize; ++i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
   return value;
 }
 

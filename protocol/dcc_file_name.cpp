@@ -79,8 +79,8 @@ std::string SafeDownloadName(std::string_view offered) {
 std::string NumberedName(std::string_view safeName, int n) {
   const std::size_t dot = ExtensionAt(safeName);
   const std::string_view stem = safeName.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : safeName.substr(dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view()
+                                                                   : safeName.substr(dot);
   return Fit(stem, " (" + std::to_string(n) + ")" + std::string(extension), kMaxDownloadName);
 }
 

@@ -21,8 +21,8 @@ enum class DccVerb { Chat, Send, Resume, Accept };
 
 struct DccRequest {
   DccVerb verb = DccVerb::Chat;
-  std::string fileName;        // Send, Resume, Accept: as the peer wrote it (not safe to use)
-  std::string address;         // Chat, Send: dotted IPv4 or IPv6 text
+  std::string fileName;  // Send, Resume, Accept: as the peer wrote it (not safe to use)
+  std::string address;   // Chat, Send: dotted IPv4 or IPv6 text
   std::uint16_t port = 0;
   std::uint64_t size = 0;      // Send
   std::uint64_t position = 0;  // Resume, Accept
@@ -35,8 +35,8 @@ struct DccRequest {
 // or make no sense.
 enum class DccRefusal {
   None,
-  NotDcc,          // not a DCC request at all
-  UnknownVerb,     // DCC of a kind this client does not speak
+  NotDcc,       // not a DCC request at all
+  UnknownVerb,  // DCC of a kind this client does not speak
   Malformed,
   PrivilegedPort,  // a port below 1024: a system service, never a peer
   PortWithoutToken,

@@ -17,9 +17,7 @@ struct Interpretation {
   // The handlers fill `result` in place: the caller returns it without a
   // move of its texts.
   Interpretation(const ReceiveBuffer& input, InterpreterEnv& env, ServerLineResult& result)
-      : input(input),
-        env(env),
-        result(result),
+      : input(input), env(env), result(result),
         joined(input.OneChunk() ? std::string() : input.Line()),
         line(input.OneChunk() ? std::string_view(input.Chunk(1)) : std::string_view(joined)),
         p(ParseLine(line, env.ownNick)) {}

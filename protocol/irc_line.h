@@ -20,8 +20,8 @@ namespace zelko {
 struct IrcLine {
   static constexpr int kMaxParams = 15;
 
-  std::string_view prefix;   // without its colon; empty without one
-  std::string_view nick;     // the prefix up to '!', or the whole prefix
+  std::string_view prefix;  // without its colon; empty without one
+  std::string_view nick;    // the prefix up to '!', or the whole prefix
   std::string_view command;
   std::array<std::string_view, kMaxParams> params{};
   int paramCount = 0;

@@ -32,22 +32,28 @@ constexpr LineRow kRows[] = {
     {.command = "INVITE", .interpret = HandleInvite},
     {.command = "KICK", .interpret = HandleKick, .routes = {RouteOwnLeave, RouteConversation}},
     {.command = "KILL", .minParams = 1, .interpret = HandleKill, .routes = {RouteKilled}},
-    {.command = "MODE", .observe = O::ChannelKeys, .interpret = HandleMode,
+    {.command = "MODE",
+     .observe = O::ChannelKeys,
+     .interpret = HandleMode,
      .routes = {RouteConversation}},
     {.command = "MSG", .interpret = HandleMsg},
     {.command = "NICK", .interpret = HandleNick, .routes = {RouteNickChange}},
     {.command = "NOTICE", .interpret = HandleNotice},
     {.command = "PART", .interpret = HandlePart, .routes = {RouteOwnLeave, RouteConversation}},
     {.command = "PING", .interpret = HandlePing},
-    {.command = "PRIVMSG", .interpret = HandlePrivmsg,
+    {.command = "PRIVMSG",
+     .interpret = HandlePrivmsg,
      .routes = {RouteConversation, RouteDccRequest}},
     {.command = "QUIT", .interpret = HandleQuit, .routes = {RouteQuit}},
     {.command = "TOPIC", .interpret = HandleTopic, .routes = {RouteTopic}},
     {.command = "WALLOPS", .interpret = HandleWallops},
     {.command = "WALL", .interpret = HandleWall},
     // The numerics.
-    {.command = "001", .registration = R::Welcome, .phase = Phase::BeforeWelcome,
-     .interpret = HandleWelcome, .routes = {RouteNickChange}},
+    {.command = "001",
+     .registration = R::Welcome,
+     .phase = Phase::BeforeWelcome,
+     .interpret = HandleWelcome,
+     .routes = {RouteNickChange}},
     {.command = "004", .interpret = HandleSilent},
     {.command = "005", .observe = O::Features},
     {.command = "221", .interpret = HandleUserMode},
@@ -61,14 +67,20 @@ constexpr LineRow kRows[] = {
     {.command = "318", .interpret = HandleSilent},
     {.command = "319", .interpret = HandleWhoisChannels},
     {.command = "321", .interpret = HandleSilent},
-    {.command = "322", .interpret = HandleListEntry, .routes = {RouteListFirst, RouteListMore},
+    {.command = "322",
+     .interpret = HandleListEntry,
+     .routes = {RouteListFirst, RouteListMore},
      .ownText = true},
     {.command = "323", .interpret = HandleEndOfList},
-    {.command = "324", .observe = O::ChannelKeys, .interpret = HandleChannelMode,
+    {.command = "324",
+     .observe = O::ChannelKeys,
+     .interpret = HandleChannelMode,
      .routes = {RouteConversation}},
     {.command = "332", .interpret = HandleTopicReply, .routes = {RouteTopic}},
     {.command = "352", .interpret = HandleWhoReply},
-    {.command = "353", .interpret = HandleNamesReply, .routes = {RouteNames, RouteNamesMore},
+    {.command = "353",
+     .interpret = HandleNamesReply,
+     .routes = {RouteNames, RouteNamesMore},
      .ownText = true},
     {.command = "364", .interpret = HandleLinks},
     {.command = "365", .interpret = HandleSilent},
@@ -83,7 +95,9 @@ constexpr LineRow kRows[] = {
     {.command = "421", .minParams = 2, .registration = R::NoCapabilities},
     {.command = "422", .observe = O::EndOfMotd},
     {.command = "432", .registration = R::NickRefused, .phase = Phase::BeforeWelcome},
-    {.command = "433", .registration = R::NickInUse, .phase = Phase::BeforeWelcome,
+    {.command = "433",
+     .registration = R::NickInUse,
+     .phase = Phase::BeforeWelcome,
      .interpret = HandleNickInUse},
     {.command = "437", .registration = R::NickInUse, .phase = Phase::BeforeWelcome},
     {.command = "464", .registration = R::PasswordRefused, .phase = Phase::BeforeWelcome},
@@ -139,9 +153,9 @@ constexpr std::size_t Folded(char c) { return static_cast<unsigned char>(c) & 0x
 // The four bytes in one word, spread over the slots by the golden ratio.
 constexpr std::size_t Hash(std::string_view name) {
   if (name.empty()) return 0;
-  const std::uint32_t word = static_cast<std::uint32_t>(
-      (name.size() & 0xFFu) << 24 | Folded(name.front()) << 16 |
-      Folded(name[name.size() / 2]) << 8 | Folded(name.back()));
+  const std::uint32_t word =
+      static_cast<std::uint32_t>((name.size() & 0xFFu) << 24 | Folded(name.front()) << 16 |
+                                 Folded(name[name.size() / 2]) << 8 | Folded(name.back()));
   return static_cast<std::uint32_t>(word * 0x9E3779B1u) >> 24;
 }
 static_assert(kSlots == 256, "Hash gives eight bits");

@@ -62,7 +62,9 @@ class RouteSet {
   constexpr RouteSet(std::initializer_list<RouteCode> codes) {
     for (RouteCode code : codes) bits_ |= Bit(code);
   }
-  constexpr bool Has(RouteCode code) const { return code == RouteServer || (bits_ & Bit(code)) != 0; }
+  constexpr bool Has(RouteCode code) const {
+    return code == RouteServer || (bits_ & Bit(code)) != 0;
+  }
 
  private:
   static constexpr std::uint32_t Bit(RouteCode code) {
@@ -113,8 +115,7 @@ inline const LineRow* InterpretedRow(std::string_view command, const IrcLine& li
 
 // The registration step runs for this row now.
 inline bool Registers(const LineRow& row, bool welcomed) {
-  return row.registration != RegistrationStep::None &&
-         (row.phase == Phase::Always || !welcomed);
+  return row.registration != RegistrationStep::None && (row.phase == Phase::Always || !welcomed);
 }
 
 }  // namespace zelko

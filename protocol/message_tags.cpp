@@ -30,8 +30,8 @@ void ForEachTag(std::string_view tags, Visit visit) {
     const std::string_view tag = tags.substr(start, end - start);
     const std::size_t equals = tag.find('=');
     const std::string_view key = tag.substr(0, equals);
-    const std::string_view value =
-        equals == std::string_view::npos ? std::string_view() : tag.substr(equals + 1);
+    const std::string_view value = equals == std::string_view::npos ? std::string_view()
+                                                                    : tag.substr(equals + 1);
     if (!key.empty()) visit(key, value);
     start = end + 1;
   }
@@ -114,7 +114,8 @@ std::optional<ServerTime> ParseServerTime(std::string_view v) {
     for (std::size_t n = i - first; n < 3; ++n) millis *= 10;
   }
   if (i + 1 != v.size() || v[i] != 'Z') return std::nullopt;
-  const year_month_day date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
+  const year_month_day date{std::chrono::year{*year},
+                            std::chrono::month{static_cast<unsigned>(*month)},
                             std::chrono::day{static_cast<unsigned>(*day)}};
   if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
   return time_point_cast<milliseconds>(sys_days{date}) + hours{*hour} + minutes{*minute} +

@@ -22,11 +22,10 @@ void NickRecovery::Start(std::string_view nick, std::vector<std::string> alterna
 std::optional<std::string> NickRecovery::Next() {
   while (next_ < alternates_.size() + kDigits) {
     const std::size_t i = next_++;
-    std::string candidate =
-        i < alternates_.size()
-            ? alternates_[i]
-            : std::string(CutWholeCharacters(base_, kCutNick)) +
-                  static_cast<char>('1' + (i - alternates_.size()));
+    std::string candidate = i < alternates_.size()
+                                ? alternates_[i]
+                                : std::string(CutWholeCharacters(base_, kCutNick)) +
+                                      static_cast<char>('1' + (i - alternates_.size()));
     // A candidate the server refused already, or the same as the one now, is no try.
     if (candidate.empty() || candidate == current_ || candidate == base_) continue;
     current_ = std::move(candidate);

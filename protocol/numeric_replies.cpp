@@ -27,9 +27,7 @@ void HandleUserMode(Interpretation& it) {
 }
 
 // :srv 301 me ann :gone fishing
-void HandleAway(Interpretation& it) {
-  it.shown = Concat({it.p.param2, " is away: ", it.p.param3});
-}
+void HandleAway(Interpretation& it) { it.shown = Concat({it.p.param2, " is away: ", it.p.param3}); }
 
 // :srv 311 me ann a h2 * :Ann A.
 void HandleWhoisUser(Interpretation& it) { UserReply(it, "[WHOIS] ", " is "); }
@@ -158,7 +156,7 @@ void HandleWelcome(Interpretation& it) {
   state.ServerName = Cut(it.p.sender, kMaxStateText);
   const std::string words = WordsFrom(it.p.line, 4);
   it.shown = Concat(
-          {"[SERVER]  ", std::string_view(words).substr(std::min<std::size_t>(2, words.size()))});
+      {"[SERVER]  ", std::string_view(words).substr(std::min<std::size_t>(2, words.size()))});
   const std::string_view nick = it.p.irc.Param(0);
   if (!nick.empty()) it.env.ownNick = Cut(nick, kMaxSetting);
   it.result.code = RouteNickChange;

@@ -49,7 +49,9 @@ std::string Joined(const std::vector<std::string>& names) {
 // A text of the server's, as a "[CLIENT]" line may quote it: bounded.
 std::string Quoted(std::string_view text) { return std::string(CutWholeCharacters(text, 100)); }
 
-void Send(LineSender& sender, std::string_view line) { sender.SendLine(line, SendKind::Registration); }
+void Send(LineSender& sender, std::string_view line) {
+  sender.SendLine(line, SendKind::Registration);
+}
 
 }  // namespace
 
@@ -184,8 +186,10 @@ void Registration::ReadSts(std::string_view value, RegistrationResult& r) {
     // Over plain text only the port counts; the policy is kept once TLS works.
     if (!sts.port) return;
     r.upgradePort = sts.port;
-    r.shown.push_back("[CLIENT] The server asks for a secure connection: reconnecting with TLS "
-                      "on port " + std::to_string(*sts.port));
+    r.shown.push_back(
+        "[CLIENT] The server asks for a secure connection: reconnecting with TLS "
+        "on port " +
+        std::to_string(*sts.port));
     cap_ = Cap::Ended;
     return;
   }
@@ -284,8 +288,9 @@ void Registration::HandleSaslNumeric(int code, const IrcLine& line, LineSender& 
       return;
     case 903:
       if (!running) return;
-      r.shown.push_back(account_.empty() ? std::string("[CLIENT] SASL login succeeded")
-                                         : "[CLIENT] SASL login succeeded: logged in as " + account_);
+      r.shown.push_back(account_.empty()
+                            ? std::string("[CLIENT] SASL login succeeded")
+                            : "[CLIENT] SASL login succeeded: logged in as " + account_);
       EndSasl(sender);
       return;
     case 908:
@@ -299,19 +304,21 @@ void Registration::HandleSaslNumeric(int code, const IrcLine& line, LineSender& 
       r.shown.push_back("[CLIENT] The SASL login was aborted" + tail);
       break;
     case 902:
-      r.shown.push_back("[CLIENT] SASL login refused: the account is locked or held by another "
-                        "nick (" + Quoted(line.LastParam()) + ")" + tail);
+      r.shown.push_back(
+          "[CLIENT] SASL login refused: the account is locked or held by another "
+          "nick (" +
+          Quoted(line.LastParam()) + ")" + tail);
       break;
     case 904:
-      r.shown.push_back("[CLIENT] SASL login failed: the server did not accept the account name "
-                        "or password" + tail);
+      r.shown.push_back(
+          "[CLIENT] SASL login failed: the server did not accept the account name "
+          "or password" +
+          tail);
       break;
     case 905:
       r.shown.push_back("[CLIENT] SASL login failed: the server found the login too long" + tail);
       break;
-    case 907:
-      r.shown.push_back("[CLIENT] Already logged in to an account");
-      break;
+    case 907: r.shown.push_back("[CLIENT] Already logged in to an account"); break;
     default:  // 901..908 not named above carry nothing to act on
       return;
   }
@@ -334,12 +341,11 @@ void Registration::EndSasl(LineSender& sender) {
 
 // :srv 433 * alice :Nickname is already in use
 // :srv 437 * alice :Nick/channel is temporarily unavailable   (of a channel: not ours)
-void Registration::HandleNickInUse(const IrcLine& line, LineSender& sender,
-                                   RegistrationResult& r) {
+void Registration::HandleNickInUse(const IrcLine& line, LineSender& sender, RegistrationResult& r) {
   const bool inUse = NumericCode(line.command) == 433;
   const std::string nick = Quoted(line.Param(1));
-  const bool aboutChannel =
-      !nick.empty() && std::string_view("#&+!").find(nick[0]) != std::string_view::npos;
+  const bool aboutChannel = !nick.empty() &&
+                            std::string_view("#&+!").find(nick[0]) != std::string_view::npos;
   if (!inUse && aboutChannel) {
     r.consumed = false;
     return;
@@ -349,7 +355,8 @@ void Registration::HandleNickInUse(const IrcLine& line, LineSender& sender,
     r.shown.push_back("[CLIENT] Nickname " + nick + why + ", trying " + *next);
     Send(sender, "NICK " + *next);
   } else {
-    r.shown.push_back("[CLIENT] Nickname " + nick + why + " and no alternate is left: "
+    r.shown.push_back("[CLIENT] Nickname " + nick + why +
+                      " and no alternate is left: "
                       "choose another");
     r.chooseNick = true;
   }
@@ -383,8 +390,9 @@ RegistrationResult Registration::Tick(LineSender& sender, TimePoint now) {
     AbortSasl("no answer from the server within 15 seconds", sender, r);
   } else if ((cap_ == Cap::Listing || cap_ == Cap::Requesting) && now >= capDeadline_) {
     if (listReplied_) {
-      r.shown.push_back("[CLIENT] The server did not finish negotiating capabilities within 15 "
-                        "seconds; registering without them");
+      r.shown.push_back(
+          "[CLIENT] The server did not finish negotiating capabilities within 15 "
+          "seconds; registering without them");
     }
     End(sender);
   }

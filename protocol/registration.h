@@ -37,8 +37,8 @@ struct RegistrationConfig {
   std::string nick;
   std::string loginName;
   std::string realName;
-  std::string serverPassword;               // empty: no PASS
-  std::optional<SaslMechanismName> sasl;    // nothing: no SASL
+  std::string serverPassword;             // empty: no PASS
+  std::optional<SaslMechanismName> sasl;  // nothing: no SASL
   std::string account;
   std::string password;                     // of the account
   std::vector<std::string> alternateNicks;  // empty: nick_ and nick__
@@ -106,8 +106,7 @@ class Registration {
   void AfterRequests(LineSender& sender, TimePoint now, RegistrationResult& r);
   void StartSasl(LineSender& sender, TimePoint now);
   void HandleAuthenticate(const IrcLine& line, LineSender& sender, RegistrationResult& r);
-  void HandleSaslNumeric(int code, const IrcLine& line, LineSender& sender,
-                         RegistrationResult& r);
+  void HandleSaslNumeric(int code, const IrcLine& line, LineSender& sender, RegistrationResult& r);
   void AbortSasl(std::string_view why, LineSender& sender, RegistrationResult& r);
   void EndSasl(LineSender& sender);
   void HandleNoCapabilities(const IrcLine& line, RegistrationResult& r);
@@ -128,7 +127,7 @@ class Registration {
   bool splitRequests_ = false;  // a refused request was asked again one by one
   bool quietAbort_ = false;     // the 906 after our own abort says nothing new
   bool toldStrayAuthenticate_ = false;
-  std::string saslOffer_;       // the sasl capability's value (mechanisms), if offered
+  std::string saslOffer_;  // the sasl capability's value (mechanisms), if offered
   bool saslOffered_ = false;
   std::optional<std::string> stsValue_;
   std::vector<std::string> offered_;  // of kWanted

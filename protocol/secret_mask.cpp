@@ -20,10 +20,9 @@ struct ServiceSecret {
   std::string_view option;
 };
 constexpr ServiceSecret kServiceSecrets[] = {
-    {"IDENTIFY", {}}, {"ID", {}},      {"LOGIN", {}},         {"REGISTER", {}},
-    {"GHOST", {}},    {"RECOVER", {}}, {"REGAIN", {}},        {"RELEASE", {}},
-    {"GROUP", {}},    {"DROP", {}},    {"SETPASS", {}},       {"SET", "PASSWORD"},
-    {"SET", "PASS"},
+    {"IDENTIFY", {}}, {"ID", {}},          {"LOGIN", {}},   {"REGISTER", {}}, {"GHOST", {}},
+    {"RECOVER", {}},  {"REGAIN", {}},      {"RELEASE", {}}, {"GROUP", {}},    {"DROP", {}},
+    {"SETPASS", {}},  {"SET", "PASSWORD"}, {"SET", "PASS"},
 };
 // Commands a typed line may send a message with (any beginning of them: the
 // command table takes short forms, and hiding too much is harmless).

@@ -5,8 +5,8 @@
 // of NickServ and ChanServ (IDENTIFY, REGISTER, GHOST, RECOVER, REGAIN,
 // RELEASE, SET PASSWORD ...), sent to them by message (to a list of targets
 // too) or through the NS/CS commands; and channel keys (JOIN #c key,
-// MODE #c +k key, and the server's report of it, 324 too). Typed lines: the same commands as typed, their short
-// forms, and plain text typed into a NickServ or ChanServ query window.
+// MODE #c +k key, and the server's report of it, 324 too). Typed lines: the same commands as typed,
+// their short forms, and plain text typed into a NickServ or ChanServ query window.
 #pragma once
 
 #include <string>

@@ -42,13 +42,13 @@ enum RouteCode : std::int16_t {
   RouteNickChange = 5,
   RouteTopic = 7,
   RouteConversation = 8,
-  RouteNames = 9,         // the first NAMES line for a channel since its last end of NAMES
+  RouteNames = 9,  // the first NAMES line for a channel since its last end of NAMES
   RouteQuit = 11,
   RouteListMore = 12,
   RouteListFirst = 13,
   RouteKilled = 14,
-  RouteNamesMore = 15,    // a further NAMES line of the same listing: adds to the list
-  RouteDccRequest = 16,   // a private CTCP DCC request: target the sender, secondText the request
+  RouteNamesMore = 15,   // a further NAMES line of the same listing: adds to the list
+  RouteDccRequest = 16,  // a private CTCP DCC request: target the sender, secondText the request
 };
 
 // What a line tells of channel members beside its text, so that the

@@ -9,15 +9,11 @@ namespace {
 // Patterns of n spaces for WordAt and WordsFrom, without building a string.
 constexpr std::string_view kTenSpaces = "          ";
 
-std::string_view SpacePattern(int n) {
-  return kTenSpaces.substr(0, static_cast<std::size_t>(n));
-}
+std::string_view SpacePattern(int n) { return kTenSpaces.substr(0, static_cast<std::size_t>(n)); }
 
 }  // namespace
 
-std::string Cut(std::string_view text, std::size_t max) {
-  return std::string(CutView(text, max));
-}
+std::string Cut(std::string_view text, std::size_t max) { return std::string(CutView(text, max)); }
 
 std::string_view CutView(std::string_view text, std::size_t max) {
   return text.substr(0, std::min(text.size(), max));
@@ -67,9 +63,7 @@ std::string_view WordAtView(std::string_view text, int n) {
   return SplitFieldViews(text, SpacePattern(n))[n];
 }
 
-std::string WordAt(std::string_view text, int n) {
-  return std::string(WordAtView(text, n));
-}
+std::string WordAt(std::string_view text, int n) { return std::string(WordAtView(text, n)); }
 
 std::string WordsFrom(std::string_view text, int n) {
   if (n > FieldArray::kCount) return {};

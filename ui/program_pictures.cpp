@@ -16,8 +16,8 @@ QIcon ProgramIcon() {
 QPixmap CrispPixmap(const QPixmap& picture, qreal devicePixelRatio) {
   const int factor = std::max(1, static_cast<int>(std::lround(devicePixelRatio)));
   if (factor == 1 || picture.isNull()) return picture;
-  QPixmap crisp = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio,
-                                 Qt::FastTransformation);
+  QPixmap crisp =
+      picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   crisp.setDevicePixelRatio(factor);
   return crisp;
 }

@@ -11,8 +11,8 @@
 #include <map>
 
 #include "ui/display/hint_table.h"
-#include "ui/shared_pixmap.h"
 #include "ui/display/tool_bar_data.h"
+#include "ui/shared_pixmap.h"
 #include "ui/tool_item.h"
 
 namespace zelko {
@@ -150,17 +150,22 @@ void TToolBar::EnableButton(CommandId command, bool enable) {
 }
 
 void TToolBar::ShowIdleText() {
-  ShowStatus(QString::fromUtf8(StatusIdleText.data(), static_cast<qsizetype>(StatusIdleText.size())));
+  ShowStatus(
+      QString::fromUtf8(StatusIdleText.data(), static_cast<qsizetype>(StatusIdleText.size())));
 }
 
 void TToolBar::PostCommand(CommandId command) {
-  QMetaObject::invokeMethod(this, [this, command] { emit CommandPosted(command); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, command] { emit CommandPosted(command); }, Qt::QueuedConnection);
 }
 
-void TToolBar::RepaintNow(const QRect& clientRect) { repaint(clientRect.translated(ClientOrigin())); }
+void TToolBar::RepaintNow(const QRect& clientRect) {
+  repaint(clientRect.translated(ClientOrigin()));
+}
 
-void TToolBar::RepaintLater(const QRect& clientRect) { update(clientRect.translated(ClientOrigin())); }
+void TToolBar::RepaintLater(const QRect& clientRect) {
+  update(clientRect.translated(ClientOrigin()));
+}
 
 // Resting over a button shows its hint as a tool tip, as the status line does.
 bool TToolBar::event(QEvent* event) {
@@ -171,8 +176,9 @@ bool TToolBar::event(QEvent* event) {
     const auto* button = dynamic_cast<const TToolButton*>(item.get());
     if (!button || !button->HitTest(p)) continue;
     const std::string_view hint = HintFor(button->Command());
-    QToolTip::showText(help->globalPos(), QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())),
-                       this, button->Rect().translated(ClientOrigin()));
+    QToolTip::showText(help->globalPos(),
+                       QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())), this,
+                       button->Rect().translated(ClientOrigin()));
     return true;
   }
   QToolTip::hideText();

@@ -94,7 +94,7 @@ class TToolBar : public QWidget {
   std::vector<std::unique_ptr<TToolItem>> items_;
   TToolItem* capturedItem_ = nullptr;  // not owned
   QSize recordedSize_{5, 5};
-  int rowEnd_ = 0;   // x just after the last item
+  int rowEnd_ = 0;  // x just after the last item
   int rowHeight_ = 0;
   bool valid_ = true;
   QBrush grayingBrush_;

@@ -47,14 +47,13 @@ void ChannelKeys::Received(const IrcLine& line, const ServerFeatures& features) 
   if (line.command == "324" && line.paramCount >= 3) {
     ApplyModes(line.Param(1), line, 2, features);
   } else if (EqualsIgnoreCase(line.command, "MODE") && line.paramCount >= 2 &&
-             !line.Param(0).empty() && std::string_view("#&+!").find(line.Param(0)[0]) !=
-                                           std::string_view::npos) {
+             !line.Param(0).empty() &&
+             std::string_view("#&+!").find(line.Param(0)[0]) != std::string_view::npos) {
     ApplyModes(line.Param(0), line, 1, features);
   }
 }
 
-std::optional<std::string> ChannelKeys::KeyOf(std::string_view channel,
-                                              CaseMapping mapping) const {
+std::optional<std::string> ChannelKeys::KeyOf(std::string_view channel, CaseMapping mapping) const {
   const auto found = keys_.find(FoldName(channel, mapping));
   if (found == keys_.end()) return std::nullopt;
   return found->second;

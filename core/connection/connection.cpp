@@ -95,7 +95,9 @@ bool Connection::SendLine(std::string_view text, SendKind kind) {
       return true;
     });
   }
-  Push(kind == SendKind::Pong ? pong_ : kind == SendKind::User ? user_ : automatic_,
+  Push(kind == SendKind::Pong   ? pong_
+       : kind == SendKind::User ? user_
+                                : automatic_,
        std::move(queued));
   Flush();
   return true;
@@ -186,7 +188,8 @@ void Connection::FlushAll(std::chrono::milliseconds budget) {
     const Clock::TimePoint now = clock_.Now();
     if (now >= deadline) return;
     clock_.SleepFor(std::min<std::chrono::milliseconds>(
-        std::chrono::milliseconds(2), std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+        std::chrono::milliseconds(2),
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
   }
 }
 

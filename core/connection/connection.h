@@ -22,9 +22,9 @@
 namespace zelko {
 
 struct Pacing {
-  int burst = 5;                                   // lines that may go at once
-  std::chrono::milliseconds interval{1000};        // then one line per interval
-  std::size_t maxAutomatic = 10;                   // automatic replies waiting at most
+  int burst = 5;                             // lines that may go at once
+  std::chrono::milliseconds interval{1000};  // then one line per interval
+  std::size_t maxAutomatic = 10;             // automatic replies waiting at most
   static Pacing Unlimited() { return Pacing{1 << 30, std::chrono::milliseconds(0), 10}; }
 };
 
@@ -62,7 +62,9 @@ class Connection final : public LineSender {
   const std::optional<std::string>& Origin() const { return origin_; }
   bool IsOpen() const { return transport_ != nullptr; }
   // This end's address (empty when not open): DCC offers name it.
-  std::string LocalAddress() const { return transport_ ? transport_->LocalAddress() : std::string(); }
+  std::string LocalAddress() const {
+    return transport_ ? transport_->LocalAddress() : std::string();
+  }
   // Takes effect for what is sent from now on.
   void SetPacing(Pacing pacing) { pacing_ = pacing; }
 
@@ -145,7 +147,7 @@ class Connection final : public LineSender {
   bool writeBlocked_ = false;    // the last write left bytes waiting
   std::optional<std::string> origin_;
   std::vector<UnsentLine> unsent_;
-  double credit_ = 0;         // lines that may be written now
+  double credit_ = 0;  // lines that may be written now
   Clock::TimePoint lastCredit_{};
   bool writeFailed_ = false;
   ReadStatus ended_ = ReadStatus::WouldBlock;  // Closed or Failed once the stream ended

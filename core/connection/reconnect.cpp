@@ -4,9 +4,9 @@
 
 #include "core/channel_members.h"
 #include "core/core_context.h"
+#include "core/dcc/chat.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
-#include "core/dcc/chat.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 
@@ -14,9 +14,7 @@ namespace zelko {
 
 namespace {
 
-std::string HostAndPort(const ReconnectState& state) {
-  return state.host + ":" + state.portText;
-}
+std::string HostAndPort(const ReconnectState& state) { return state.host + ":" + state.portText; }
 
 void ShowInServerWindow(const WindowTable& windows, std::string_view text) {
   ShowLine(windows.ServerWindow(), text);
@@ -63,8 +61,8 @@ void AnnounceWait(ReconnectState& state, Desktop& desktop) {
   const long long seconds = (left->count() + 999) / 1000;
   if (state.announcedSeconds == seconds) return;
   state.announcedSeconds = seconds;
-  desktop.ShowStatus("Reconnecting to " + HostAndPort(state) + " in " +
-                     std::to_string(seconds) + " s");
+  desktop.ShowStatus("Reconnecting to " + HostAndPort(state) + " in " + std::to_string(seconds) +
+                     " s");
 }
 
 void Retry(CoreContext& context) {
@@ -89,9 +87,7 @@ void KeepAliveTick(CoreContext& context) {
       // As urgent as an answer to the server's PING: never behind a paste.
       context.connection.SendLine(keepAlive.PingLine(), SendKind::Pong);
       return;
-    case KeepAlive::Action::Lost:
-      LoseConnection(context, kKeepAliveLostText);
-      return;
+    case KeepAlive::Action::Lost: LoseConnection(context, kKeepAliveLostText); return;
   }
 }
 

@@ -32,9 +32,9 @@ struct ReconnectState {
 
   ReconnectSchedule schedule;
   KeepAlive keepAlive;
-  bool banned = false;     // an ERROR of this session said so
-  bool killed = false;     // a KILL of the user
-  bool userEnded = false;  // the user's QUIT (Disconnect, /quit)
+  bool banned = false;       // an ERROR of this session said so
+  bool killed = false;       // a KILL of the user
+  bool userEnded = false;    // the user's QUIT (Disconnect, /quit)
   bool sessionOpen = false;  // connected since the last end was looked at
   // The host and port of the last connection: what the retries try.
   std::string host;

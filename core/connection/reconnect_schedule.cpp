@@ -29,9 +29,8 @@ bool SaysBanned(std::string_view errorText) {
   // the hyphen ("K-Lined", "G-lined", "Klined").
   constexpr std::array<std::string_view, 7> kWords = {"banned", "k-line", "g-line", "z-line",
                                                       "kline",  "gline",  "zline"};
-  return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) {
-    return folded.find(word) != std::string::npos;
-  });
+  return std::any_of(kWords.begin(), kWords.end(),
+                     [&](std::string_view word) { return folded.find(word) != std::string::npos; });
 }
 
 ReconnectSchedule::ReconnectSchedule(const Clock& clock, Random random)

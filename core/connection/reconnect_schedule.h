@@ -36,11 +36,9 @@ class ReconnectSchedule {
  public:
   // A number in [0, 1) for each delay's stretch.
   using Random = std::function<double()>;
-  static constexpr std::chrono::seconds kSteps[] = {std::chrono::seconds(5),
-                                                    std::chrono::seconds(10),
-                                                    std::chrono::seconds(20),
-                                                    std::chrono::seconds(40),
-                                                    std::chrono::seconds(60)};
+  static constexpr std::chrono::seconds kSteps[] = {
+      std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(20),
+      std::chrono::seconds(40), std::chrono::seconds(60)};
   static constexpr double kSpread = 0.2;
   // A session welcomed by the server that lasted this long starts the
   // delays afresh when it is lost; a shorter one does not (a server that

@@ -1,8 +1,8 @@
 #include "core/connection/server_registration.h"
 
-#include "core/settings/config_file.h"
 #include "core/received_line.h"
 #include "core/session.h"
+#include "core/settings/config_file.h"
 #include "core/windows.h"
 #include "protocol/line_table.h"
 #include "protocol/parsed_line.h"
@@ -57,7 +57,8 @@ void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
     if (!ConnectToServer(context, secure, context.reconnect.attended)) {
       context.pendingServerLines.push_back("[CLIENT] " + secure.host +
                                            " asked for TLS: from now on it is reached over TLS "
-                                           "on port " + std::to_string(secure.port) +
+                                           "on port " +
+                                           std::to_string(secure.port) +
                                            " only, never in plain text");
     }
     ShowPendingServerLines(context);
@@ -106,8 +107,7 @@ bool TakeRegistrationLine(CoreContext& context, const ReceiveBuffer& line, const
 
 void RegistrationTick(CoreContext& context) {
   if (context.session.connected) {
-    const RegistrationResult r =
-        context.registration.Tick(context.connection, context.clock.Now());
+    const RegistrationResult r = context.registration.Tick(context.connection, context.clock.Now());
     ShowAll(context, r.shown);
   }
   if (!context.nickChoicePending || context.choosingNick || !context.frameActions) return;

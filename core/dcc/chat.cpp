@@ -70,9 +70,9 @@ std::string SayInDccChat(CoreContext& context, std::string_view nick, std::strin
     return "[CLIENT] The DCC Chat with " + std::string(nick) + " is not connected";
   }
   const std::string own = context.settings.ownNick;
-  const std::string line =
-      action ? "\x01" "ACTION " + std::string(text) + "\x01" : std::string(text);
-  if (!entry->chat->SendLine(line)) return "[CLIENT] The DCC Chat with " + entry->nick + " is stuck";
+  const std::string line = action ? "\001ACTION " + std::string(text) + "\x01" : std::string(text);
+  if (!entry->chat->SendLine(line))
+    return "[CLIENT] The DCC Chat with " + entry->nick + " is stuck";
   return action ? "* " + own + " " + std::string(text) : "<*" + own + "*>" + std::string(text);
 }
 

@@ -78,9 +78,9 @@ std::string RefusedLine(std::string_view what, std::string_view why) {
 
 void SendDccRequest(CoreContext& context, std::string_view nick, std::string_view request) {
   const char delimiter[] = {CtcpDelimiter, '\0'};
-  context.SendLine("PRIVMSG " + std::string(nick) + " :" + delimiter + std::string(request) +
-                       delimiter,
-                   SendKind::User);
+  context.SendLine(
+      "PRIVMSG " + std::string(nick) + " :" + delimiter + std::string(request) + delimiter,
+      SendKind::User);
 }
 
 bool IsDccNick(std::string_view nick) {
@@ -181,8 +181,8 @@ void EndDcc(CoreContext& context, DccEntry& entry, DccPhase phase, std::string_v
 }
 
 void SayAboutDcc(CoreContext& context, const DccEntry& entry, std::string_view text) {
-  ConversationView* chat =
-      entry.kind == DccKind::Chat ? DccChatWindow(context, entry.nick, false) : nullptr;
+  ConversationView* chat = entry.kind == DccKind::Chat ? DccChatWindow(context, entry.nick, false)
+                                                       : nullptr;
   ShowLine(chat ? chat : context.windows.ServerWindow(), "[CLIENT] " + std::string(text));
 }
 

@@ -22,7 +22,7 @@ enum class DccPhase {
   Connecting,  // connecting to the peer
   Running,     // connected: chatting or moving bytes
   Done,
-  Failed,      // ended before its end (closed, refused, timed out, broken)
+  Failed,  // ended before its end (closed, refused, timed out, broken)
 };
 
 struct DccEntry {
@@ -30,19 +30,19 @@ struct DccEntry {
   DccKind kind = DccKind::Chat;
   DccPhase phase = DccPhase::Offered;
   std::string nick;
-  std::string fileName;     // as the offer names it
-  std::string path;         // the local file
-  std::string address;      // the peer's, as offered
-  std::uint16_t port = 0;   // the peer's offered port, or this side's listening one
-  std::string token;        // of a passive offer
-  bool passive = false;     // the receiver listens
-  std::uint64_t size = 0;   // offered file size
-  std::uint64_t start = 0;  // where the transfer began in the file (resume)
+  std::string fileName;             // as the offer names it
+  std::string path;                 // the local file
+  std::string address;              // the peer's, as offered
+  std::uint16_t port = 0;           // the peer's offered port, or this side's listening one
+  std::string token;                // of a passive offer
+  bool passive = false;             // the receiver listens
+  std::uint64_t size = 0;           // offered file size
+  std::uint64_t start = 0;          // where the transfer began in the file (resume)
   Clock::TimePoint since{};         // when the phase began
   Clock::TimePoint runningSince{};  // when bytes began to move
   Clock::TimePoint endedAt{};
   std::uint64_t endedAtPosition = 0;
-  std::string outcome;      // how it ended, for the list
+  std::string outcome;  // how it ended, for the list
 
   DccPeerConnector connector;
   std::unique_ptr<FileReader> reader;  // Send: open from the offer on

@@ -117,8 +117,9 @@ void ReceiveAccept(CoreContext& context, std::string_view nick, const DccRequest
     return;
   }
   if (r.position != entry->start) {
-    FailDcc(context, *entry, "the sender would resume at " + std::to_string(r.position) +
-                                 ", not at " + std::to_string(entry->start));
+    FailDcc(context, *entry,
+            "the sender would resume at " + std::to_string(r.position) + ", not at " +
+                std::to_string(entry->start));
     return;
   }
   std::string error;
@@ -147,8 +148,8 @@ void HandleDccRequest(CoreContext& context, std::string_view nick, std::string_v
   const DccParse parse = ParseDccRequest(request);
   if (!parse.request || !IsDccNick(nick)) {
     const DccRefusal why = parse.request ? DccRefusal::Malformed : parse.refusal;
-    SayDcc(context, "DCC request from " + std::string(nick) + " refused: " +
-                        std::string(DccRefusalText(why)));
+    SayDcc(context, "DCC request from " + std::string(nick) +
+                        " refused: " + std::string(DccRefusalText(why)));
     return;
   }
   const DccRequest& r = *parse.request;

@@ -3,7 +3,7 @@
 namespace zelko {
 
 bool DccPeerConnector::Listen(const std::string& address, PortRange ports, Clock::TimePoint now,
-                     std::string& error) {
+                              std::string& error) {
   Close();
   listener_ = TcpListener::Open(address, ports, error);
   if (!listener_) return false;
@@ -14,7 +14,7 @@ bool DccPeerConnector::Listen(const std::string& address, PortRange ports, Clock
 }
 
 bool DccPeerConnector::Connect(const std::string& address, std::uint16_t port, Clock::TimePoint now,
-                      std::string& error) {
+                               std::string& error) {
   Close();
   connecting_ = PendingConnect::Start(address, port, error);
   if (!connecting_) return false;

@@ -26,7 +26,7 @@ struct DccState {
   std::vector<std::unique_ptr<DccEntry>> entries;  // in the order they began
   int nextId = 1;
   std::uint32_t nextToken = 1;
-  bool asking = false;  // a question box about an offer is open
+  bool asking = false;          // a question box about an offer is open
   Clock::TimePoint lastRows{};  // the transfers window's rows were refreshed
 };
 

@@ -51,17 +51,18 @@ void MoveOn(CoreContext& context, DccEntry& entry, Clock::TimePoint now) {
   const bool waitsForAnswer = state == DccPeerConnector::State::Idle;
   if (waitsForAnswer) {
     if (now - entry.since >= kDccListenTimeout) {
-      FailDcc(context, entry, entry.phase == DccPhase::Resuming
-                                  ? "no answer to the request to resume"
-                                  : "not answered in 120 seconds");
+      FailDcc(context, entry,
+              entry.phase == DccPhase::Resuming ? "no answer to the request to resume"
+                                                : "not answered in 120 seconds");
     }
     return;
   }
   switch (state) {
     case DccPeerConnector::State::Connected: StartRunning(context, entry); break;
     case DccPeerConnector::State::TimedOut:
-      FailDcc(context, entry, entry.phase == DccPhase::Connecting ? "could not connect: timed out"
-                                                                  : "not answered in 120 seconds");
+      FailDcc(context, entry,
+              entry.phase == DccPhase::Connecting ? "could not connect: timed out"
+                                                  : "not answered in 120 seconds");
       break;
     case DccPeerConnector::State::Failed:
       FailDcc(context, entry, "could not connect: " + entry.connector.Error());
@@ -72,7 +73,7 @@ void MoveOn(CoreContext& context, DccEntry& entry, Clock::TimePoint now) {
 
 // ^AACTION waves^A is an action; any other line is said.
 std::string ChatLineText(std::string_view nick, std::string_view line) {
-  constexpr std::string_view kAction = "\x01" "ACTION ";
+  constexpr std::string_view kAction = "\001ACTION ";
   if (StartsWith(line, kAction)) {
     line.remove_prefix(kAction.size());
     if (!line.empty() && line.back() == '\x01') line.remove_suffix(1);
@@ -103,13 +104,12 @@ std::string Ending(const DccEntry& entry, TransferStatus status) {
     case TransferStatus::Oversent:
       return entry.nick + " sent more than the " + FormatSize(entry.size) +
              " offered: cut off (the offered bytes are kept in " + entry.path + ")";
-    case TransferStatus::DiskFull:
-      return "the disk is full: stopped at " + Progress(entry) + kept;
+    case TransferStatus::DiskFull: return "the disk is full: stopped at " + Progress(entry) + kept;
     case TransferStatus::FileFailed:
-      return entry.kind == DccKind::Get ? "the file could not be written at " + Progress(entry) + kept
-                                        : "the file could not be read at " + Progress(entry);
-    case TransferStatus::NetFailed:
-      return "the connection broke at " + Progress(entry) + kept;
+      return entry.kind == DccKind::Get
+                 ? "the file could not be written at " + Progress(entry) + kept
+                 : "the file could not be read at " + Progress(entry);
+    case TransferStatus::NetFailed: return "the connection broke at " + Progress(entry) + kept;
     case TransferStatus::Running:
     case TransferStatus::Done: break;
   }
@@ -174,7 +174,8 @@ void DccTick(CoreContext& context) {
         } else {
           // Each running transfer gets its share of what is left of the tick.
           const auto left = deadline > now ? deadline - now : Clock::TimePoint::duration::zero();
-          RunTransfer(context, entry, now + left / static_cast<long>(std::max<std::size_t>(running, 1)));
+          RunTransfer(context, entry,
+                      now + left / static_cast<long>(std::max<std::size_t>(running, 1)));
         }
         running = running > 0 ? running - 1 : 0;
         break;

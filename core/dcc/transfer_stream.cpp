@@ -54,15 +54,15 @@ TransferStatus DccSender::Move(const Clock& clock, Clock::TimePoint deadline) {
       return acked_ >= size_ ? TransferStatus::Done : TransferStatus::Running;
     }
     if (blockAt_ == block_.size()) {
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kDccBlock, size_ - sent_));
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kDccBlock, size_ - sent_));
       block_.resize(want);
       const std::optional<std::size_t> n = file_->Read(block_.data(), want);
       if (!n || *n == 0) return TransferStatus::FileFailed;  // unreadable, or shorter than offered
       block_.resize(*n);
       blockAt_ = 0;
     }
-    const WriteResult w =
-        transport_->Write(std::string_view(block_).substr(blockAt_));
+    const WriteResult w = transport_->Write(std::string_view(block_).substr(blockAt_));
     if (w.failed) return TransferStatus::NetFailed;
     blockAt_ += w.taken;
     sent_ += w.taken;
@@ -126,7 +126,8 @@ TransferStatus DccReceiver::Move(const Clock& clock, Clock::TimePoint deadline) 
     const ReadResult r = transport_->Read(buffer_.get(), kDccBlock);
     if (r.status == ReadStatus::WouldBlock) break;
     if (r.status != ReadStatus::Data) {
-      status = r.status == ReadStatus::Closed ? TransferStatus::PeerClosed : TransferStatus::NetFailed;
+      status = r.status == ReadStatus::Closed ? TransferStatus::PeerClosed
+                                              : TransferStatus::NetFailed;
       break;
     }
     status = Store(buffer_.get(), r.bytes);

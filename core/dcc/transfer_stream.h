@@ -49,9 +49,9 @@ class DccSender {
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<FileReader> file_;
   std::uint64_t size_;
-  std::uint64_t sent_;   // the file position the socket has taken up to
+  std::uint64_t sent_;  // the file position the socket has taken up to
   std::uint64_t acked_;
-  std::string block_;    // read from the file, not yet taken by the socket
+  std::string block_;  // read from the file, not yet taken by the socket
   std::size_t blockAt_ = 0;
   std::string ackBytes_;  // an acknowledgement not yet whole
   bool seekFailed_ = false;

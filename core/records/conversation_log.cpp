@@ -18,7 +18,8 @@ constexpr std::size_t kStampLength = sizeof "YYYY-MM-DD HH:MM:SS " - 1;
 
 void Digits(std::string& out, int value, int width) {
   std::array<char, 8> text{};
-  for (int i = width - 1; i >= 0; --i, value /= 10) text[static_cast<std::size_t>(i)] = '0' + value % 10;
+  for (int i = width - 1; i >= 0; --i, value /= 10)
+    text[static_cast<std::size_t>(i)] = '0' + value % 10;
   out.append(text.data(), static_cast<std::size_t>(width));
 }
 
@@ -93,7 +94,8 @@ std::string_view ConversationLog::Stamp() {
 void ConversationLog::LineShown(ConversationView& window, std::string_view text) {
   if (!enabled_) return;
   const auto [found, first] = logs_.try_emplace(&window);
-  if (first) found->second.name = window.Kind() == WindowKind::Server ? std::string() : NameOf(window);
+  if (first)
+    found->second.name = window.Kind() == WindowKind::Server ? std::string() : NameOf(window);
   line_.assign(Stamp());
   AppendAsUtf8(line_, text);
   line_ += '\n';

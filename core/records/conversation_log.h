@@ -77,8 +77,8 @@ class ConversationLog final : public OutputTap {
   // What is known of a window from its first line on: nothing here is
   // looked up in the window afterwards, which may have gone.
   struct WindowLog {
-    std::string name;     // empty: the server window
-    int file = 0;         // 0: not opened
+    std::string name;  // empty: the server window
+    int file = 0;      // 0: not opened
     std::string path;
     std::string network;  // the network the file belongs to
   };
@@ -107,7 +107,7 @@ class ConversationLog final : public OutputTap {
   bool enabled_ = false;
   std::string folder_;
   std::string host_;
-  std::string network_;  // settled name; empty while unsettled
+  std::string network_;        // settled name; empty while unsettled
   bool networkNamed_ = false;  // this connection's server has named it
   CaseMapping caseMapping_ = CaseMapping::Rfc1459;
   std::unordered_map<const ConversationView*, WindowLog> logs_;

@@ -63,8 +63,8 @@ std::string SafeFileName(std::string_view name) {
 
 std::string LogFilePath(std::string_view folder, std::string_view network,
                         std::string_view windowName, CaseMapping mapping) {
-  const std::string name =
-      windowName.empty() ? std::string(kServerLogName) : SafeFileName(FoldName(windowName, mapping));
+  const std::string name = windowName.empty() ? std::string(kServerLogName)
+                                              : SafeFileName(FoldName(windowName, mapping));
   std::string path(folder);
   if (!path.empty() && path.back() != '/') path += '/';
   return path + SafeFileName(network) + "/" + name + ".log";

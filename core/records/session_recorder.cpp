@@ -12,8 +12,11 @@ namespace zelko {
 
 std::string SettingsLine(const SessionSettings& settings) {
   const std::pair<std::string_view, const std::string*> fields[] = {
-      {"host", &settings.serverHost}, {"port", &settings.portText}, {"nick", &settings.ownNick},
-      {"login", &settings.loginName}, {"realname", &settings.realName}};
+      {"host", &settings.serverHost},
+      {"port", &settings.portText},
+      {"nick", &settings.ownNick},
+      {"login", &settings.loginName},
+      {"realname", &settings.realName}};
   std::string line(kSettingsDirective);
   for (const auto& [key, value] : fields) {
     line += " " + std::string(key) + "=" + EscapeWindowName(*value);

@@ -16,8 +16,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kShownValueBytes = 60;
 
 struct ConfigLine {
-  std::string raw;           // as in the file, without its line feed
-  std::string key;           // empty for a comment, a blank or a malformed line
+  std::string raw;  // as in the file, without its line feed
+  std::string key;  // empty for a comment, a blank or a malformed line
   std::string value;
   bool malformed = false;
 };
@@ -152,8 +152,9 @@ void UpdateRepeatable(std::vector<ConfigLine>& lines, const OptionKey& key,
 
 // A byte order mark belongs to the file, not to its first line.
 std::string_view WithoutByteOrderMark(std::string_view text) {
-  return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size())
-                                                                  : text;
+  return text.substr(0, kByteOrderMark.size()) == kByteOrderMark
+             ? text.substr(kByteOrderMark.size())
+             : text;
 }
 
 }  // namespace
@@ -229,9 +230,9 @@ void KeepPrivate(std::vector<std::string>& reports, const std::string& path) {
   const std::string head = "[CLIENT] " + std::string(kConfigFileName) +
                            " holds a password and was open to other users (" +
                            PermissionText(closing.modeBefore) + "): ";
-  reports.push_back(
-      closing.problem.empty() ? head + "now readable by you only (0600)"
-                              : head + "it cannot be closed to them (" + closing.problem + ")");
+  reports.push_back(closing.problem.empty()
+                        ? head + "now readable by you only (0600)"
+                        : head + "it cannot be closed to them (" + closing.problem + ")");
 }
 
 }  // namespace
@@ -255,7 +256,8 @@ void ReadConfigFile(CoreContext& context) {
   if (HoldsSecret(content.options)) KeepPrivate(context.pendingServerLines, path);
   context.options = content.options;
   context.optionsOnDisk = std::move(content.options);
-  for (std::string& report : content.reports) context.pendingServerLines.push_back(std::move(report));
+  for (std::string& report : content.reports)
+    context.pendingServerLines.push_back(std::move(report));
 }
 
 bool WriteConfigFile(CoreContext& context) {

@@ -49,16 +49,16 @@ struct OptionCodec {
 };
 
 struct OptionKey {
-  std::string_view name;         // in the file
-  std::string_view page;         // the Options dialog page that shows it
-  std::string_view label;        // its label there ('&' marks the mnemonic)
-  std::string_view description = {};  // one line for docs/settings.md and the man page
-  std::string_view defaultText;  // in the file's form
-  bool secret = false;           // never shown: not in a report, a box, a log
+  std::string_view name;                           // in the file
+  std::string_view page;                           // the Options dialog page that shows it
+  std::string_view label;                          // its label there ('&' marks the mnemonic)
+  std::string_view description = {};               // one line for docs/settings.md and the man page
+  std::string_view defaultText;                    // in the file's form
+  bool secret = false;                             // never shown: not in a report, a box, a log
   std::span<const std::string_view> choices = {};  // Choice: the words, in the enum's order
-  std::int64_t min = 0;          // Number
+  std::int64_t min = 0;                            // Number
   std::int64_t max = 0;
-  std::string_view form = {};    // what one value looks like, for reports (Records, special texts)
+  std::string_view form = {};  // what one value looks like, for reports (Records, special texts)
   OptionCodec codec;
 };
 
@@ -190,8 +190,7 @@ template <auto Field>
 inline constexpr OptionCodec TextOption{OptionKind::Text, false, &option_codec::ReadText<Field>,
                                         &option_codec::TextValues<Field>};
 template <auto Field>
-inline constexpr OptionCodec YesNoOption{OptionKind::YesNo, false,
-                                         &option_codec::ReadYesNo<Field>,
+inline constexpr OptionCodec YesNoOption{OptionKind::YesNo, false, &option_codec::ReadYesNo<Field>,
                                          &option_codec::YesNoValues<Field>};
 template <auto Field>
 inline constexpr OptionCodec NumberOption{OptionKind::Number, false,
@@ -202,13 +201,11 @@ inline constexpr OptionCodec ChoiceOption{OptionKind::Choice, false,
                                           &option_codec::ReadChoice<Field>,
                                           &option_codec::ChoiceValues<Field>};
 template <auto Field>
-inline constexpr OptionCodec WordsOption{OptionKind::Words, false,
-                                         &option_codec::ReadWords<Field>,
+inline constexpr OptionCodec WordsOption{OptionKind::Words, false, &option_codec::ReadWords<Field>,
                                          &option_codec::WordsValues<Field>};
 template <auto Field>
-inline constexpr OptionCodec RecordsOption{OptionKind::Records, true,
-                                           &option_codec::ReadRecord<Field>,
-                                           &option_codec::RecordValues<Field>,
-                                           &option_codec::ClearRecords<Field>};
+inline constexpr OptionCodec RecordsOption{
+    OptionKind::Records, true, &option_codec::ReadRecord<Field>, &option_codec::RecordValues<Field>,
+    &option_codec::ClearRecords<Field>};
 
 }  // namespace zelko

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/opened_link.h"
 #include "core/file_problem.h"
+#include "core/opened_link.h"
 #include "platform/files.h"
 #include "protocol/text.h"
 

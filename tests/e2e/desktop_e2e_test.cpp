@@ -84,9 +84,9 @@ TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   Child zelko({ZELKO_BINARY}, home.string(),
               {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
                "XDG_RUNTIME_DIR=" + (home / "runtime").string()});
-  const std::string window =
-      display.Tool("xdotool search --sync --onlyvisible --name 'Zelko Client for Windows \\(desk\\)'"
-                   " | head -n 1");
+  const std::string window = display.Tool(
+      "xdotool search --sync --onlyvisible --name 'Zelko Client for Windows \\(desk\\)'"
+      " | head -n 1");
   ASSERT_FALSE(window.empty()) << "the frame did not appear";
   // The title is the program's own text, with nothing added by the desktop.
   EXPECT_EQ(display.Tool("xdotool getwindowname " + window), "Zelko Client for Windows (desk)");
@@ -102,9 +102,10 @@ TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   EXPECT_EQ(message->rfind(":desk!", 0), 0u) << *message;
   ASSERT_TRUE(bob.Send("PRIVMSG #test :hi desk, welcome"));
   // Formatted text, a link and the user's nick: drawn, not typed back.
-  ASSERT_TRUE(bob.Send("PRIVMSG #test :\x02" "bold\x02, \x03" "04red\x03 and \x1fline\x1f;"
-                       " see https://example.com/notes_(draft). desk?"));
-  ASSERT_TRUE(bob.Send("PRIVMSG #test :\x01" "ACTION waves\x01"));
+  ASSERT_TRUE(
+      bob.Send("PRIVMSG #test :\002bold\x02, \00304red\x03 and \x1fline\x1f;"
+               " see https://example.com/notes_(draft). desk?"));
+  ASSERT_TRUE(bob.Send("PRIVMSG #test :\001ACTION waves\x01"));
 
   // Tab completes the nick of who spoke, at the start of the line with ": ".
   display.Tool("xdotool type --delay 15 'bo'");

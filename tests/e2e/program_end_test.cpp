@@ -39,7 +39,8 @@ class ProgramEndTest : public testing::Test {
 std::unique_ptr<NgircdServer> ProgramEndTest::server_;
 
 TEST_F(ProgramEndTest, AStopSignalEndsAsExitDoes) {
-  const std::pair<int, std::string> signals[] = {{SIGTERM, "term"}, {SIGHUP, "hup"}, {SIGINT, "int"}};
+  const std::pair<int, std::string> signals[] = {
+      {SIGTERM, "term"}, {SIGHUP, "hup"}, {SIGINT, "int"}};
   for (const auto& [signal, name] : signals) {
     SCOPED_TRACE(name);
     const fs::path folder = fs::path(top_.path) / name;

@@ -50,7 +50,8 @@ class ProgramStartTest : public testing::Test {
     std::vector<std::string> argv{ZELKO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     // Put first: a platform the caller names comes later and wins.
-    environment.insert(environment.begin(), {"QT_QPA_PLATFORM=offscreen", "HOME=" + home_.string()});
+    environment.insert(environment.begin(),
+                       {"QT_QPA_PLATFORM=offscreen", "HOME=" + home_.string()});
     return std::make_unique<Child>(argv, where.string(), environment, -1, errorFd);
   }
 
@@ -256,7 +257,8 @@ TEST_F(ProgramStartTest, AClickedLinkStartsTheClientFromItsMenuEntry) {
   ASSERT_GT(client, 0);
   ::kill(client, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (::waitpid(client, nullptr, WNOHANG) != client && std::chrono::steady_clock::now() < deadline) {
+  while (::waitpid(client, nullptr, WNOHANG) != client &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
   }
   if (::kill(client, 0) == 0) ::kill(client, SIGKILL), ::waitpid(client, nullptr, 0);
@@ -274,8 +276,8 @@ TEST_F(ProgramStartTest, RunsUnderWayland) {
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
   const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + runtime.string();
-  Child weston({"weston", "--backend=headless-backend.so", "--socket=wayland-zelko",
-                "--width=800", "--height=600", "--idle-time=0"},
+  Child weston({"weston", "--backend=headless-backend.so", "--socket=wayland-zelko", "--width=800",
+                "--height=600", "--idle-time=0"},
                top_.path, {runtimeVariable}, -1, -1);
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!fs::exists(runtime / "wayland-zelko") && std::chrono::steady_clock::now() < deadline) {
@@ -288,14 +290,15 @@ TEST_F(ProgramStartTest, RunsUnderWayland) {
   const int errorFd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(errorFd, 0);
   {
-    auto zelko = Start({}, shell_,
-                       {runtimeVariable, "WAYLAND_DISPLAY=wayland-zelko", "QT_QPA_PLATFORM=wayland"},
-                       errorFd);
+    auto zelko = Start(
+        {}, shell_, {runtimeVariable, "WAYLAND_DISPLAY=wayland-zelko", "QT_QPA_PLATFORM=wayland"},
+        errorFd);
     EXPECT_TRUE(SeenIn("wayly", "#wayland")) << ReadBytes(errors);
   }
   ::close(errorFd);
   const std::string said = ReadBytes(errors);
-  for (const char* complaint : {"Could not load", "Failed to create", "qt.qpa", "XDG_RUNTIME_DIR"}) {
+  for (const char* complaint :
+       {"Could not load", "Failed to create", "qt.qpa", "XDG_RUNTIME_DIR"}) {
     EXPECT_EQ(said.find(complaint), std::string::npos) << said;
   }
 }

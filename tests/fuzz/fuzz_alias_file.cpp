@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "commands/alias_list.h"
-#include "tests/support/temp_dir.h"
 #include "tests/fuzz/require.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

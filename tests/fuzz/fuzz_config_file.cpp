@@ -18,10 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(same == std::string(text) || same == std::string(text) + "\n");
   Options changed = read.options;
   changed.saslMechanism = changed.saslMechanism == SaslMechanism::Plain ? SaslMechanism::External
-                                                                         : SaslMechanism::Plain;
+                                                                        : SaslMechanism::Plain;
   // Changes that stay valid values.
   changed.saslAccount = changed.saslAccount.size() < 300 ? changed.saslAccount + "x" : "x";
-  if (!changed.tlsTrustedFingerprints.empty()) changed.tlsTrustedFingerprints.erase(changed.tlsTrustedFingerprints.begin());
+  if (!changed.tlsTrustedFingerprints.empty())
+    changed.tlsTrustedFingerprints.erase(changed.tlsTrustedFingerprints.begin());
   changed.stsPolicies.push_back({"new.example", 6697, 2000000000});
   std::size_t words = 0;
   for (const std::string& w : changed.alternateNicks) words += w.size() + 1;

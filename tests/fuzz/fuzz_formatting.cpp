@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "tests/fuzz/require.h"
 #include "ui/display/formatting.h"
 #include "ui/display/highlight.h"
 #include "ui/display/links.h"
 #include "ui/display/speaker.h"
-#include "tests/fuzz/require.h"
 
 namespace zelko {
 namespace {
@@ -35,8 +35,10 @@ void CheckLinks(std::string_view line) {
     Require(link.begin >= last && link.begin < link.end && link.end <= line.size());
     const std::string_view text = line.substr(link.begin, link.end - link.begin);
     for (char c : text) Require(static_cast<unsigned char>(c) > 0x20 && c != 0x7F);
-    if (const std::optional<std::string> channel = JoinableChannel(LinkTarget(text, link.kind), link.kind)) {
-      for (char c : *channel) Require(static_cast<unsigned char>(c) > 0x20 && c != ',' && c != 0x7F);
+    if (const std::optional<std::string> channel =
+            JoinableChannel(LinkTarget(text, link.kind), link.kind)) {
+      for (char c : *channel)
+        Require(static_cast<unsigned char>(c) > 0x20 && c != ',' && c != 0x7F);
     }
     last = link.end;
   }

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.loginName = "al";
   config.realName = "Alice";
   config.serverPassword = (choice & 1) ? std::string(kServerPassword) : std::string();
-  if (choice & 2) config.sasl = (choice & 4) ? SaslMechanismName::External : SaslMechanismName::Plain;
+  if (choice & 2)
+    config.sasl = (choice & 4) ? SaslMechanismName::External : SaslMechanismName::Plain;
   config.account = "alice";
   config.password = std::string(kPassword);
   config.secure = (choice & 8) != 0;

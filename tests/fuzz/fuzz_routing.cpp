@@ -20,8 +20,8 @@
 
 #include "core/receive_loop.h"
 #include "core/session.h"
-#include "tests/support/recording_client.h"
 #include "tests/fuzz/require.h"
+#include "tests/support/recording_client.h"
 
 namespace {
 
@@ -67,9 +67,7 @@ void Step(RecordingClient& client, std::string_view step) {
     case '\x02':
       if (RecordingView* window = LiveWindow(client, n)) window->Close();
       break;
-    case '\x03':
-      client.Tick();
-      break;
+    case '\x03': client.Tick(); break;
     case '\x04':
       client.connector.ServerCloses();
       client.TickUntilHandled();

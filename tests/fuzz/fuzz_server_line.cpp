@@ -30,7 +30,8 @@ class CheckingSender final : public LineSender {
     Require(text.size() <= 512);
     const std::string wire = ProtocolLine(text);  // the interpreter's replies keep 255
     Require(wire.size() <= kMaxText);
-    const std::string_view body = std::string_view(wire).substr(0, wire.size() - kLineTerminator.size());
+    const std::string_view body =
+        std::string_view(wire).substr(0, wire.size() - kLineTerminator.size());
     Require(std::string_view(wire).substr(body.size()) == kLineTerminator);
     Require(body.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos);
     return (refuse_ >> (count_++ % 8) & 1) == 0;

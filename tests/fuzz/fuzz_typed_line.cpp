@@ -18,8 +18,8 @@
 #include "protocol/line_sender.h"
 #include "protocol/protocol_line.h"
 #include "protocol/text.h"
-#include "tests/unit/commands/command_fixture.h"
 #include "tests/fuzz/require.h"
+#include "tests/unit/commands/command_fixture.h"
 
 namespace zelko {
 namespace {

@@ -131,7 +131,7 @@ TEST_F(ConversationTest, TalksBothWaysInAChannel) {
   client.Type("#talk", "hi alice");
   EXPECT_TRUE(alice->WaitFor(":bob!~bob@127.0.0.1 PRIVMSG #talk :hi alice"));
   client.Type("#talk", "/me waves");
-  EXPECT_TRUE(alice->WaitFor("PRIVMSG #talk :\x01" "ACTION waves\x01"));
+  EXPECT_TRUE(alice->WaitFor("PRIVMSG #talk :\001ACTION waves\x01"));
   EXPECT_TRUE(client.Shows("#talk", "hi alice"));
 }
 
@@ -290,7 +290,8 @@ TEST_F(ConversationTest, TopicRetitlesTheChannelWindow) {
   ASSERT_NE(Join("#t"), nullptr) << Events();
   alice->Send("TOPIC #t :fresh topic");
   EXPECT_TRUE(client.TickUntil([&] { return client.Window("#t")->Title() == "#t (fresh topic)"; }))
-      << client.Window("#t")->Title() << "\n" << Events();
+      << client.Window("#t")->Title() << "\n"
+      << Events();
 }
 
 // After a KILL or a lost server the channel windows go (without reconnecting)
@@ -326,9 +327,9 @@ TEST_F(ConversationTest, ServerStoppedMidSessionIsNoticed) {
   EXPECT_EQ(client.desktop.LiveWindowCount(), 1);
   ConnectCommand(client.context);
   EXPECT_FALSE(client.Connected());
-  EXPECT_EQ(client.desktop.boxes.back(),
-            "Fatal error: Cannot connect to 127.0.0.1 port " + std::to_string(server.Port()) +
-                ": connection refused");
+  EXPECT_EQ(client.desktop.boxes.back(), "Fatal error: Cannot connect to 127.0.0.1 port " +
+                                             std::to_string(server.Port()) +
+                                             ": connection refused");
 }
 
 TEST_F(ConversationTest, DisconnectQuitsAndConnectComesBack) {

@@ -10,8 +10,7 @@
 
 namespace zelko {
 
-CoreClient::CoreClient(std::string_view nick, std::uint16_t port, Pacing pacing,
-                       const Clock* clock)
+CoreClient::CoreClient(std::string_view nick, std::uint16_t port, Pacing pacing, const Clock* clock)
     : connector(std::chrono::milliseconds(3000)),
       context(desktop, connector, clock ? *clock : systemClock) {
   desktop.Attach(context);
@@ -23,9 +22,7 @@ CoreClient::CoreClient(std::string_view nick, std::uint16_t port, Pacing pacing,
   context.dataDirectory = directory_;
 }
 
-CoreClient::~CoreClient() {
-  SayFarewell(context, std::chrono::milliseconds(200));
-}
+CoreClient::~CoreClient() { SayFarewell(context, std::chrono::milliseconds(200)); }
 
 void CoreClient::Start() { OpenConversationWindow(context); }
 

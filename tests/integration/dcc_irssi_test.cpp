@@ -32,7 +32,8 @@ std::string Content(std::size_t size, int seed) {
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // What sha256sum says of the file; empty when it cannot.
@@ -171,9 +172,8 @@ TEST_F(DccIrssiTest, ChatIrssiOffers) {
   peer->Type("/msg =" + nick + " first line");
   ASSERT_TRUE(Until([&] { return client->Shows("+peer", "*peer* first line"); })) << Failure();
   client->Type("+peer", "answer");
-  ASSERT_TRUE(Until([&] {
-    return peer->Log("=" + nick).find("<" + nick + "> answer") != std::string::npos;
-  }));
+  ASSERT_TRUE(Until(
+      [&] { return peer->Log("=" + nick).find("<" + nick + "> answer") != std::string::npos; }));
   peer->Type("/dcc close chat " + nick);
   ASSERT_TRUE(Until([&] { return client->Shows("+peer", "closed by peer"); })) << Failure();
 }

@@ -41,7 +41,8 @@ InspircdServer::InspircdServer(const TestPki& pki, InspircdOptions options) : op
     problem_ = "cannot write the configurations";
     return;
   }
-  const int log = ::open((directory_ + "/inspircd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int log =
+      ::open((directory_ + "/inspircd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   // It refuses to run as root without being told; the tests may run as root.
   ircd_ = std::make_unique<Child>(
       std::vector<std::string>{"/usr/sbin/inspircd", "--config=" + directory_ + "/inspircd.conf",
@@ -75,10 +76,12 @@ bool InspircdServer::WriteInspircdConfig(const TestPki& pki) {
   std::ofstream(directory_ + "/motd.txt") << "Zelko test server\n";
   std::ofstream c(directory_ + "/inspircd.conf");
   const std::string d = directory_;
-  c << "<server name=\"" << kName << "\" description=\"Zelko tests\" network=\"ZelkoTest\" id=\"1ZT\">\n"
+  c << "<server name=\"" << kName
+    << "\" description=\"Zelko tests\" network=\"ZelkoTest\" id=\"1ZT\">\n"
     << "<admin name=\"tests\" nick=\"tests\" email=\"tests@localhost\">\n"
     << "<bind address=\"127.0.0.1\" port=\"" << plainPort_ << "\" type=\"clients\">\n"
-    << "<bind address=\"127.0.0.1\" port=\"" << tlsPort_ << "\" type=\"clients\" sslprofile=\"tls\">\n"
+    << "<bind address=\"127.0.0.1\" port=\"" << tlsPort_
+    << "\" type=\"clients\" sslprofile=\"tls\">\n"
     << "<bind address=\"127.0.0.1\" port=\"" << linkPort_ << "\" type=\"servers\">\n"
     << "<module name=\"ssl_gnutls\">\n"
     << "<sslprofile name=\"tls\" provider=\"gnutls\" certfile=\"" << pki.Good() << "\" keyfile=\""
@@ -105,7 +108,9 @@ bool InspircdServer::WriteInspircdConfig(const TestPki& pki) {
     << "<connect name=\"main\" allow=\"*\" timeout=\"60\" pingfreq=\"120\" localmax=\"1000\" "
        "globalmax=\"1000\" maxconnwarn=\"no\" resolvehostnames=\"no\" useident=\"no\" "
        "recvq=\"16384\" hardsendq=\"1048576\" softsendq=\"65536\" threshold=\"1000\" "
-       "commandrate=\"100000\" motd=\"" << d << "/motd.txt\">\n"
+       "commandrate=\"100000\" motd=\""
+    << d
+    << "/motd.txt\">\n"
     // Its resolver would bind every address otherwise.
     << "<dns server=\"127.0.0.1\" sourceip=\"127.0.0.1\" timeout=\"1\">\n"
     << "<pid file=\"" << d << "/inspircd.pid\">\n"
@@ -125,7 +130,8 @@ bool InspircdServer::WriteAthemeConfig() {
                         "saslserv/main", "saslserv/plain", "saslserv/external"}) {
     c << "loadmodule \"modules/" << m << "\";\n";
   }
-  c << "serverinfo { name = \"" << kServices << "\"; desc = \"Zelko test services\"; "
+  c << "serverinfo { name = \"" << kServices
+    << "\"; desc = \"Zelko test services\"; "
        "numeric = \"00A\"; recontime = 1; netname = \"ZelkoTest\"; "
        "hidehostsuffix = \"users.zelko.test\"; adminname = \"tests\"; "
        "adminemail = \"tests@localhost\"; registeremail = \"tests@localhost\"; auth = none; "

@@ -51,8 +51,8 @@ IrssiPeer::IrssiPeer(std::string nick, std::uint16_t serverPort) : nick_(std::mo
     problem_ = "cannot write the configuration";
     return;
   }
-  const std::string command = std::string(kIrssi) + " --home=" + directory_ + "/home --config=" +
-                              directory_ + "/home/config";
+  const std::string command = std::string(kIrssi) + " --home=" + directory_ +
+                              "/home --config=" + directory_ + "/home/config";
   if (Tmux({"new-session", "-d", "-s", "peer", "-x", "200", "-y", "50", command}) != 0) {
     problem_ = "tmux could not start irssi";
     return;
@@ -133,7 +133,8 @@ std::string IrssiPeer::Screen() const {
 std::size_t IrssiPeer::Count(std::string_view text) const {
   const std::string screen = Screen();
   std::size_t count = 0;
-  for (std::size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) {
+  for (std::size_t at = screen.find(text); at != std::string::npos;
+       at = screen.find(text, at + 1)) {
     ++count;
   }
   return count;

@@ -18,7 +18,7 @@ struct NgircdOptions {
   std::string network;         // announced as NETWORK= when given
   std::string tlsCertificate;  // with its key: a TLS port of its own as well
   std::string tlsKey;
-  std::string password;        // a server password every client must give
+  std::string password;  // a server password every client must give
 };
 
 class NgircdServer {
@@ -65,6 +65,5 @@ class NgircdServer {
   bool paused_ = false;
   std::string problem_;
 };
-
 
 }  // namespace zelko

@@ -20,7 +20,8 @@ bool Accepts(std::uint16_t port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool ok = fd >= 0 &&
+                  ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   if (fd >= 0) ::close(fd);
   return ok;
 }
@@ -32,9 +33,10 @@ OpensslServer::OpensslServer(const std::string& certificate, const std::string& 
   // A port taken between the look and the bind makes s_server end: try another.
   for (int attempt = 0; attempt < 3 && !child_; ++attempt) {
     port_ = FreeLoopbackPort();
-    std::vector<std::string> argv = {"openssl", "s_server", "-accept",
-                                     "127.0.0.1:" + std::to_string(port_), "-cert", certificate,
-                                     "-key", key, "-rev", "-quiet"};
+    std::vector<std::string> argv = {
+        "openssl", "s_server",  "-accept", "127.0.0.1:" + std::to_string(port_),
+        "-cert",   certificate, "-key",    key,
+        "-rev",    "-quiet"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     auto child = std::make_unique<Child>(argv, "", std::vector<std::string>{}, -1, -1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

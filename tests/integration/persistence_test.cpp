@@ -73,9 +73,8 @@ TEST_F(PersistenceTest, LogsHoldBothSidesOfAConversation) {
             (Lines{"--- Session start", "[CLIENT] Channel #Logs joined by you (alice)",
                    "*** bob (~bob@127.0.0.1) joins Channel #logs", "<bob> hello alice",
                    "<alice> hi bob", "--- Session end"}));
-  EXPECT_EQ(Logged(folder + "bob.log"),
-            (Lines{"--- Session start", "*bob* a word in private", "<*alice*>yes?",
-                   "--- Session end"}));
+  EXPECT_EQ(Logged(folder + "bob.log"), (Lines{"--- Session start", "*bob* a word in private",
+                                               "<*alice*>yes?", "--- Session end"}));
   const Lines server = Logged(folder + "(server).log");
   EXPECT_EQ(server.size(), alice.Server()->Lines().size() + 2);  // each line, and the session's
 }
@@ -109,7 +108,8 @@ TEST_F(PersistenceTest, AChannelKeyReachesTheServerButNoLogNorRecording) {
   EXPECT_TRUE(dana.Shows("#keyed", "Mode change: dana sets +k *** on #keyed"));
   EXPECT_EQ(ReadBytes(script).find("sesame"), std::string::npos) << ReadBytes(script);
   std::size_t logs = 0;
-  for (const auto& file : std::filesystem::recursive_directory_iterator(dana.Directory() + "/logs")) {
+  for (const auto& file :
+       std::filesystem::recursive_directory_iterator(dana.Directory() + "/logs")) {
     if (!file.is_regular_file()) continue;
     ++logs;
     const std::string text = ReadBytes(file.path().string());
@@ -172,7 +172,8 @@ TEST_F(PersistenceTest, ARecordedSessionReplaysToTheSameEvents) {
   }
   EXPECT_EQ(others, shown) << ReadBytes(script);
   for (std::size_t i = 0; i < std::max(others.size(), shown.size()); ++i) {
-    const std::string a = i < others.size() ? others[i] : "-", b = i < shown.size() ? shown[i] : "-";
+    const std::string a = i < others.size() ? others[i] : "-",
+                      b = i < shown.size() ? shown[i] : "-";
     if (a != b) {
       ADD_FAILURE() << "first difference at " << i << ":\n  replay: " << a << "\n  live:   " << b;
       break;

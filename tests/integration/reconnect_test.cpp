@@ -114,8 +114,9 @@ TEST_F(ReconnectTest, ARestartedServerGetsTheClientAndItsChannelsBack) {
   const std::vector<std::string>& sent = client_.Sent();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "JOIN #locked,#open sesame\r\n"), 1) << Events();
   EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
-                          [](const std::string& l) { return l.find("typed while away") !=
-                                                            std::string::npos; }),
+                          [](const std::string& l) {
+                            return l.find("typed while away") != std::string::npos;
+                          }),
             0);
 
   auto carol = Person("carol");
@@ -165,9 +166,9 @@ TEST(ReconnectStormTest, DelaysGrowAgainstAServerThatClosesAtOnce) {
   };
   ASSERT_TRUE(acceptAndClose());
   for (const int seconds : {5, 10, 20, 40, 60, 60}) {
-    const std::string announced = "[CLIENT] Reconnecting to 127.0.0.1:" +
-                                  std::to_string(listener.Port()) + " in " +
-                                  std::to_string(seconds) + " s";
+    const std::string announced =
+        "[CLIENT] Reconnecting to 127.0.0.1:" + std::to_string(listener.Port()) + " in " +
+        std::to_string(seconds) + " s";
     ASSERT_TRUE(client.TickUntil([&] { return CountShown(client.Server(), announced) > 0; }))
         << seconds;
     clock.Advance(std::chrono::seconds(seconds) - 100ms);
@@ -179,7 +180,6 @@ TEST(ReconnectStormTest, DelaysGrowAgainstAServerThatClosesAtOnce) {
     client.Server()->ClearOutput();
   }
 }
-
 
 // A loopback port bound but never listened on: a connection to it is
 // refused, and no other program takes the port while the test holds it.
@@ -236,13 +236,15 @@ TEST(StsUpgradeTest, AFailedUpgradeIsRetriedOverTlsOnlyNeverInPlainText) {
   ASSERT_TRUE(server.Send(":plain.test CAP * LS :multi-prefix sts=port=" + port));
   const std::string failed = "[CLIENT] Cannot connect to 127.0.0.1 port " + port + " (TLS)";
   ASSERT_TRUE(client.TickUntil([&] { return CountShown(client.Server(), failed) > 0; }));
-  EXPECT_TRUE(client.Shows("", "[CLIENT] 127.0.0.1 asked for TLS: from now on it is reached "
-                               "over TLS on port " + port + " only, never in plain text"));
+  EXPECT_TRUE(client.Shows("",
+                           "[CLIENT] 127.0.0.1 asked for TLS: from now on it is reached "
+                           "over TLS on port " +
+                               port + " only, never in plain text"));
   readAll(200ms);
   EXPECT_TRUE(server.WaitForClose(2000ms));
   // What the user's settings sent before the server's answer, and nothing after.
   EXPECT_EQ(received, (std::vector<std::string>{"CAP LS 302", "PASS secret", "NICK zed",
-                                               "USER zed . . :Zelko Tester"}));
+                                                "USER zed . . :Zelko Tester"}));
 
   EXPECT_EQ(CountShown(client.Server(), failed), 1u);
   for (std::size_t attempt = 2; attempt <= 7; ++attempt) {
@@ -251,7 +253,8 @@ TEST(StsUpgradeTest, AFailedUpgradeIsRetriedOverTlsOnlyNeverInPlainText) {
     ASSERT_TRUE(client.TickUntil([&] {
       again = plain.Accept(0ms);
       return again >= 0 || CountShown(client.Server(), failed) == attempt;
-    })) << "no retry " << attempt;
+    })) << "no retry "
+        << attempt;
     ASSERT_EQ(again, -1) << "a plain connection at retry " << attempt;
   }
   EXPECT_EQ(plain.Accept(100ms), -1);

@@ -71,7 +71,8 @@ class InspircdTest : public ::testing::Test {
   static std::unique_ptr<CoreClient> Client(std::string nick, bool tls,
                                             SaslMechanism sasl = SaslMechanism::None,
                                             std::string account = {}, std::string password = {}) {
-    auto client = std::make_unique<CoreClient>(nick, tls ? server_->TlsPort() : server_->PlainPort());
+    auto client =
+        std::make_unique<CoreClient>(nick, tls ? server_->TlsPort() : server_->PlainPort());
     client->context.settings.serverHost = "localhost";
     if (tls) client->context.settings.portText = "+" + client->context.settings.portText;
     client->context.options.saslMechanism = sasl;
@@ -109,8 +110,9 @@ TEST_F(InspircdTest, AWrongPasswordRegistersWithoutTheAccount) {
   auto client = Client("mallory", true, SaslMechanism::Plain, "alice", "wrong");
   client->Start();
   ASSERT_TRUE(client->TickUntilWelcomed(kWelcome));
-  EXPECT_TRUE(client->Shows("", "[CLIENT] SASL login failed: the server did not accept the "
-                                "account name or password; registering without the account"));
+  EXPECT_TRUE(client->Shows("",
+                            "[CLIENT] SASL login failed: the server did not accept the "
+                            "account name or password; registering without the account"));
   EXPECT_EQ(client->context.registration.Account(), "");
   // Tried once, never again.
   EXPECT_EQ(std::count_if(client->Sent().begin(), client->Sent().end(),
@@ -136,7 +138,8 @@ TEST_F(InspircdTest, APolicyOfferedInPlainTextMovesToTlsAndIsKept) {
   ASSERT_TRUE(client->TickUntilWelcomed(kWelcome)) << server_->Log();
   EXPECT_TRUE(client->context.target.tls);
   EXPECT_EQ(client->context.target.port, server_->TlsPort());
-  EXPECT_TRUE(client->Shows("", "reconnecting with TLS on port " + std::to_string(server_->TlsPort())));
+  EXPECT_TRUE(
+      client->Shows("", "reconnecting with TLS on port " + std::to_string(server_->TlsPort())));
   const auto& policies = client->context.options.stsPolicies;
   ASSERT_EQ(policies.size(), 1u);
   EXPECT_EQ(policies[0].host, "localhost");
@@ -146,7 +149,8 @@ TEST_F(InspircdTest, APolicyOfferedInPlainTextMovesToTlsAndIsKept) {
   client->Tick();
   ConnectCommand(client->context);
   EXPECT_TRUE(client->context.target.tls);
-  EXPECT_TRUE(client->Shows("", "[CLIENT] localhost asks to be reached over TLS: connecting on port"));
+  EXPECT_TRUE(
+      client->Shows("", "[CLIENT] localhost asks to be reached over TLS: connecting on port"));
   EXPECT_TRUE(client->TickUntilWelcomed(kWelcome));
 }
 
@@ -161,7 +165,8 @@ TEST_F(InspircdTest, ServerTimeAndMultiPrefixNamesFromARealServer) {
   client->Start();
   ASSERT_TRUE(client->TickUntilWelcomed(kWelcome));
   client->Type("", "/join #mp");
-  ASSERT_TRUE(client->TickUntil([&] { return client->Window("#mp") && client->Window("#mp")->NameCount() == 2; }));
+  ASSERT_TRUE(client->TickUntil(
+      [&] { return client->Window("#mp") && client->Window("#mp")->NameCount() == 2; }));
   EXPECT_EQ(client->Window("#mp")->NameAt(0), "@opal ");  // not "@+opal"
   TimeTap tap(client->context);
   client->Window("#mp")->outputTap = &tap;
@@ -211,7 +216,8 @@ class NgircdTlsTest : public ::testing::Test {
     ASSERT_TRUE(good_->Running()) << good_->Problem();
     ASSERT_TRUE(guarded_->Running()) << guarded_->Problem();
   }
-  static std::unique_ptr<CoreClient> TlsClient(const std::string& nick, const NgircdServer& server) {
+  static std::unique_ptr<CoreClient> TlsClient(const std::string& nick,
+                                               const NgircdServer& server) {
     auto client = std::make_unique<CoreClient>(nick, server.TlsPort());
     client->context.settings.portText = "+" + std::to_string(server.TlsPort());
     return client;
@@ -254,13 +260,16 @@ TEST_F(NgircdTlsTest, ARefusedCertificateIsToldAndMayBeTrusted) {
                               " (TLS): the certificate has expired (on 2020-02-01)";
   EXPECT_TRUE(client->Shows("", refused));
   const std::vector<std::string>& events = client->desktop.Events();
-  EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& e) {
-    return e.starts_with("ask Certificate refused:") && e.ends_with("-> &Do not connect");
-  })) << "no question asked: " << [&] {
-    std::string all;
-    for (const std::string& e : events) all += e + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                          [](const std::string& e) {
+                            return e.starts_with("ask Certificate refused:") &&
+                                   e.ends_with("-> &Do not connect");
+                          }))
+      << "no question asked: " << [&] {
+           std::string all;
+           for (const std::string& e : events) all += e + "\n";
+           return all;
+         }();
 
   client->desktop.askAnswers = {true};
   ConnectCommand(client->context);

@@ -108,8 +108,9 @@ TEST(TcpConnectorTest, ConnectIsBoundedByTheTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   ConnectError error = ConnectError::None;
   std::string reason;
-  EXPECT_EQ(ConnectTo(TcpConnector(milliseconds(300)), "127.0.0.1", listener.Port(), error, &reason),
-            nullptr);
+  EXPECT_EQ(
+      ConnectTo(TcpConnector(milliseconds(300)), "127.0.0.1", listener.Port(), error, &reason),
+      nullptr);
   EXPECT_EQ(error, ConnectError::CannotConnect);
   EXPECT_EQ(reason, "timed out");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -156,7 +157,8 @@ TEST(TcpConnectorTest, NamesAndIPv6LiteralsAreResolved) {
 TEST(TcpTransportTest, PeerThatLeavesIsNoticedOnBothSides) {
   FakeServer server([](RawClient& peer) { peer.SendRaw("last words"); });
   ConnectError error = ConnectError::None;
-  std::unique_ptr<Transport> transport = ConnectTo(TcpConnector(), "127.0.0.1", server.Port(), error);
+  std::unique_ptr<Transport> transport =
+      ConnectTo(TcpConnector(), "127.0.0.1", server.Port(), error);
   ASSERT_NE(transport, nullptr);
   server.Join();
   char buffer[64];
@@ -178,7 +180,8 @@ TEST(TcpTransportTest, FullSocketTakesPartAndNeverBlocks) {
     peer.WaitForClose(std::chrono::seconds(10));
   });
   ConnectError error = ConnectError::None;
-  std::unique_ptr<Transport> transport = ConnectTo(TcpConnector(), "127.0.0.1", server.Port(), error);
+  std::unique_ptr<Transport> transport =
+      ConnectTo(TcpConnector(), "127.0.0.1", server.Port(), error);
   ASSERT_NE(transport, nullptr);
   const std::string block(1 << 20, 'x');
   std::size_t total = 0;

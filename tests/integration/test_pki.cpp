@@ -87,8 +87,8 @@ std::string TestPki::KeyOf(const std::string& certificate) const {
 }
 
 std::string TestPki::Fingerprint(const std::string& certificate) const {
-  std::string out = RunCommand("openssl x509 -in '" + certificate +
-                               "' -noout -fingerprint -sha256 2>/dev/null");
+  std::string out =
+      RunCommand("openssl x509 -in '" + certificate + "' -noout -fingerprint -sha256 2>/dev/null");
   const std::size_t equals = out.find('=');
   std::string hex;
   for (std::size_t i = equals == std::string::npos ? out.size() : equals + 1; i < out.size(); ++i) {

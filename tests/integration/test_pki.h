@@ -1,8 +1,8 @@
 // A small certificate authority of the test's own, made with the openssl
 // command into a directory: the CA, and server certificates for localhost
 // and 127.0.0.1 that are good, expired, not valid yet, issued for another
-// host, self-signed or from an unknown authority, plus a client certificate (certificate and key in one
-// PEM file). The client trusts the CA through SSL_CERT_FILE.
+// host, self-signed or from an unknown authority, plus a client certificate (certificate and key in
+// one PEM file). The client trusts the CA through SSL_CERT_FILE.
 #pragma once
 
 #include <string>
@@ -25,7 +25,7 @@ class TestPki {
   std::string OtherHost() const { return File("otherhost.pem"); }
   std::string SelfSigned() const { return File("selfsigned.pem"); }
   std::string Stranger() const { return File("stranger.pem"); }  // from an unknown authority
-  std::string Client() const { return File("client.pem"); }  // with its key
+  std::string Client() const { return File("client.pem"); }      // with its key
   std::string KeyOf(const std::string& certificate) const;
   // The SHA-256 fingerprint of a certificate, lower-case hexadecimal.
   std::string Fingerprint(const std::string& certificate) const;

@@ -40,8 +40,8 @@ class TlsTransportTest : public ::testing::Test {
       return new OpensslServer(cert, p.KeyOf(cert), std::move(extra));
     };
     // The other host's certificate unless the client names localhost (SNI).
-    good_ = server(p.OtherHost(), {"-servername", "localhost", "-cert2", p.Good(), "-key2",
-                                   p.KeyOf(p.Good())});
+    good_ = server(p.OtherHost(),
+                   {"-servername", "localhost", "-cert2", p.Good(), "-key2", p.KeyOf(p.Good())});
     expired_ = server(p.Expired());
     notYet_ = server(p.NotYetValid());
     otherHost_ = server(p.OtherHost());
@@ -51,7 +51,8 @@ class TlsTransportTest : public ::testing::Test {
     old_ = server(p.Good(), {"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"});
   }
   static void TearDownTestSuite() {
-    for (OpensslServer* s : {good_, expired_, notYet_, otherHost_, selfSigned_, stranger_, wantsClient_, old_}) {
+    for (OpensslServer* s :
+         {good_, expired_, notYet_, otherHost_, selfSigned_, stranger_, wantsClient_, old_}) {
       delete s;
     }
     delete pki_;
@@ -59,7 +60,8 @@ class TlsTransportTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(pki_->Made()) << pki_->Problem();
-    for (OpensslServer* s : {good_, expired_, notYet_, otherHost_, selfSigned_, stranger_, wantsClient_, old_}) {
+    for (OpensslServer* s :
+         {good_, expired_, notYet_, otherHost_, selfSigned_, stranger_, wantsClient_, old_}) {
       ASSERT_TRUE(s && s->Running()) << "openssl s_server did not start";
     }
   }
@@ -117,7 +119,8 @@ TEST_F(TlsTransportTest, AVerifiedSessionCarriesLinesBothWays) {
   Attempt byName = Connect("localhost", good_->Port());
   ASSERT_TRUE(byName.transport) << byName.failure.reason;
   EXPECT_EQ(Exchange(*byName.transport, "PRIVMSG #chan :hello"), "olleh: nahc# GSMVIRP\n");
-  EXPECT_EQ(Exchange(*byName.transport, std::string(3000, 'x') + "y"), "y" + std::string(3000, 'x') + "\n");
+  EXPECT_EQ(Exchange(*byName.transport, std::string(3000, 'x') + "y"),
+            "y" + std::string(3000, 'x') + "\n");
   // DCC offers name this end's address, over TLS as over plain TCP.
   EXPECT_EQ(byName.transport->LocalAddress(), "127.0.0.1");
   byName.transport.reset();  // s_server serves one connection at a time
@@ -191,8 +194,8 @@ TEST_F(TlsTransportTest, TheClientCertificateIsPresentedWhenSet) {
   EXPECT_EQ(Exchange(*with.transport, "abc"), "cba\n");
   const Attempt missing = Connect("localhost", wantsClient_->Port(), {}, dir_->File("none.pem"));
   EXPECT_EQ(missing.failure.error, ConnectError::ClientCertificate);
-  EXPECT_EQ(missing.failure.reason.rfind("the client certificate " + dir_->File("none.pem") +
-                                         " cannot be used: ", 0),
+  EXPECT_EQ(missing.failure.reason.rfind(
+                "the client certificate " + dir_->File("none.pem") + " cannot be used: ", 0),
             0u)
       << missing.failure.reason;
 }
@@ -204,13 +207,25 @@ TEST_F(TlsTransportTest, BrokenPeersFailTheHandshakeInTime) {
     std::string reasonStart;
   };
   const Case cases[] = {
-      {"garbage", [](RawClient& c) { c.SendRaw(std::string(300, 'x') + "\r\n"); c.WaitForClose(3s); },
+      {"garbage",
+       [](RawClient& c) {
+         c.SendRaw(std::string(300, 'x') + "\r\n");
+         c.WaitForClose(3s);
+       },
        "TLS handshake failed: "},
-      {"a plain IRC server", [](RawClient& c) { c.Send(":srv NOTICE * :*** Looking up your hostname"); c.WaitForClose(3s); },
+      {"a plain IRC server",
+       [](RawClient& c) {
+         c.Send(":srv NOTICE * :*** Looking up your hostname");
+         c.WaitForClose(3s);
+       },
        "TLS handshake failed: "},
       {"stall", [](RawClient& c) { c.WaitForClose(3s); }, "TLS handshake failed: timed out"},
       {"close at once", [](RawClient& c) { c.Close(); }, "TLS handshake failed: "},
-      {"close after a few bytes", [](RawClient& c) { c.SendRaw(std::string("\x16\x03\x03\x00\x40", 5)); c.Close(); },
+      {"close after a few bytes",
+       [](RawClient& c) {
+         c.SendRaw(std::string("\x16\x03\x03\x00\x40", 5));
+         c.Close();
+       },
        "TLS handshake failed: "},
   };
   for (const Case& c : cases) {

@@ -21,7 +21,7 @@ struct MemoryPeer {
   bool failRead = false;             // Read says Failed
   bool failWrite = false;            // Write says the connection is broken
   std::size_t room = std::numeric_limits<std::size_t>::max();  // bytes Write may still take
-  std::string written;               // everything the client wrote
+  std::string written;                                         // everything the client wrote
   int writeCalls = 0;
   bool destroyed = false;  // the client dropped the transport (closed its socket)
 

@@ -45,7 +45,9 @@ struct BasicRecordingClient {
   BasicRecordingClient& operator=(const BasicRecordingClient&) = delete;
 
   // Nick and login "me", real name "Me", host "irc.test", port "6667".
-  void UseDefaultSettings() { context.settings = SessionSettings{"irc.test", "6667", "me", "me", "Me"}; }
+  void UseDefaultSettings() {
+    context.settings = SessionSettings{"irc.test", "6667", "me", "me", "Me"};
+  }
   // The program's start: the server window (which connects) and the frame's
   // title. No tick runs.
   void Start() {

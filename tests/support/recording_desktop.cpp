@@ -16,11 +16,9 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 // The name list's order: ascending, ignoring ASCII case.
 bool NameBefore(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) {
-                                        return static_cast<unsigned char>(UpperAscii(x)) <
-                                               static_cast<unsigned char>(UpperAscii(y));
-                                      });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(UpperAscii(x)) < static_cast<unsigned char>(UpperAscii(y));
+  });
 }
 
 std::string_view KindWord(WindowKind kind) {
@@ -184,8 +182,8 @@ std::optional<std::string> RecordingDesktop::Prompt(std::string_view resource,
   return answer;
 }
 
-bool RecordingDesktop::Ask(std::string_view text, std::string_view caption,
-                           std::string_view accept, std::string_view decline) {
+bool RecordingDesktop::Ask(std::string_view text, std::string_view caption, std::string_view accept,
+                           std::string_view decline) {
   bool accepted = false;
   if (!askAnswers.empty()) {
     accepted = askAnswers.front();
@@ -309,9 +307,8 @@ void RecordingDesktop::Destroy(RecordingView& view, const std::string& label) {
   Record("close " + label);
   view.dead_ = true;
   std::erase(namesChanged_, &view);
-  const auto it = std::find_if(live_.begin(), live_.end(), [&](const auto& v) {
-    return v.get() == &view;
-  });
+  const auto it =
+      std::find_if(live_.begin(), live_.end(), [&](const auto& v) { return v.get() == &view; });
   if (it == live_.end()) return;
   graveyard_.push_back(std::move(*it));
   live_.erase(it);

@@ -26,10 +26,10 @@ class ScriptedConnector final : public Connector {
   MemoryPeer* Peer() const { return memory_.Last().get(); }
   // What the server sends on the latest connection; false when there is
   // none or the server has closed it.
-  bool ServerSends(std::string_view line);       // the line, then CR LF
-  bool ServerSendsRaw(std::string_view bytes);   // exactly these bytes
-  void ServerCloses();                           // end of stream after what was sent
-  void ServerFails();                            // the next read fails
+  bool ServerSends(std::string_view line);      // the line, then CR LF
+  bool ServerSendsRaw(std::string_view bytes);  // exactly these bytes
+  void ServerCloses();                          // end of stream after what was sent
+  void ServerFails();                           // the next read fails
   // Bytes sent by the server that the client has not read yet.
   bool Unread() const;
   // What the client wrote on the latest connection, line by line.

@@ -32,7 +32,7 @@ TEST_F(DccWindowTest, AnOfferAsksAndTheDefaultDeclines) {
     byDefault = box.defaultButton()->text();
     QTest::keyClick(&box, Qt::Key_Return);  // Enter takes the default
   });
-  ServerSends({":bob!b@host PRIVMSG me :\x01" "DCC SEND a.txt 2130706433 5000 2048\x01"});
+  ServerSends({":bob!b@host PRIVMSG me :\001DCC SEND a.txt 2130706433 5000 2048\x01"});
   EXPECT_EQ(text, "bob offers a.txt (2.0 KiB). Accept?");
   EXPECT_EQ(accept, "&Accept");
   EXPECT_EQ(decline, "&Decline");
@@ -73,9 +73,17 @@ TEST_F(DccWindowTest, TransfersShowWithProgressAndCancel) {
   EXPECT_FALSE(cancel->isEnabled());
   EXPECT_TRUE(PaneText(ServerWindow()).contains("DCC Send of notes.txt to bob: cancelled"));
   // A row of a running transfer shows its figures and its bar.
-  DccTransferRow row{.id = 99, .file = "big.iso", .nick = "carol", .direction = "receive",
-                     .size = "4.0 GiB", .done = "1.0 GiB", .rate = "100.0 MiB/s",
-                     .timeLeft = "0:31", .state = "running", .percent = 25, .cancellable = true};
+  DccTransferRow row{.id = 99,
+                     .file = "big.iso",
+                     .nick = "carol",
+                     .direction = "receive",
+                     .size = "4.0 GiB",
+                     .done = "1.0 GiB",
+                     .rate = "100.0 MiB/s",
+                     .timeLeft = "0:31",
+                     .state = "running",
+                     .percent = 25,
+                     .cancellable = true};
   view->ShowTransfer(row);
   const int r = view->RowOf(99);
   ASSERT_EQ(r, 1);

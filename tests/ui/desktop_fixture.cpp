@@ -1,10 +1,10 @@
 #include "tests/ui/desktop_fixture.h"
 
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QTest>
 #include <fstream>
-#include <unistd.h>
 
 #include "core/settings/settings_file.h"
 #include "core/windows.h"

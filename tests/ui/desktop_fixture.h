@@ -22,7 +22,9 @@
 #include "ui/windows/irc_window.h"
 
 // Test failures show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 #include "tests/support/temp_dir.h"
 

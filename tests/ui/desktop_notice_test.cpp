@@ -14,8 +14,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -55,7 +55,8 @@ class PrivateBus {
         << "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
         << "<allow own=\"*\"/></policy></busconfig>\n";
     daemon_ = std::make_unique<Child>(
-        std::vector<std::string>{"dbus-daemon", "--nofork", "--config-file=" + folder_.File("bus.conf")},
+        std::vector<std::string>{"dbus-daemon", "--nofork",
+                                 "--config-file=" + folder_.File("bus.conf")},
         folder_.path, std::vector<std::string>{}, -1, -1);
   }
   // Whether the bus's socket is there (waiting for it a while).
@@ -79,10 +80,12 @@ TEST(DesktopNotice, NamesTheWindowAndSenderAndEscapesTheirText) {
   const NoticeText plain = MakeNoticeText("#chat", "bob", "hi me");
   EXPECT_EQ(plain.summary, QString("#chat"));
   EXPECT_EQ(plain.body, QString("&lt;bob&gt; hi me"));
-  const NoticeText hostile = MakeNoticeText("#chat", "bob", "<a href=\"x\">click</a> & " + QString(500, 'x'));
+  const NoticeText hostile =
+      MakeNoticeText("#chat", "bob", "<a href=\"x\">click</a> & " + QString(500, 'x'));
   EXPECT_FALSE(hostile.body.contains('<'));
   EXPECT_LE(hostile.body.size(), 260);
-  EXPECT_TRUE(hostile.body.startsWith("&lt;bob&gt; &lt;a href=&quot;x&quot;&gt;click&lt;/a&gt; &amp; xxx"));
+  EXPECT_TRUE(
+      hostile.body.startsWith("&lt;bob&gt; &lt;a href=&quot;x&quot;&gt;click&lt;/a&gt; &amp; xxx"));
 }
 
 TEST(DesktopNotice, ReachesTheServiceOnTheBus) {
@@ -113,7 +116,8 @@ TEST(DesktopNotice, ReachesTheServiceOnTheBus) {
 }
 
 TEST(DesktopNotice, WithoutABusNothingFails) {
-  QDBusConnection none = QDBusConnection::connectToBus(QString("unix:path=/nonexistent/bus"), "none");
+  QDBusConnection none =
+      QDBusConnection::connectToBus(QString("unix:path=/nonexistent/bus"), "none");
   EXPECT_FALSE(ShowNotification(MakeNoticeText("#chat", "bob", "hi"), none));
   QDBusConnection::disconnectFromBus("none");
 }

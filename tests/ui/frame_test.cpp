@@ -16,11 +16,11 @@
 #include "tests/ui/desktop_fixture.h"
 #include "ui/display/frame_menu.h"
 #include "ui/display/hint_table.h"
-#include "ui/windows/input_line.h"
 #include "ui/frame/menu_hint_tracker.h"
 #include "ui/frame/status_line.h"
-#include "ui/tool_bar.h"
 #include "ui/frame/window_list_menu.h"
+#include "ui/tool_bar.h"
+#include "ui/windows/input_line.h"
 
 namespace zelko {
 namespace {
@@ -71,7 +71,8 @@ TEST_F(FrameTest, TheMenuBarHoldsEveryPopupItemLabelAndId) {
   }
   EXPECT_EQ(frame->CommandAction(CommandId::Cascade)->shortcut(),
             QKeySequence(Qt::SHIFT | Qt::Key_F5));
-  EXPECT_EQ(frame->CommandAction(CommandId::Tile)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  EXPECT_EQ(frame->CommandAction(CommandId::Tile)->shortcut(),
+            QKeySequence(Qt::SHIFT | Qt::Key_F4));
   EXPECT_EQ(frame->windowTitle(), "Zelko Client for Windows (me)");
 }
 
@@ -216,7 +217,8 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   ASSERT_TRUE(separator->isSeparator());
   Hover(server, separator);
   EXPECT_EQ(Status(), kIdle);
-  Hover(server, ActionAt(server, CommandId::Connect));  // grayed while connected, hinted all the same
+  Hover(server,
+        ActionAt(server, CommandId::Connect));  // grayed while connected, hinted all the same
   EXPECT_EQ(Status(), "Connect to server");
   server->close();
   EXPECT_TRUE(WaitUntil([&] { return Status() == kIdle; }));

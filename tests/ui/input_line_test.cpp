@@ -38,8 +38,9 @@ class InputLineTest : public ::testing::Test {
     line.setFocus();
     QObject::connect(&line, &TInputLine::LineEntered,
                      [this](const std::string& text) { entered.push_back(text); });
-    QObject::connect(&line, &TInputLine::LinesPasted,
-                     [this](const std::vector<std::string>& lines, const QString&) { pasted = lines; });
+    QObject::connect(
+        &line, &TInputLine::LinesPasted,
+        [this](const std::vector<std::string>& lines, const QString&) { pasted = lines; });
   }
   void Enter(const QString& text) {
     line.setText(text);
@@ -62,7 +63,8 @@ TEST_F(InputLineTest, TakesLongTextAndHandsItOnAtEnter) {
   EXPECT_TRUE(line.text().endsWith(QString::fromUtf8("😀")));
   QTest::keyClick(&line, Qt::Key_Enter);
   ASSERT_EQ(entered.size(), 1u);
-  EXPECT_EQ(entered[0], std::string(kMaxInputCharacters - 1, 'a') + "\xF0\x9F\x98\x80");  // as UTF-8
+  EXPECT_EQ(entered[0],
+            std::string(kMaxInputCharacters - 1, 'a') + "\xF0\x9F\x98\x80");  // as UTF-8
   EXPECT_TRUE(line.text().isEmpty());
   EXPECT_GE(kMaxInputCharacters, 2000);
 }
@@ -127,12 +129,12 @@ TEST_F(InputLineTest, CtrlKeysInsertCodesShownAsMarks) {
   EXPECT_EQ(line.text(), QString::fromUtf8("␂bold␂␃4red␟␝␏"));
   QTest::keyClick(&line, Qt::Key_Return);
   ASSERT_EQ(entered.size(), 1u);
-  EXPECT_EQ(entered[0], "\x02" "bold\x02\x03" "4red\x1f\x1d\x0f");
+  EXPECT_EQ(entered[0], "\002bold\x02\0034red\x1f\x1d\x0f");
   // Recalled, the codes are marks again; pasted codes become marks too.
   QTest::keyClick(&line, Qt::Key_Up);
   EXPECT_EQ(line.text(), QString::fromUtf8("␂bold␂␃4red␟␝␏"));
   line.clear();
-  line.Paste("\x02" "x\x1f");
+  line.Paste("\002x\x1f");
   EXPECT_EQ(line.text(), QString::fromUtf8("␂x␟"));
 }
 

@@ -18,10 +18,10 @@
 #include "core/core_context.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/dialogs/about_dialog.h"
-#include "ui/windows/input_line.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/settings_dialogs.h"
+#include "ui/windows/input_line.h"
 
 namespace zelko {
 namespace {
@@ -143,9 +143,12 @@ TEST(DialogKeyboardTest, EveryDialogWorksFromTheKeyboard) {
       {"about", [] { return std::make_unique<TAboutDialog>(nullptr); }, 0},
   };
   for (const char* prompt : {"JOINDLG", "KICKDLG", "CTCPDLG"}) {
-    cases.push_back({prompt, [prompt] {
-                       return std::make_unique<TPromptDialog>(nullptr, *FindPromptResource(prompt), "x");
-                     }, 1});
+    cases.push_back({prompt,
+                     [prompt] {
+                       return std::make_unique<TPromptDialog>(nullptr, *FindPromptResource(prompt),
+                                                              "x");
+                     },
+                     1});
   }
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +167,8 @@ TEST(DialogKeyboardTest, EveryDialogWorksFromTheKeyboard) {
         reached.insert(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       }
-      for (QLineEdit* field : fields) EXPECT_TRUE(reached.count(field)) << field->objectName().toStdString();
+      for (QLineEdit* field : fields)
+        EXPECT_TRUE(reached.count(field)) << field->objectName().toStdString();
       for (QLabel* label : dialog->findChildren<QLabel*>()) {
         if (!label->buddy()) continue;
         const QString text = label->text();

@@ -13,8 +13,8 @@
 #include <csignal>
 #include <fstream>
 
-#include "core/settings/config_file.h"
 #include "core/opened_link.h"
+#include "core/settings/config_file.h"
 #include "core/settings/settings_file.h"
 #include "platform/signals.h"
 #include "tests/support/temp_dir.h"
@@ -134,11 +134,11 @@ TEST_P(StopInFirstConnectionTest, EndsAsExitEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, StopInFirstConnectionTest,
-    ::testing::Values(
-        FirstConnectionBox{"TlsHandshake", ConnectError::TlsFailed,
-                           "TLS handshake failed: wrong version number", "MessageBox"},
-        FirstConnectionBox{"CertificateQuestion", ConnectError::CertificateRefused,
-                           "self-signed certificate", "QuestionBox"}),
+    ::testing::Values(FirstConnectionBox{"TlsHandshake", ConnectError::TlsFailed,
+                                         "TLS handshake failed: wrong version number",
+                                         "MessageBox"},
+                      FirstConnectionBox{"CertificateQuestion", ConnectError::CertificateRefused,
+                                         "self-signed certificate", "QuestionBox"}),
     [](const ::testing::TestParamInfo<FirstConnectionBox>& info) {
       return std::string(info.param.name);
     });

@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/pane/output_pane.h"
-#include "ui/windows/input_line.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/settings_dialogs.h"
+#include "ui/pane/output_pane.h"
+#include "ui/windows/input_line.h"
 
 namespace zelko {
 namespace {
@@ -35,9 +35,8 @@ TEST_F(ModalTest, LinesKeepArrivingWhileAStartupScriptBoxIsOpen) {
   WhenModalOf<QMessageBox>([&](QMessageBox& box) {
     boxText = box.text();
     connector.ServerSends(":irc.test NOTICE me :said while the box is open");
-    seenDuringBox = WaitUntil([&] {
-      return PaneText(ServerWindow()).contains("said while the box is open");
-    });
+    seenDuringBox =
+        WaitUntil([&] { return PaneText(ServerWindow()).contains("said while the box is open"); });
     box.accept();
   });
   // The frame's own timer takes the welcome, so the box opens inside its tick.
@@ -60,7 +59,7 @@ TEST_F(ModalTest, APromptWhoseWindowClosesGivesUpAndSendsNothing) {
     prompted = true;
     prompt.Field()->setText("a new topic");
     connector.ServerSends(":op!o@host KICK #chan me :out");  // closes the window meanwhile
-    QTimer::singleShot(3000, &prompt, &QDialog::accept);      // never hangs the test
+    QTimer::singleShot(3000, &prompt, &QDialog::accept);     // never hangs the test
   });
   frame->DispatchCommand(CommandId::ChangeTopic, channel);  // change topic: asks in TOPICDLG
   EXPECT_TRUE(prompted);

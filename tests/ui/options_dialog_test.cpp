@@ -3,6 +3,7 @@
 // bad value keeps it open; Cancel changes nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "core/settings/option_keys.h"
 #include "tests/ui/desktop_fixture.h"
@@ -31,11 +31,10 @@ constexpr const char* kFingerprintB =
 class OptionsDialogTest : public DesktopFixture {
  protected:
   void SetUp() override {
-    std::ofstream(directory / "ZELKO.CFG")
-        << "# kept as written\n"
-        << "some_later_key = kept too\n"
-        << "tls_trusted_fingerprint = " << kFingerprintA << "\n"
-        << "tls_trusted_fingerprint = " << kFingerprintB << "\n";
+    std::ofstream(directory / "ZELKO.CFG") << "# kept as written\n"
+                                           << "some_later_key = kept too\n"
+                                           << "tls_trusted_fingerprint = " << kFingerprintA << "\n"
+                                           << "tls_trusted_fingerprint = " << kFingerprintB << "\n";
     StartConnected();
     channel = Join("#a");
     ASSERT_NE(channel, nullptr);
@@ -78,7 +77,8 @@ TEST_F(OptionsDialogTest, ShowsEveryPageOfTheKeyTableWithSecretsMasked) {
     EXPECT_EQ(tabs, QStringList({"Connection", "Logging", "Display", "DCC"}));
     // Every key has its widget, on its page.
     for (const OptionKey& key : OptionKeys()) {
-      QWidget* widget = dialog.findChild<QWidget*>(QString::fromUtf8(key.name.data(), key.name.size()));
+      QWidget* widget =
+          dialog.findChild<QWidget*>(QString::fromUtf8(key.name.data(), key.name.size()));
       ASSERT_NE(widget, nullptr) << key.name;
       EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), key.page) << key.name;
     }
@@ -118,9 +118,9 @@ TEST_F(OptionsDialogTest, OkWritesTheFileAndTheOptionsAndRedisplaysTheWindows) {
   EXPECT_FALSE(ServerWindow()->OutputPane()->Settings().wrap);
 
   const std::string text = FileText();
-  for (const char* line : {"# kept as written\n", "some_later_key = kept too\n",
-                           "sasl_mechanism = plain\n", "sasl_account = alice\n",
-                           "sasl_password = s3cret pass\n", "wrap = no\n"}) {
+  for (const char* line :
+       {"# kept as written\n", "some_later_key = kept too\n", "sasl_mechanism = plain\n",
+        "sasl_account = alice\n", "sasl_password = s3cret pass\n", "wrap = no\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   }
   EXPECT_EQ(text.find(kFingerprintA), std::string::npos) << text;

@@ -102,8 +102,8 @@ TEST_F(OutputPaneTest, TypingChangesNothingAndSelectionCopies) {
   // A drag from the start of the first line to the middle of the second.
   const int lineHeight = pane.fontMetrics().lineSpacing();
   QTest::mousePress(pane.viewport(), Qt::LeftButton, {}, QPoint(1, 3));
-  QTest::mouseMove(pane.viewport(), QPoint(pane.fontMetrics().horizontalAdvance("second") + 2,
-                                           3 + lineHeight));
+  QTest::mouseMove(pane.viewport(),
+                   QPoint(pane.fontMetrics().horizontalAdvance("second") + 2, 3 + lineHeight));
   QTest::mouseRelease(pane.viewport(), Qt::LeftButton, {},
                       QPoint(pane.fontMetrics().horizontalAdvance("second") + 2, 3 + lineHeight));
   EXPECT_EQ(pane.SelectedText(), QString("first line\nsecond"));
@@ -221,7 +221,8 @@ void ExpectTheScreenIsAFullPaint(TOutputPane& pane) {
   // Growing, filling, then trimming while the view follows the end; lines
   // ended within one append and unfinished lines that grow over two ticks.
   for (int tick = 0; tick < 60; ++tick) {
-    for (int k = 0; k < tick % 4; ++k) line("line " + std::to_string(n++) + std::string(k * 40, 'x'));
+    for (int k = 0; k < tick % 4; ++k)
+      line("line " + std::to_string(n++) + std::string(k * 40, 'x'));
     pane.AppendOutput("part " + std::to_string(n));
     if (tick % 3 == 0) pane.AppendOutput(" more\r\nnext " + std::to_string(n++));
     if (tick % 2 == 0) pane.AppendOutput("\r\n");
@@ -237,7 +238,9 @@ void ExpectTheScreenIsAFullPaint(TOutputPane& pane) {
   ASSERT_TRUE(matches());
 }
 
-TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) { ExpectTheScreenIsAFullPaint(pane); }
+TEST_F(OutputPaneTest, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
+  ExpectTheScreenIsAFullPaint(pane);
+}
 
 // The same with wrapping, timestamps and a line limit.
 TEST(OutputPaneWrapped, WhatIsOnTheScreenIsWhatAFullPaintDraws) {

@@ -67,7 +67,9 @@ class PaneDisplayTest : public ::testing::Test {
     return n;
   }
   static bool Near(QColor a, QColor b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           60;
   }
 
   DisplaySettings settings = DisplaySettingsOf(DefaultOptions());
@@ -83,17 +85,17 @@ TEST(PaneDefaultsTest, ANewPaneShowsAsTheDefaultsSay) {
 }
 
 TEST_F(PaneDisplayTest, CodesAreDrawnAndNeverShown) {
-  Line("\x02" "bold\x02 \x1fline\x1f \x03" "04,12red\x03 \x04" "FF8000x\x04");
+  Line("\002bold\x02 \x1fline\x1f \00304,12red\x03 \004FF8000x\x04");
   EXPECT_EQ(pane.PlainText().section('\n', 0, 0), QString("bold line red x"));
   pane.SelectAll();
   EXPECT_EQ(pane.SelectedText(), QString("bold line red x\n"));
   pane.ClearOutput();
 
   Line("abcdef");
-  Line("\x02" "abcdef");
-  Line("\x03" "04abcdef");
+  Line("\002abcdef");
+  Line("\00304abcdef");
   Line("abcdef");
-  Line("\x16" "abcdef");
+  Line("\026abcdef");
   const QImage shot = Shot();
   const auto plain = Ink(shot, Rows(0));
   EXPECT_GT(Ink(shot, Rows(1)).second, plain.second) << "bold is wider";
@@ -120,7 +122,8 @@ TEST_F(PaneDisplayTest, TimestampsComeFromTheLinesTimeAndStayOutOfTheText) {
   settings.timestamps = TimestampForm::HoursMinutes;
   Apply();
   const QImage minutes = Shot();
-  const int stamp = pane.fontMetrics().horizontalAdvance(StampText(first, TimestampForm::HoursMinutes));
+  const int stamp =
+      pane.fontMetrics().horizontalAdvance(StampText(first, TimestampForm::HoursMinutes));
   EXPECT_NEAR(Ink(minutes, Rows(0).adjusted(kMargin + stamp, 0, 0, 0)).first, off.first + stamp, 1);
   const QRect stampArea(0, 0, kMargin + stamp, LineHeight());
   EXPECT_NE(minutes.copy(stampArea.translated(0, Rows(0).top())),
@@ -173,7 +176,8 @@ TEST_F(PaneDisplayTest, MarkedLinesAndNickColours) {
   EXPECT_GT(Count(shot, Rows(0), marked), Rows(0).width() * Rows(0).height() / 2);
   EXPECT_EQ(Count(shot, Rows(1), marked), 0);
   const auto ink = [](QColor c) { return c.lightness() < 100; };
-  EXPECT_GT(Count(shot, Rows(0), ink), Count(shot, Rows(1), ink) * 11 / 10) << "marked lines are bold";
+  EXPECT_GT(Count(shot, Rows(0), ink), Count(shot, Rows(1), ink) * 11 / 10)
+      << "marked lines are bold";
 
   settings.nickColours = true;
   Apply();
@@ -205,7 +209,8 @@ TEST_F(PaneDisplayTest, OneClickOnALinkOpensIt) {
   EXPECT_EQ(opened.at(0).at(0).toString(), QString("http://www.example.org/x_(y)"));
   EXPECT_EQ(opened.at(0).at(1).value<LinkKind>(), LinkKind::Web);
   QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, at("<bob> see www.example.org/x_(y)"));
-  QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, at("<bob> see www.example.org/x_(y)). now and javas"));
+  QTest::mouseClick(pane.viewport(), Qt::LeftButton, {},
+                    at("<bob> see www.example.org/x_(y)). now and javas"));
   QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, at("<b"));
   EXPECT_EQ(opened.count(), 1) << "punctuation, javascript: and plain text open nothing";
   QTest::mouseClick(pane.viewport(), Qt::LeftButton, {},
@@ -221,7 +226,8 @@ TEST_F(PaneDisplayTest, OneClickOnALinkOpensIt) {
 }
 
 TEST_F(PaneDisplayTest, SearchMarksAndMovesBetweenMatches) {
-  for (int k = 0; k < 200; ++k) Line("line " + std::to_string(k) + (k % 50 == 7 ? " the Needle here" : ""));
+  for (int k = 0; k < 200; ++k)
+    Line("line " + std::to_string(k) + (k % 50 == 7 ? " the Needle here" : ""));
   pane.Flush();
   pane.SetSearch("needle", Qt::CaseInsensitive);
   ASSERT_TRUE(pane.Find(true));  // upwards from the end: line 157
@@ -273,24 +279,28 @@ TEST_F(PaneDisplayTest, HostileTextIsDrawnInItsPlace) {
   settings.timestamps = TimestampForm::HoursMinutes;
   Apply();
   Line("<abc> xyz");
-  Line("<abc> \xE2\x80\xAE" "xyz");           // right-to-left override
+  Line("<abc> \xE2\x80\256xyz");                       // right-to-left override
   Line("<abc> \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D xyz");  // right-to-left letters
-  Line("<a\xE2\x80\x8B" "bc> xyz");          // a zero-width space in the nick
+  Line("<a\xE2\x80\213bc> xyz");                       // a zero-width space in the nick
   std::string codes;
-  for (int k = 0; k < 2000; ++k) codes += "\x02\x03" "123\x1d";
-  for (std::size_t at = 0; at < codes.size(); at += 7 * 36) pane.AppendOutput(codes.substr(at, 7 * 36));
+  for (int k = 0; k < 2000; ++k) codes += "\x02\003123\x1d";
+  for (std::size_t at = 0; at < codes.size(); at += 7 * 36)
+    pane.AppendOutput(codes.substr(at, 7 * 36));
   pane.AppendOutput("\r\n");
-  Line("\x03 \x03, \x03" "999 \x04 \x04" "12");
+  Line("\x03 \x03, \003999 \x04 \00412");
   pane.Flush();
   pane.verticalScrollBar()->setValue(0);
   const QImage shot = Shot();
-  const int prefix = kMargin + pane.fontMetrics().horizontalAdvance(StampText(now, TimestampForm::HoursMinutes) + "<abc> ");
+  const int prefix = kMargin + pane.fontMetrics().horizontalAdvance(
+                                   StampText(now, TimestampForm::HoursMinutes) + "<abc> ");
   const QRect before(0, 0, prefix, LineHeight());
   for (int row = 1; row < 3; ++row) {
-    EXPECT_EQ(shot.copy(before.translated(0, Rows(row).top())), shot.copy(before.translated(0, Rows(0).top())))
+    EXPECT_EQ(shot.copy(before.translated(0, Rows(row).top())),
+              shot.copy(before.translated(0, Rows(0).top())))
         << "row " << row;
   }
-  EXPECT_GT(Ink(shot, Rows(1)).second, Ink(shot, Rows(0)).second) << "the override is drawn as a mark";
+  EXPECT_GT(Ink(shot, Rows(1)).second, Ink(shot, Rows(0)).second)
+      << "the override is drawn as a mark";
   EXPECT_GT(Ink(shot, Rows(3)).second, Ink(shot, Rows(0)).second) << "so is the zero-width space";
   const QStringList lines = pane.PlainText().split('\n');
   EXPECT_EQ(lines[1], QString::fromUtf8("<abc> \u202Exyz"));
@@ -317,7 +327,8 @@ TEST_F(PaneDisplayTest, HugeWordsAndLinksWrapWithinThePane) {
     EXPECT_LE(Ink(shot, Rows(row)).second, pane.viewport()->width() - kMargin) << row;
   }
   QSignalSpy opened(&pane, &TOutputPane::LinkActivated);
-  QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, QPoint(kMargin + 20, Rows(pane.VisibleRows() - 3).center().y()));
+  QTest::mouseClick(pane.viewport(), Qt::LeftButton, {},
+                    QPoint(kMargin + 20, Rows(pane.VisibleRows() - 3).center().y()));
   ASSERT_EQ(opened.count(), 1);
   EXPECT_EQ(opened.at(0).at(0).toString().toStdString(), url);
 }

@@ -58,9 +58,11 @@ TEST(PromptDialog, TextsAndPlaces) {
     EXPECT_EQ(dialog.size(), QSize(x(e.wide ? 274 : 182), y(92))) << e.resource;
     EXPECT_EQ(dialog.Field()->geometry(), QRect(x(9), y(26), x(e.wide ? 238 : 165), y(12)));
     EXPECT_EQ(dialog.Label()->pos(), QPoint(x(9), y(18)));
-    EXPECT_LE(dialog.Label()->geometry().right(), dialog.width()) << "the label fits: " << e.resource;
+    EXPECT_LE(dialog.Label()->geometry().right(), dialog.width())
+        << "the label fits: " << e.resource;
     // The tabled places, widened to the labels where the font needs it.
-    for (const auto& [button, left] : {std::pair{dialog.OkButton(), 26}, {dialog.CancelButton(), 109}}) {
+    for (const auto& [button, left] :
+         {std::pair{dialog.OkButton(), 26}, {dialog.CancelButton(), 109}}) {
       EXPECT_EQ(button->geometry().topLeft(), QPoint(x(left), y(56)));
       EXPECT_EQ(button->height(), y(20));
       EXPECT_EQ(button->width(), std::max(x(32), button->sizeHint().width()));
@@ -105,36 +107,43 @@ void ClickOk(TPromptDialog& d) { QTest::mouseClick(d.OkButton(), Qt::LeftButton)
 
 TEST(PromptDialog, OkGivesTheFieldsText) {
   EXPECT_EQ(RunAndAct(ClickOk, nullptr, "OPDLG", "bob"), "bob") << "the initial text";
-  EXPECT_EQ(RunAndAct([](TPromptDialog& d) {
-              QTest::keyClicks(d.Field(), "carl");  // replaces the selected initial text
-              QTest::keyClick(d.Field(), Qt::Key_Return);
-            }, nullptr, "KICKDLG", "bob"),
+  EXPECT_EQ(RunAndAct(
+                [](TPromptDialog& d) {
+                  QTest::keyClicks(d.Field(), "carl");  // replaces the selected initial text
+                  QTest::keyClick(d.Field(), Qt::Key_Return);
+                },
+                nullptr, "KICKDLG", "bob"),
             "carl");
   EXPECT_EQ(RunAndAct(ClickOk, nullptr, "JOINDLG", ""), "") << "OK on an empty field";
 }
 
 TEST(PromptDialog, CancelEscapeAndCloseGiveNothing) {
   EXPECT_EQ(RunAndAct([](TPromptDialog& d) { QTest::mouseClick(d.CancelButton(), Qt::LeftButton); },
-                nullptr, "BANDLG", "bob"),
+                      nullptr, "BANDLG", "bob"),
             std::nullopt);
   EXPECT_EQ(RunAndAct([](TPromptDialog& d) { QTest::keyClick(d.Field(), Qt::Key_Escape); }, nullptr,
-                "BANDLG", "bob"),
+                      "BANDLG", "bob"),
             std::nullopt);
   EXPECT_EQ(RunAndAct([](TPromptDialog& d) { d.close(); }, nullptr, "BANDLG", "bob"), std::nullopt);
-  EXPECT_EQ(RunAndAct([](TPromptDialog& d) {
-              d.CancelButton()->setFocus();
-              QTest::keyClick(d.CancelButton(), Qt::Key_Return);
-            }, nullptr, "BANDLG", "bob"),
-            std::nullopt) << "Enter on a focused Cancel cancels";
+  EXPECT_EQ(RunAndAct(
+                [](TPromptDialog& d) {
+                  d.CancelButton()->setFocus();
+                  QTest::keyClick(d.CancelButton(), Qt::Key_Return);
+                },
+                nullptr, "BANDLG", "bob"),
+            std::nullopt)
+      << "Enter on a focused Cancel cancels";
 }
 
 TEST(PromptDialog, OwnerDestroyedWhileOpenGivesNothing) {
   auto* owner = new QWidget;
   owner->show();
-  EXPECT_EQ(RunAndAct([owner](TPromptDialog& d) {
-              d.Field()->setText("bob");
-              delete owner;
-            }, owner, "KICKDLG", ""),
+  EXPECT_EQ(RunAndAct(
+                [owner](TPromptDialog& d) {
+                  d.Field()->setText("bob");
+                  delete owner;
+                },
+                owner, "KICKDLG", ""),
             std::nullopt);
   QWidget kept;
   kept.show();
@@ -152,7 +161,8 @@ TEST(PromptDialog, FieldHoldsAtMost99Bytes) {
   EXPECT_EQ(RunAndAct(typed(QString(120, 'a')), nullptr, "TOPICDLG", ""), std::string(99, 'a'));
   std::string e;
   for (int i = 0; i < 49; ++i) e += "\xc3\xa9";
-  EXPECT_EQ(RunAndAct(typed(QString(60, QChar(0xe9))), nullptr, "TOPICDLG", ""), e) << "49 two-byte characters";
+  EXPECT_EQ(RunAndAct(typed(QString(60, QChar(0xe9))), nullptr, "TOPICDLG", ""), e)
+      << "49 two-byte characters";
   const std::string initial(150, 'x');
   EXPECT_EQ(RunAndAct(ClickOk, nullptr, "TOPICDLG", initial), std::string(99, 'x'));
   std::string mixed = std::string(98, 'a') + "\xc3\xa9";
@@ -162,10 +172,12 @@ TEST(PromptDialog, FieldHoldsAtMost99Bytes) {
 TEST(PromptDialog, InitialBytesAreShownAsTheWindowsShowThem) {
   // Not UTF-8: shown as Windows-1252, answered in UTF-8.
   std::string shown;
-  EXPECT_EQ(RunAndAct([&](TPromptDialog& d) {
-              shown = d.Field()->text().toStdString();
-              ClickOk(d);
-            }, nullptr, "OPDLG", "\xe9t\xe9"),
+  EXPECT_EQ(RunAndAct(
+                [&](TPromptDialog& d) {
+                  shown = d.Field()->text().toStdString();
+                  ClickOk(d);
+                },
+                nullptr, "OPDLG", "\xe9t\xe9"),
             "\xc3\xa9t\xc3\xa9");
   EXPECT_EQ(shown, "\xc3\xa9t\xc3\xa9");
 }

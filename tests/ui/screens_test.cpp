@@ -17,11 +17,11 @@
 #include "core/settings/settings_file.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/dialogs/about_dialog.h"
-#include "ui/windows/input_line.h"
-#include "ui/windows/name_list.h"
 #include "ui/pane/output_pane.h"
 #include "ui/tool_bar.h"
 #include "ui/tool_item.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/name_list.h"
 
 namespace zelko {
 namespace {
@@ -105,7 +105,8 @@ void ExpectWholePixels(const QImage& image, const QRect& logical, const char* wh
   for (int y = logical.top() * 2; y < (logical.bottom() + 1) * 2; y += 2) {
     for (int x = logical.left() * 2; x < (logical.right() + 1) * 2; x += 2) {
       const QRgb p = image.pixel(x, y);
-      if (image.pixel(x + 1, y) != p || image.pixel(x, y + 1) != p || image.pixel(x + 1, y + 1) != p) {
+      if (image.pixel(x + 1, y) != p || image.pixel(x, y + 1) != p ||
+          image.pixel(x + 1, y + 1) != p) {
         ++blurred;
       }
     }

@@ -10,9 +10,9 @@
 
 #include "core/settings/option_keys.h"
 #include "tests/ui/desktop_fixture.h"
-#include "ui/pane/output_pane.h"
 #include "ui/display/output_text.h"
 #include "ui/display/scrollback_budget.h"
+#include "ui/pane/output_pane.h"
 
 namespace zelko {
 namespace {
@@ -43,7 +43,7 @@ TEST(ScrollbackTest, AWindowKeepsItsLinesWithinItsBytes) {
   const std::size_t bytes = std::size_t{5} << 20;
   const Case cases[] = {
       {80, 12'000, 10'000},
-      {510, 12'000, 10'000},   // the longest line a server sends still keeps 10,000
+      {510, 12'000, 10'000},  // the longest line a server sends still keeps 10,000
       {2'400, 10'000, bytes / 2'402},
   };
   for (const Case& c : cases) {
@@ -77,7 +77,8 @@ TEST(ScrollbackTest, TheBudgetOfAllWindowsGivesUpTheOldestLinesFirst) {
     // Every line kept is among the newest `kept` of all, and all of those are kept.
     std::vector<int> kept;
     for (const OutputText& text : texts) {
-      for (std::size_t n = 0; n + 1 < text.LineCount(); ++n) kept.push_back(NumberOf(text.LineAt(n)));
+      for (std::size_t n = 0; n + 1 < text.LineCount(); ++n)
+        kept.push_back(NumberOf(text.LineAt(n)));
     }
     std::sort(kept.begin(), kept.end());
     ASSERT_FALSE(kept.empty());

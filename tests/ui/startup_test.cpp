@@ -136,12 +136,18 @@ TEST_P(FirstStartTest, AsksUntilTheAnswersAreUsableAndEndsOnlyOnCancel) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, FirstStartTest,
     ::testing::Values(
-        FirstStart{"NoServerName", "", "6667", "bob", "Bob B", "bob", "Cannot proceed without Server name", true},
-        FirstStart{"NoPort", "10.1.2.3", "", "bob", "Bob B", "bob", "Cannot proceed without Port number", true},
-        FirstStart{"BlankPort", "10.1.2.3", "   ", "bob", "Bob B", "bob", "Cannot proceed without Port number", true},
-        FirstStart{"NoNick", "10.1.2.3", "6667", "", "Bob B", "bob", "Cannot proceed without Nickname", false},
-        FirstStart{"NoLoginName", "10.1.2.3", "6667", "bob", "Bob B", "", "Cannot proceed without Login name", false},
-        FirstStart{"NoRealName", "10.1.2.3", "6667", "bob", "", "bob", "Cannot proceed without your real name", false},
+        FirstStart{"NoServerName", "", "6667", "bob", "Bob B", "bob",
+                   "Cannot proceed without Server name", true},
+        FirstStart{"NoPort", "10.1.2.3", "", "bob", "Bob B", "bob",
+                   "Cannot proceed without Port number", true},
+        FirstStart{"BlankPort", "10.1.2.3", "   ", "bob", "Bob B", "bob",
+                   "Cannot proceed without Port number", true},
+        FirstStart{"NoNick", "10.1.2.3", "6667", "", "Bob B", "bob",
+                   "Cannot proceed without Nickname", false},
+        FirstStart{"NoLoginName", "10.1.2.3", "6667", "bob", "Bob B", "",
+                   "Cannot proceed without Login name", false},
+        FirstStart{"NoRealName", "10.1.2.3", "6667", "bob", "", "bob",
+                   "Cannot proceed without your real name", false},
         FirstStart{"NothingGiven", "", "", "", "", "", "Cannot proceed without Server name", true},
         FirstStart{"PortNotANumber", "10.1.2.3", "abc", "bob", "Bob B", "bob", nullptr, false}),
     [](const ::testing::TestParamInfo<FirstStart>& info) { return std::string(info.param.name); });
@@ -186,11 +192,11 @@ TEST_F(SettingsTest, TheFirstStartSuggestsTlsAndTheAccountName) {
 TEST_F(SettingsTest, TheSecureConnectionBoxIsThePortsTlsMark) {
   struct Case {
     const char* portBefore;
-    bool tick;           // the box is clicked
-    const char* typed;   // typed into the port field afterwards; nullptr: nothing
-    bool shownTicked;    // as the dialog opens
+    bool tick;          // the box is clicked
+    const char* typed;  // typed into the port field afterwards; nullptr: nothing
+    bool shownTicked;   // as the dialog opens
     const char* shownPort;
-    const char* after;   // the port text taken
+    const char* after;  // the port text taken
   };
   const Case cases[] = {
       {"6667", true, nullptr, false, "6667", "+6697"},
@@ -285,8 +291,9 @@ TEST_F(SettingsTest, TheAboutBoxShowsPictureNameVersionAndOk) {
           << label->text().toStdString();
       EXPECT_TRUE(about.rect().contains(label->geometry())) << label->text().toStdString();
     }
-    EXPECT_THAT(texts, ::testing::IsSupersetOf({QString("Zelko Client for Windows"),
-                                                QString("Version 1.00"), QString(kAboutThirdLine)}));
+    EXPECT_THAT(texts,
+                ::testing::IsSupersetOf({QString("Zelko Client for Windows"),
+                                         QString("Version 1.00"), QString(kAboutThirdLine)}));
     const QLabel* picture = about.findChild<QLabel*>("1101");
     ASSERT_NE(picture, nullptr);
     const QImage image = picture->pixmap().toImage();

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ui/display/hint_table.h"
-#include "ui/windows/name_list.h"
 #include "ui/frame/status_line.h"
 #include "ui/text_codec.h"
+#include "ui/windows/name_list.h"
 
 namespace zelko {
 namespace {
@@ -28,11 +28,11 @@ TEST(TextCodec, ShowsUtf8AndElseWindows1252) {
       {"plain", "plain"},
       {"\xC3\xA9t\xC3\xA9", QString::fromUtf8("été")},
       {"\xF0\x9F\x98\x80", QString::fromUtf8("😀")},
-      {"\xE9t\xE9", QString::fromUtf8("été")},             // Latin-1 bytes
-      {"\x80\x85\x99\x9F", QString::fromUtf8("€…™Ÿ")},      // the 1252 specials
-      {"\x81\x8D", QString(QChar(0x81)) + QChar(0x8D)},     // undefined: kept one for one
-      {"\xC0\xAF", QString::fromUtf8("À¯")},               // an overlong form is no UTF-8
-      {"\xED\xA0\x80", QString::fromUtf8("í\xC2\xA0€")},    // nor is a surrogate
+      {"\xE9t\xE9", QString::fromUtf8("été")},            // Latin-1 bytes
+      {"\x80\x85\x99\x9F", QString::fromUtf8("€…™Ÿ")},    // the 1252 specials
+      {"\x81\x8D", QString(QChar(0x81)) + QChar(0x8D)},   // undefined: kept one for one
+      {"\xC0\xAF", QString::fromUtf8("À¯")},              // an overlong form is no UTF-8
+      {"\xED\xA0\x80", QString::fromUtf8("í\xC2\xA0€")},  // nor is a surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeForDisplay(c.bytes), c.shown) << c.bytes;
 }
@@ -53,7 +53,8 @@ TEST(NameList, SortsIgnoringAsciiCaseAndKeepsDuplicates) {
   }
   std::vector<std::string> shown;
   for (int k = 0; k < list.NameCount(); ++k) shown.push_back(list.NameAt(k));
-  EXPECT_EQ(shown, (std::vector<std::string>{"@alice ", "bob", "Bob", "Carl", "carl", "Carl", "zed"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"@alice ", "bob", "Bob", "Carl", "carl", "Carl", "zed"}));
   list.ClearNames();
   EXPECT_EQ(list.NameCount(), 0);
 }
@@ -65,16 +66,18 @@ TEST(NameList, SortsLongSharedStartsAndEqualNamesOfTwoRuns) {
   TNameList list(nullptr);
   for (const char* name : {"channel-of-the-long-name-A", "zz", "_under"}) list.AddName(name);
   ASSERT_EQ(list.NameAt(0), "channel-of-the-long-name-A");  // merged: the first run
-  for (const char* name : {"channel-of-the-long-name-b", "Channel-Of-The-Long-Name-a", "\xc3\xa9t\xc3\xa9",
-                           "channel-of-the-", "Zz", "[x", "channel-of-the", "channel-of-the-long-name"}) {
+  for (const char* name :
+       {"channel-of-the-long-name-b", "Channel-Of-The-Long-Name-a", "\xc3\xa9t\xc3\xa9",
+        "channel-of-the-", "Zz", "[x", "channel-of-the", "channel-of-the-long-name"}) {
     list.AddName(name);
   }
   std::vector<std::string> shown;
   for (int k = 0; k < list.NameCount(); ++k) shown.push_back(list.NameAt(k));
-  EXPECT_EQ(shown, (std::vector<std::string>{
-                       "channel-of-the", "channel-of-the-", "channel-of-the-long-name",
-                       "channel-of-the-long-name-A", "Channel-Of-The-Long-Name-a",
-                       "channel-of-the-long-name-b", "zz", "Zz", "[x", "_under", "\xc3\xa9t\xc3\xa9"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"channel-of-the", "channel-of-the-",
+                                      "channel-of-the-long-name", "channel-of-the-long-name-A",
+                                      "Channel-Of-The-Long-Name-a", "channel-of-the-long-name-b",
+                                      "zz", "Zz", "[x", "_under", "\xc3\xa9t\xc3\xa9"}));
 }
 
 // The narrow list cuts long names off at its edge; the tool tip gives the
@@ -86,7 +89,8 @@ TEST(NameList, TheToolTipGivesTheWholeName) {
   list.show();
   QApplication::processEvents();  // the names are merged in
   ASSERT_EQ(list.model()->rowCount(), 2);
-  EXPECT_EQ(list.model()->index(0, 0).data(Qt::ToolTipRole).toString(), "a-rather-long-member-name");
+  EXPECT_EQ(list.model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+            "a-rather-long-member-name");
   EXPECT_EQ(list.model()->index(1, 0).data(Qt::ToolTipRole).toString(), "member0123");
 }
 
@@ -160,12 +164,14 @@ TEST(StatusLine, DrawsItsPanelAndTextInsideTheBorder) {
   status.resize(302, 22);  // a client area of 300 x 20
   const QImage image = status.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QColor black(0, 0, 0), grey(192, 192, 192), shadow(128, 128, 128), white(255, 255, 255);
-  const auto at = [&](int clientX, int clientY) { return image.pixelColor(clientX + 1, clientY + 1); };
+  const auto at = [&](int clientX, int clientY) {
+    return image.pixelColor(clientX + 1, clientY + 1);
+  };
   EXPECT_EQ(image.pixelColor(0, 10), black);
   EXPECT_EQ(image.pixelColor(301, 10), black);
   EXPECT_EQ(image.pixelColor(150, 21), black);
   EXPECT_EQ(at(3, 10), grey);
-  EXPECT_EQ(at(4, 10), shadow);   // left edge
+  EXPECT_EQ(at(4, 10), shadow);  // left edge
   EXPECT_EQ(at(150, 1), grey);
   EXPECT_EQ(at(150, 2), shadow);  // top edge
   EXPECT_EQ(at(296, 10), white);  // right edge, x = w - 4

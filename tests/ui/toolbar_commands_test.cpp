@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/windows/name_list.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/tool_bar.h"
 #include "ui/tool_item.h"
+#include "ui/windows/name_list.h"
 
 namespace zelko {
 namespace {
@@ -139,11 +139,13 @@ TEST_F(ToolBarCommands, DccButtonsAskForTheNickAndOffer) {
   EXPECT_EQ(prompted, "DCCCHATDLG bob");
   const Lines written = TakeWritten();
   ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written[0].rfind("PRIVMSG bob :\x01" "DCC CHAT chat 2130706433 ", 0), 0u) << written[0];
+  EXPECT_EQ(written[0].rfind("PRIVMSG bob :\001DCC CHAT chat 2130706433 ", 0), 0u) << written[0];
   TIrcWindow* chat = Window("+bob");
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(chat->windowTitle(), "+bob");
-  const auto icon = [](const char* name) { return QIcon(QString(":/icons/") + name).pixmap(32).toImage(); };
+  const auto icon = [](const char* name) {
+    return QIcon(QString(":/icons/") + name).pixmap(32).toImage();
+  };
   EXPECT_EQ(chat->windowIcon().pixmap(32).toImage(), icon("DCCicon"));
   EXPECT_EQ(query->windowIcon().pixmap(32).toImage(), icon("Privateicon"));
   Click(ServerWindow(), CommandId::DccSend);  // cancelled: nothing

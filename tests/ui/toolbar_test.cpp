@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 #include <memory>
 #include <set>
@@ -61,7 +61,9 @@ class ToolBarTest : public ::testing::Test {
 
   QWindow* Window() const { return host->windowHandle(); }
   // A point of the toolbar's client area, in the host window.
-  QPoint InHost(QPoint client) const { return bar->mapTo(host.get(), client + bar->ClientOrigin()); }
+  QPoint InHost(QPoint client) const {
+    return bar->mapTo(host.get(), client + bar->ClientOrigin());
+  }
   TToolButton& Button(CommandId command) const {
     for (const auto& item : bar->Items()) {
       auto* button = dynamic_cast<TToolButton*>(item.get());
@@ -134,7 +136,8 @@ TEST_F(ToolBarTest, LayoutsPlaceTheirButtonsAsTabled) {
 TEST_F(ToolBarTest, ServerBarPixelsShowTheRowAndItsGaps) {
   Make("ServerBar");
   const QImage shot = Shot();
-  for (int x : {2, 26, 50, 74, 98, 116, 140, 164, 182, 206, 230, 254, 272, 296, 320, 344, 362, 386}) {
+  for (int x :
+       {2, 26, 50, 74, 98, 116, 140, 164, 182, 206, 230, 254, 272, 296, 320, 344, 362, 386}) {
     EXPECT_EQ(Pixel(shot, x, 14), kBlack) << "a button's left or right border at x = " << x;
   }
   for (int x : {99, 107, 115, 165, 255, 345, 387}) {
@@ -330,8 +333,11 @@ TEST_F(ToolBarTest, ANarrowBarWrapsSoEveryButtonStaysReachable) {
     const char* layout;
     int width;
     int height;
-  } cases[] = {{"ChannelBar", 392, 30}, {"ChannelBar", 391, 56}, {"ChannelBar", 100, 134},
-               {"ServerBar", 60, 212}, {"QueryBar", 30, 160}};
+  } cases[] = {{"ChannelBar", 392, 30},
+               {"ChannelBar", 391, 56},
+               {"ChannelBar", 100, 134},
+               {"ServerBar", 60, 212},
+               {"QueryBar", 30, 160}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + " at " + std::to_string(c.width));
     Make(c.layout, c.width);
@@ -339,7 +345,8 @@ TEST_F(ToolBarTest, ANarrowBarWrapsSoEveryButtonStaysReachable) {
     EXPECT_EQ(bar->HeightForWidth(c.width), c.height);
     bar->setGeometry(1, 1, c.width, bar->HeightForWidth(c.width));
     QApplication::processEvents();
-    const QRect inside(0, 0, c.width - 2 * TToolBar::kBorder, bar->height() - 2 * TToolBar::kBorder);
+    const QRect inside(0, 0, c.width - 2 * TToolBar::kBorder,
+                       bar->height() - 2 * TToolBar::kBorder);
     std::vector<QRect> seen;
     for (const auto& item : bar->Items()) {
       const auto* button = dynamic_cast<const TToolButton*>(item.get());
@@ -349,7 +356,8 @@ TEST_F(ToolBarTest, ANarrowBarWrapsSoEveryButtonStaysReachable) {
       seen.push_back(button->Rect());
       posted.clear();
       QTest::mouseClick(Window(), Qt::LeftButton, {}, InHost(button->Rect().center()));
-      EXPECT_EQ(Posted(), std::vector<CommandId>{button->Command()}) << CommandName(button->Command());
+      EXPECT_EQ(Posted(), std::vector<CommandId>{button->Command()})
+          << CommandName(button->Command());
     }
   }
 }
@@ -380,7 +388,8 @@ TEST(ToolBarPictures, EveryPictureIs20By20In16Colours) {
   const QImage graying(QStringLiteral(":/bitmaps/GrayingBitmap"));
   ASSERT_EQ(graying.size(), QSize(8, 8));
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(graying.pixel(x, y) | 0xFF000000, (x + y) % 2 ? kDarkGray : kWhite);
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(graying.pixel(x, y) | 0xFF000000, (x + y) % 2 ? kDarkGray : kWhite);
 }
 
 }  // namespace

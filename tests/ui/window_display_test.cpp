@@ -6,24 +6,24 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QContextMenuEvent>
 #include <QMenu>
-#include <QTimer>
-#include <ctime>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <ctime>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/frame/desktop_notice.h"
-#include "ui/windows/find_bar.h"
 #include "ui/display/frame_menu.h"
+#include "ui/frame/desktop_notice.h"
 #include "ui/frame/window_list_menu.h"
+#include "ui/pane/output_pane.h"
+#include "ui/windows/find_bar.h"
 #include "ui/windows/input_line.h"
 #include "ui/windows/name_list.h"
-#include "ui/pane/output_pane.h"
 #include "ui/windows/window_display.h"
 
 namespace zelko {
@@ -59,11 +59,10 @@ TEST_F(WindowDisplayTest, LinesNamingTheUserAreMarkedAndCallForThem) {
   TIrcWindow* channel = Join("#chan");
   ASSERT_NE(channel, nullptr);
   QSignalSpy calling(channel->Display(), &TWindowDisplay::CallingLine);
-  ServerSends({":bob!b@h PRIVMSG #chan :hi ME, look",
-               ":bob!b@h PRIVMSG #chan :hi meme",
+  ServerSends({":bob!b@h PRIVMSG #chan :hi ME, look", ":bob!b@h PRIVMSG #chan :hi meme",
                ":bob!b@h PRIVMSG #chan :the \x02release\x02 is out",
                ":me!me@h PRIVMSG #chan :me talking",
-               ":bob!b@h PRIVMSG #chan :\x01" "ACTION pokes me\x01"});
+               ":bob!b@h PRIVMSG #chan :\001ACTION pokes me\x01"});
   EXPECT_EQ(Marked(channel, "hi ME, look"), true);
   EXPECT_EQ(Marked(channel, "hi meme"), false);
   EXPECT_EQ(Marked(channel, "is out"), true);
@@ -111,8 +110,7 @@ TEST_F(WindowDisplayTest, TabOffersWhoSpokeLastFirstAndKeepsTheFocus) {
   TIrcWindow* channel = Join("#chan");
   ASSERT_NE(channel, nullptr);
   ServerSends({":irc.test 353 me = #chan :me carl @carol +cathy bob",
-               ":irc.test 366 me #chan :End of /NAMES list.",
-               ":cathy!c@h PRIVMSG #chan :hello",
+               ":irc.test 366 me #chan :End of /NAMES list.", ":cathy!c@h PRIVMSG #chan :hello",
                ":carol!c@h PRIVMSG #chan :hello too"});
   frame->WindowArea()->setActiveSubWindow(channel);
   TInputLine* input = channel->InputLine();
@@ -147,7 +145,8 @@ TEST_F(WindowDisplayTest, ChannelAndIrcLinksJoinHere) {
   const std::pair<QString, QString> asked[] = {
       {"irc://irc.elsewhere.example/#x",
        "Leave this server and connect to irc.elsewhere.example port 6667 for the link?"},
-      {"ircs://127.0.0.1/#x", "Leave this server and connect to 127.0.0.1 port 6697 (TLS) for the link?"},
+      {"ircs://127.0.0.1/#x",
+       "Leave this server and connect to 127.0.0.1 port 6697 (TLS) for the link?"},
   };
   for (const auto& [link, expected] : asked) {
     QString question;
@@ -170,8 +169,8 @@ TEST_F(WindowDisplayTest, APasteOfManyLinesAsksFirst) {
   context->connection.SetPacing(Pacing::Unlimited());
   TInputLine* input = channel->InputLine();
   input->Paste("one\ntwo\nthree");  // three lines go at once
-  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG #chan :one", "PRIVMSG #chan :two",
-                                         "PRIVMSG #chan :three"));
+  EXPECT_THAT(TakeWritten(),
+              ElementsAre("PRIVMSG #chan :one", "PRIVMSG #chan :two", "PRIVMSG #chan :three"));
   QString question;
   AnswerPaste("Send", &question);
   input->Paste("a\nb\nc\nd\ne");
@@ -218,7 +217,8 @@ TEST_F(WindowDisplayTest, ARightClickOnANameOffersItsCommands) {
   StartConnected();
   TIrcWindow* channel = Join("#chan");
   ASSERT_NE(channel, nullptr);
-  ServerSends({":irc.test 353 me = #chan :me @carl bob", ":irc.test 366 me #chan :End of /NAMES list."});
+  ServerSends(
+      {":irc.test 353 me = #chan :me @carl bob", ":irc.test 366 me #chan :End of /NAMES list."});
   TakeWritten();
   TNameList* list = channel->NameList();
   ASSERT_EQ(list->NameAt(0), "@carl ");
@@ -238,8 +238,8 @@ TEST_F(WindowDisplayTest, ARightClickOnANameOffersItsCommands) {
     QApplication::sendEvent(list->viewport(), &click);
     return offered;
   };
-  EXPECT_EQ(choose("Kick"), (QStringList{"Query", "Whois", "Op", "Deop", "Kick", "Ban", "Ignore",
-                                         "CTCP Version"}));
+  EXPECT_EQ(choose("Kick"),
+            (QStringList{"Query", "Whois", "Op", "Deop", "Kick", "Ban", "Ignore", "CTCP Version"}));
   EXPECT_THAT(TakeWritten(), ElementsAre("kick #chan carl"));
   choose("CTCP Version");
   EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG carl :\x01VERSION\x01"));

@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/windows/input_line.h"
-#include "ui/windows/name_list.h"
 #include "ui/pane/output_pane.h"
 #include "ui/tool_bar.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/name_list.h"
 #include "ui/windows/window_host.h"
 
 namespace zelko {
@@ -85,8 +85,8 @@ TEST_F(WindowTest, AWindowTheServerOpensDoesNotTakeAHalfTypedLine) {
   EXPECT_EQ(QApplication::focusWidget(), Window("friend")->InputLine());
 
   // Several in one burst: the newest ends up in front, ready for typing.
-  ServerSends({":ann!a@host PRIVMSG me :1", ":ben!b@host PRIVMSG me :2",
-               ":cid!c@host PRIVMSG me :3"});
+  ServerSends(
+      {":ann!a@host PRIVMSG me :1", ":ben!b@host PRIVMSG me :2", ":cid!c@host PRIVMSG me :3"});
   ASSERT_NE(Window("cid"), nullptr);
   EXPECT_EQ(frame->WindowArea()->activeSubWindow(), Window("cid"));
   EXPECT_EQ(QApplication::focusWidget(), Window("cid")->InputLine());
@@ -99,7 +99,7 @@ TEST_F(WindowTest, TypedAndShownTextIsUtf8) {
   TIrcWindow* channel = Join("#chan");
   channel->InputLine()->setText(QString::fromUtf8("grüße"));
   QTest::keyClick(channel->InputLine(), Qt::Key_Return);
-  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG #chan :gr\xC3\xBC\xC3\x9F" "e"));
+  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG #chan :gr\xC3\xBC\xC3\237e"));
   ServerSends({":bob!b@h PRIVMSG #chan :caf\xE9"});  // a Windows-1252 sender
   EXPECT_TRUE(PaneText(channel).contains(QString::fromUtf8("café")));
 }
@@ -107,7 +107,7 @@ TEST_F(WindowTest, TypedAndShownTextIsUtf8) {
 TEST_F(WindowTest, TheCaptionShowsATopicWithoutItsFormattingCodes) {
   StartConnected();
   TIrcWindow* channel = Join("#chan");
-  ServerSends({":bob!b@h TOPIC #chan :\x02" "Bold\x02 topic \x03" "4red \x03" "3,8green"});
+  ServerSends({":bob!b@h TOPIC #chan :\002Bold\x02 topic \0034red \0033,8green"});
   EXPECT_EQ(channel->windowTitle(), "#chan (Bold topic red green)");
 }
 
@@ -284,7 +284,9 @@ TEST_F(WindowTest, EachKindHasItsIconAndToolbar) {
   StartConnected();
   Join("#chan");
   ServerSends({":bob!b@host PRIVMSG me :hi"});
-  const auto icon = [](const char* name) { return QIcon(QString(":/icons/") + name).pixmap(32).toImage(); };
+  const auto icon = [](const char* name) {
+    return QIcon(QString(":/icons/") + name).pixmap(32).toImage();
+  };
   EXPECT_EQ(ServerWindow()->windowIcon().pixmap(32).toImage(), icon("Servericon"));
   EXPECT_EQ(Window("#chan")->windowIcon().pixmap(32).toImage(), icon("Channelicon"));
   EXPECT_EQ(Window("bob")->windowIcon().pixmap(32).toImage(), icon("Privateicon"));

@@ -17,10 +17,17 @@ struct Enabled {
   bool on;
 };
 constexpr std::array<Enabled, 11> kEnabledWhenConnected = {{
-    {CommandId::Disconnect, true},  {CommandId::Connect, false},    {CommandId::JoinChannel, true},
-    {CommandId::QueryToUser, true}, {CommandId::IgnoreUser, true},  {CommandId::UnignoreUser, true},
-    {CommandId::ExamineUser, true}, {CommandId::DccSend, true},     {CommandId::DccChat, true},
-    {CommandId::CtcpQuery, true},   {CommandId::ListChannels, true},
+    {CommandId::Disconnect, true},
+    {CommandId::Connect, false},
+    {CommandId::JoinChannel, true},
+    {CommandId::QueryToUser, true},
+    {CommandId::IgnoreUser, true},
+    {CommandId::UnignoreUser, true},
+    {CommandId::ExamineUser, true},
+    {CommandId::DccSend, true},
+    {CommandId::DccChat, true},
+    {CommandId::CtcpQuery, true},
+    {CommandId::ListChannels, true},
 }};
 
 }  // namespace

@@ -46,8 +46,8 @@
 #include "commands/menu_commands.h"
 #include "commands/typed_line.h"
 #include "core/command_id.h"
-#include "core/settings/config_file.h"
 #include "core/records/session_recorder.h"
+#include "core/settings/config_file.h"
 #include "core/settings/settings_file.h"
 #include "protocol/text.h"
 #include "protocol/utf8.h"
@@ -280,8 +280,8 @@ std::optional<std::pair<CommandId, std::size_t>> Replay::ReadCommand(std::string
   const std::size_t wordEnd = std::min(text.find(' '), text.size());
   const std::string word(text.substr(0, wordEnd));
   if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
-    const std::optional<CommandId> command =
-        word.size() <= 5 ? CommandWithNumber(std::stoi(word)) : std::nullopt;
+    const std::optional<CommandId> command = word.size() <= 5 ? CommandWithNumber(std::stoi(word))
+                                                              : std::nullopt;
     if (!command) {
       Error("no command has the number " + word);
       return std::nullopt;
@@ -352,8 +352,8 @@ std::optional<std::string> Replay::Unescape(std::string_view text) {
 
 void Replay::Error(std::string_view message) {
   ++errors_;
-  const std::string text =
-      "error line " + std::to_string(lineNumber_) + ": " + std::string(message);
+  const std::string text = "error line " + std::to_string(lineNumber_) + ": " +
+                           std::string(message);
   std::cerr << "zelko-replay: " << text << '\n';
   client_.desktop.Record(text);
 }

@@ -46,8 +46,8 @@ std::string MarkdownHeading(std::string_view page) {
 }
 
 std::string MarkdownRow(const OptionKey& key) {
-  const std::string byDefault =
-      key.defaultText.empty() ? "(none)" : "`" + std::string(key.defaultText) + "`";
+  const std::string byDefault = key.defaultText.empty() ? "(none)"
+                                                        : "`" + std::string(key.defaultText) + "`";
   return "| `" + std::string(key.name) + "` | " + Cell(Description(key)) + " | " +
          Cell(Values(key)) + " | " + byDefault + " |\n";
 }
@@ -72,9 +72,8 @@ std::string Roff(std::string_view text, bool typed) {
 std::string ManHeading(std::string_view page) { return ".SS " + std::string(page) + "\n"; }
 
 std::string ManEntry(const OptionKey& key) {
-  const std::string byDefault = key.defaultText.empty()
-                                    ? std::string("none")
-                                    : "\\fB" + Roff(key.defaultText, true) + "\\fR";
+  const std::string byDefault =
+      key.defaultText.empty() ? std::string("none") : "\\fB" + Roff(key.defaultText, true) + "\\fR";
   return ".TP\n.B " + Roff(key.name, true) + "\n" + Roff(Description(key), false) + "\n.br\n" +
          Roff("Values: " + Values(key) + ".", true) + " Default: " + byDefault + ".\n";
 }
@@ -107,7 +106,8 @@ std::vector<std::string_view> UndescribedKeys(std::span<const OptionKey> keys) {
 std::string SettingsMarkdown(std::span<const OptionKey> keys) {
   std::string text =
       "# Settings\n\n"
-      "<!-- Made from the key table in core/settings/option_keys.cpp by tools/settings_doc: change the\n"
+      "<!-- Made from the key table in core/settings/option_keys.cpp by tools/settings_doc: change "
+      "the\n"
       "     table, then run build/test/tools/settings_doc/zelko-settings-doc . -->\n\n"
       "`ZELKO.CFG`, beside `ZELKO.INI` in the folder of the program's files, holds every\n"
       "setting beyond the server, port, nick, login name and real name: one `key = value`\n"

@@ -52,8 +52,8 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
   picture->setPixmap(CrispPixmap(bitmap, devicePixelRatioF()));
   const QRect place = DialogUnits(*this, 30, 13, 64, 50);
   const QRect inFrame = frame->geometry();
-  picture->setGeometry(inFrame.left() + (inFrame.width() - bitmap.width()) / 2,
-                       place.top(), bitmap.width(), bitmap.height());
+  picture->setGeometry(inFrame.left() + (inFrame.width() - bitmap.width()) / 2, place.top(),
+                       bitmap.width(), bitmap.height());
 
   // The texts stand below the picture, each spanning the frame's width.
   const int textTop = picture->geometry().bottom() + 6;

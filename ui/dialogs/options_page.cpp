@@ -22,7 +22,9 @@ namespace zelko {
 
 namespace {
 
-QString Label(std::string_view label) { return QString::fromUtf8(label.data(), static_cast<int>(label.size())); }
+QString Label(std::string_view label) {
+  return QString::fromUtf8(label.data(), static_cast<int>(label.size()));
+}
 
 // One key's row: how its widget shows a value and gives it back as text.
 struct KeyRow {
@@ -39,7 +41,10 @@ KeyRow TextRow(const OptionKey& key, QFormLayout& form, QWidget* parent) {
   auto* label = new QLabel(Label(key.label), parent);
   label->setBuddy(edit);
   form.addRow(label, edit);
-  return {&key, [edit](const std::vector<std::string>& v) { edit->setText(DecodeForDisplay(v.empty() ? "" : v[0])); },
+  return {&key,
+          [edit](const std::vector<std::string>& v) {
+            edit->setText(DecodeForDisplay(v.empty() ? "" : v[0]));
+          },
           [edit] { return std::vector<std::string>{EncodeTyped(edit->text().trimmed())}; }};
 }
 
@@ -47,8 +52,10 @@ KeyRow YesNoRow(const OptionKey& key, QFormLayout& form, QWidget* parent) {
   auto* box = new QCheckBox(Label(key.label), parent);
   box->setObjectName(Label(key.name));
   form.addRow(box);
-  return {&key, [box](const std::vector<std::string>& v) { box->setChecked(!v.empty() && v[0] == "yes"); },
-          [box] { return std::vector<std::string>{box->isChecked() ? "yes" : "no"}; }};
+  return {
+      &key,
+      [box](const std::vector<std::string>& v) { box->setChecked(!v.empty() && v[0] == "yes"); },
+      [box] { return std::vector<std::string>{box->isChecked() ? "yes" : "no"}; }};
 }
 
 KeyRow NumberRow(const OptionKey& key, QFormLayout& form, QWidget* parent) {
@@ -59,7 +66,10 @@ KeyRow NumberRow(const OptionKey& key, QFormLayout& form, QWidget* parent) {
   auto* label = new QLabel(Label(key.label), parent);
   label->setBuddy(spin);
   form.addRow(label, spin);
-  return {&key, [spin](const std::vector<std::string>& v) { spin->setValue(v.empty() ? 0 : std::stoi(v[0])); },
+  return {&key,
+          [spin](const std::vector<std::string>& v) {
+            spin->setValue(v.empty() ? 0 : std::stoi(v[0]));
+          },
           [spin] { return std::vector<std::string>{std::to_string(spin->value())}; }};
 }
 
@@ -70,7 +80,10 @@ KeyRow ChoiceRow(const OptionKey& key, QFormLayout& form, QWidget* parent) {
   auto* label = new QLabel(Label(key.label), parent);
   label->setBuddy(combo);
   form.addRow(label, combo);
-  return {&key, [combo](const std::vector<std::string>& v) { combo->setCurrentText(DecodeForDisplay(v.empty() ? "" : v[0])); },
+  return {&key,
+          [combo](const std::vector<std::string>& v) {
+            combo->setCurrentText(DecodeForDisplay(v.empty() ? "" : v[0]));
+          },
           [combo] { return std::vector<std::string>{EncodeTyped(combo->currentText())}; }};
 }
 
@@ -97,7 +110,8 @@ KeyRow RecordsRow(const OptionKey& key, QFormLayout& form, QWidget* parent) {
           },
           [list] {
             std::vector<std::string> values;
-            for (int i = 0; i < list->count(); ++i) values.push_back(EncodeTyped(list->item(i)->text()));
+            for (int i = 0; i < list->count(); ++i)
+              values.push_back(EncodeTyped(list->item(i)->text()));
             return values;
           }};
 }

@@ -60,8 +60,7 @@ TPromptDialog::TPromptDialog(QWidget* owner, const PromptResource& resource,
                              std::string_view initialText)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      label_(new QLabel(FromBytes(resource.label), this)),
-      field_(new QLineEdit(this)),
+      label_(new QLabel(FromBytes(resource.label), this)), field_(new QLineEdit(this)),
       ok_(MakeDialogButton(this, ButtonKind::Ok)),
       cancel_(MakeDialogButton(this, ButtonKind::Cancel)) {
   setObjectName(FromBytes(resource.name));
@@ -98,7 +97,8 @@ void TPromptDialog::PlaceControls(const PromptResource& resource) {
   baseY_ = metrics.height();
   const auto place = [this](QWidget* widget, const Place& p, int pixelWidth) {
     widget->setGeometry(DialogUnitsX(p.x), DialogUnitsY(p.y),
-                        pixelWidth > 0 ? pixelWidth : DialogUnitsX(p.width), DialogUnitsY(p.height));
+                        pixelWidth > 0 ? pixelWidth : DialogUnitsX(p.width),
+                        DialogUnitsY(p.height));
   };
   place(label_, kLabel, label_->sizeHint().width());
   place(field_, resource.wide ? kWideField : kField, 0);
@@ -107,8 +107,8 @@ void TPromptDialog::PlaceControls(const PromptResource& resource) {
   place(ok_, kOk, std::max(DialogUnitsX(kOk.width), ok_->sizeHint().width()));
   place(cancel_, kCancel, std::max(DialogUnitsX(kCancel.width), cancel_->sizeHint().width()));
   const Place& dialog = resource.wide ? kWideDialog : kDialog;
-  const int width = std::max(DialogUnitsX(dialog.width), cancel_->geometry().right() + 1 +
-                                                              DialogUnitsX(kOk.x));
+  const int width =
+      std::max(DialogUnitsX(dialog.width), cancel_->geometry().right() + 1 + DialogUnitsX(kOk.x));
   setFixedSize(width, DialogUnitsY(dialog.height));
 }
 

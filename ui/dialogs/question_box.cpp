@@ -3,13 +3,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "ui/text_codec.h"
 #include "ui/frame/tick_loop.h"
+#include "ui/text_codec.h"
 
 namespace zelko {
 
-bool AskQuestion(TTickLoop& ticks, QWidget* parent, std::string_view text,
-                 std::string_view caption, std::string_view accept, std::string_view decline) {
+bool AskQuestion(TTickLoop& ticks, QWidget* parent, std::string_view text, std::string_view caption,
+                 std::string_view accept, std::string_view decline) {
   QMessageBox box(QMessageBox::Question, DecodeForDisplay(caption), DecodeForDisplay(text),
                   QMessageBox::NoButton, parent);
   box.setObjectName("QuestionBox");

@@ -10,7 +10,7 @@ namespace zelko {
 
 class TTickLoop;
 
-bool AskQuestion(TTickLoop& ticks, QWidget* parent, std::string_view text,
-                 std::string_view caption, std::string_view accept, std::string_view decline);
+bool AskQuestion(TTickLoop& ticks, QWidget* parent, std::string_view text, std::string_view caption,
+                 std::string_view accept, std::string_view decline);
 
 }  // namespace zelko

@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/core_context.h"
 #include "core/connection/server_target.h"
+#include "core/core_context.h"
 #include "protocol/text.h"
 #include "ui/dialogs/dialog_look.h"
 #include "ui/text_codec.h"

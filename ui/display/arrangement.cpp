@@ -26,8 +26,7 @@ std::vector<Box> CascadeBoxes(int count, Box area, int step) {
   step = std::max(1, step);
   const int width = std::max(area.width / 2, area.width - (count - 1) * step);
   const int height = std::max(area.height / 2, area.height - (count - 1) * step);
-  const int places =
-      std::max(1, std::min(area.width - width, area.height - height) / step + 1);
+  const int places = std::max(1, std::min(area.width - width, area.height - height) / step + 1);
   for (int i = 0; i < count; ++i) {
     const int slot = i % places;
     boxes.push_back({area.x + slot * step, area.y + slot * step, width, height});

@@ -36,8 +36,10 @@ inline DisplaySettings DisplaySettingsOf(const Options& options) {
   settings.nickColours = options.nickColours;
   settings.highlightWords = options.highlightWords;
   settings.notifications = options.notifications;
-  settings.scrollbackLines = static_cast<std::size_t>(std::max<std::int64_t>(0, options.scrollbackLines));
-  settings.scrollbackBytes = static_cast<std::size_t>(std::max<std::int64_t>(1, options.scrollbackMiB)) << 20;
+  settings.scrollbackLines =
+      static_cast<std::size_t>(std::max<std::int64_t>(0, options.scrollbackLines));
+  settings.scrollbackBytes =
+      static_cast<std::size_t>(std::max<std::int64_t>(1, options.scrollbackMiB)) << 20;
   settings.scrollbackTotalBytes =
       static_cast<std::size_t>(std::max<std::int64_t>(1, options.scrollbackTotalMiB)) << 20;
   return settings;

@@ -120,12 +120,16 @@ void WalkFormatting(std::string_view raw, Visit&& text) {
 
 bool IsFormattingCode(char c) {
   switch (c) {
-    case kBoldCode: case kColourCode: case kHexColourCode: case kResetCode:
-    case kMonospaceCode: case kReverseCode: case kItalicCode: case kStrikethroughCode:
-    case kUnderlineCode:
-      return true;
-    default:
-      return false;
+    case kBoldCode:
+    case kColourCode:
+    case kHexColourCode:
+    case kResetCode:
+    case kMonospaceCode:
+    case kReverseCode:
+    case kItalicCode:
+    case kStrikethroughCode:
+    case kUnderlineCode: return true;
+    default: return false;
   }
 }
 

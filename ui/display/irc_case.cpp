@@ -59,9 +59,9 @@ bool ContainsWord(std::string_view text, std::string_view word) {
     const std::size_t at = std::min(nextFirst, nextOther);
     if (at == std::string_view::npos || at > last) return false;
     const std::size_t end = at + word.size();
-    const bool alone = (at == 0 || !IsNickCharacter(text[at - 1]) || !IsNickCharacter(first)) &&
-                       (end == text.size() || !IsNickCharacter(text[end]) ||
-                        !IsNickCharacter(word.back()));
+    const bool alone =
+        (at == 0 || !IsNickCharacter(text[at - 1]) || !IsNickCharacter(first)) &&
+        (end == text.size() || !IsNickCharacter(text[end]) || !IsNickCharacter(word.back()));
     if (alone && StartsWithIrcCase(text.substr(at), word)) return true;
     if (at == nextFirst) nextFirst = text.find(first, at + 1);
     if (at == nextOther) nextOther = text.find(other, at + 1);

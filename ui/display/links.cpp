@@ -164,8 +164,8 @@ std::vector<FoundLink> FindLinks(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     const char c = text[at];
-    const bool mayStart = c == '#' || c == 'h' || c == 'H' || c == 'i' || c == 'I' ||
-                          c == 'm' || c == 'M' || c == 'w' || c == 'W';
+    const bool mayStart = c == '#' || c == 'h' || c == 'H' || c == 'i' || c == 'I' || c == 'm' ||
+                          c == 'M' || c == 'w' || c == 'W';
     if (mayStart) {
       if (const std::optional<FoundLink> link = LinkAt(text, at, runs)) {
         links.push_back(*link);

@@ -11,8 +11,8 @@ namespace zelko {
 namespace {
 
 // Hues in degrees, spread so that neighbours in the table differ clearly.
-constexpr std::array<double, kNickColours> kHues = {0,   210, 120, 300, 30,  180, 270, 60,
-                                          345, 150, 240, 90,  15,  195, 285, 45};
+constexpr std::array<double, kNickColours> kHues = {0,   210, 120, 300, 30, 180, 270, 60,
+                                                    345, 150, 240, 90,  15, 195, 285, 45};
 constexpr double kSaturation = 0.7;
 
 double Channel(std::uint32_t rgb, int shift) {
@@ -29,12 +29,25 @@ std::uint32_t FromHsl(double hue, double saturation, double lightness) {
   const double h = hue / 60.0;
   const double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
   double r = 0, g = 0, b = 0;
-  if (h < 1) { r = c; g = x; }
-  else if (h < 2) { r = x; g = c; }
-  else if (h < 3) { g = c; b = x; }
-  else if (h < 4) { g = x; b = c; }
-  else if (h < 5) { r = x; b = c; }
-  else { r = c; b = x; }
+  if (h < 1) {
+    r = c;
+    g = x;
+  } else if (h < 2) {
+    r = x;
+    g = c;
+  } else if (h < 3) {
+    g = c;
+    b = x;
+  } else if (h < 4) {
+    g = x;
+    b = c;
+  } else if (h < 5) {
+    r = x;
+    b = c;
+  } else {
+    r = c;
+    b = x;
+  }
   const double m = lightness - c / 2;
   const auto byte = [m](double v) {
     return static_cast<std::uint32_t>(std::clamp(std::lround((v + m) * 255.0), 0L, 255L));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/display/scrollback_budget.h"
 #include "protocol/utf8.h"
+#include "ui/display/scrollback_budget.h"
 
 namespace zelko {
 

@@ -31,11 +31,11 @@ struct TextPosition {
 class OutputText {
  public:
   struct Line {
-    std::string bytes;          // without its CR LF
-    std::int64_t time = 0;      // seconds since the epoch when its first text came
-    mutable int width = -1;     // pixels unwrapped, -1 until measured
-    bool highlight = false;     // marked for the user (set by the pane's owner)
-    std::uint64_t serial = 0;   // lines of all panes sharing a budget in the order they began
+    std::string bytes;         // without its CR LF
+    std::int64_t time = 0;     // seconds since the epoch when its first text came
+    mutable int width = -1;    // pixels unwrapped, -1 until measured
+    bool highlight = false;    // marked for the user (set by the pane's owner)
+    std::uint64_t serial = 0;  // lines of all panes sharing a budget in the order they began
   };
 
   OutputText() { lines_.emplace_back(); }

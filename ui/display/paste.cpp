@@ -16,7 +16,8 @@ std::vector<std::string> PastedLines(std::string_view before, std::string_view p
     if (end == std::string::npos) end = whole.size();
     const std::string_view line(whole.data() + start, end - start);
     if (line.find_first_not_of(' ') != std::string_view::npos) lines.emplace_back(line);
-    if (end < whole.size() && whole[end] == '\r' && end + 1 < whole.size() && whole[end + 1] == '\n') {
+    if (end < whole.size() && whole[end] == '\r' && end + 1 < whole.size() &&
+        whole[end + 1] == '\n') {
       ++end;
     }
     start = end + 1;

@@ -12,8 +12,7 @@ std::size_t NickEnd(std::string_view line, std::size_t from) {
 }
 
 // "<nick> ", "*nick* ", "-nick- " (a notice to a channel: "-nick:#chan- ").
-std::optional<Speaker> Bracketed(std::string_view line, char open, char close,
-                                 SpeakerForm form) {
+std::optional<Speaker> Bracketed(std::string_view line, char open, char close, SpeakerForm form) {
   if (line.size() < 3 || line.front() != open) return std::nullopt;
   const std::size_t space = line.find(' ');
   const std::size_t end = space == std::string_view::npos ? line.size() : space;

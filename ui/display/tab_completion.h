@@ -16,7 +16,7 @@
 namespace zelko {
 
 struct CompletionSources {
-  std::vector<std::string> nicks;     // in the order they are offered
+  std::vector<std::string> nicks;  // in the order they are offered
   std::vector<std::string> channels;
   std::vector<std::string> commands;  // without the '/'
 };
@@ -72,7 +72,7 @@ class RecentSpeakers {
 
  private:
   struct Spoken {
-    std::string nick;       // as last written
+    std::string nick;        // as last written
     std::uint64_t line = 0;  // the number of the line it last spoke in
   };
   // Keeps the `capacity_` most recent: done once the table holds
@@ -82,7 +82,7 @@ class RecentSpeakers {
 
   std::size_t capacity_;
   std::uint64_t lines_ = 0;
-  Spoken* last_ = nullptr;  // the speaker of the last line
+  Spoken* last_ = nullptr;                          // the speaker of the last line
   std::unordered_map<std::string, Spoken> spoken_;  // by the folded nick
 };
 

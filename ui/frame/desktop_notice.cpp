@@ -32,7 +32,8 @@ void AskForAttention(QWidget& frame) { QApplication::alert(&frame); }
 bool ShowNotification(const NoticeText& notice, QDBusConnection bus) {
   if (!bus.isConnected()) return false;
   QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+      QStringLiteral("org.freedesktop.Notifications"),
+      QStringLiteral("/org/freedesktop/Notifications"),
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
   call << QStringLiteral("Zelko") << 0u << QStringLiteral("zelko") << notice.summary << notice.body
        << QStringList() << QVariantMap() << -1;

@@ -24,6 +24,7 @@ NoticeText MakeNoticeText(const QString& window, const QString& sender, const QS
 void AskForAttention(QWidget& frame);
 // Sends the notification on `bus` without waiting for an answer; false
 // when there is no bus.
-bool ShowNotification(const NoticeText& notice, QDBusConnection bus = QDBusConnection::sessionBus());
+bool ShowNotification(const NoticeText& notice,
+                      QDBusConnection bus = QDBusConnection::sessionBus());
 
 }  // namespace zelko

@@ -21,33 +21,33 @@
 #include "commands/client_context.h"
 #include "commands/menu_commands.h"
 #include "commands/save_at_exit.h"
-#include "core/settings/config_file.h"
 #include "core/dcc/dcc.h"
 #include "core/opened_link.h"
-#include "core/settings/option_keys.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
+#include "core/settings/config_file.h"
+#include "core/settings/option_keys.h"
 #include "core/settings/settings_file.h"
 #include "core/windows.h"
 #include "platform/account.h"
 #include "platform/signals.h"
 #include "ui/dialogs/about_dialog.h"
-#include "ui/windows/dcc_transfers_window.h"
-#include "ui/display/frame_menu.h"
-#include "ui/display/hint_table.h"
-#include "ui/windows/input_line.h"
-#include "ui/windows/irc_window.h"
-#include "ui/frame/menu_hint_tracker.h"
 #include "ui/dialogs/options_dialog.h"
-#include "ui/program_pictures.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/question_box.h"
 #include "ui/dialogs/settings_dialogs.h"
+#include "ui/display/frame_menu.h"
+#include "ui/display/hint_table.h"
+#include "ui/frame/menu_hint_tracker.h"
 #include "ui/frame/status_line.h"
+#include "ui/frame/window_list_menu.h"
+#include "ui/program_pictures.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
+#include "ui/windows/dcc_transfers_window.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/irc_window.h"
 #include "ui/windows/window_display.h"
-#include "ui/frame/window_list_menu.h"
 
 namespace zelko {
 
@@ -58,12 +58,9 @@ constexpr std::string_view kFrameTitle = "Zelko Client for Windows";
 }  // namespace
 
 TIrcFrame::TIrcFrame()
-    : client_(new QWidget(this)),
-      area_(new QMdiArea(client_)),
-      statusLine_(new TStatusLine(client_)),
-      ticks_([this] { return RunTick(); }),
-      layout_(new TFrameLayout(*client_, *area_, statusLine_)),
-      windows_(*area_),
+    : client_(new QWidget(this)), area_(new QMdiArea(client_)),
+      statusLine_(new TStatusLine(client_)), ticks_([this] { return RunTick(); }),
+      layout_(new TFrameLayout(*client_, *area_, statusLine_)), windows_(*area_),
       arranger_(*area_, windows_, *layout_, [this] { return ServerWindow(); }) {
   setObjectName("TIrcFrame");
   setWindowTitle(QString::fromUtf8(kFrameTitle.data(), kFrameTitle.size()));
@@ -87,9 +84,8 @@ void TIrcFrame::Attach(ClientContext& context) {
   // The desktop session ends (a logout): answered after the signal returns,
   // as the session manager expects.
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-      QTimer::singleShot(0, this, [this] { SessionEnding(); });
-    });
+    connect(application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { QTimer::singleShot(0, this, [this] { SessionEnding(); }); });
   }
 #endif
 }
@@ -110,7 +106,8 @@ void TIrcFrame::CreateMenus() {
       QAction* action = menu->addAction(QString::fromUtf8(item.label.data(), item.label.size()));
       action->setData(CommandNumber(item.command));
       const CommandId id = item.command;
-      connect(action, &QAction::triggered, this, [this, id] { DispatchCommand(id, ActiveWindow()); });
+      connect(action, &QAction::triggered, this,
+              [this, id] { DispatchCommand(id, ActiveWindow()); });
       commandActions_[id] = action;
     }
     hints_->Watch(*menu);
@@ -137,7 +134,8 @@ void TIrcFrame::CreateMenus() {
     connect(new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + k)), this),
             &QShortcut::activated, this, [this, k] {
               const std::vector<TIrcWindow*> live = windows_.Live();
-              if (k < static_cast<int>(live.size())) area_->setActiveSubWindow(live[static_cast<std::size_t>(k)]);
+              if (k < static_cast<int>(live.size()))
+                area_->setActiveSubWindow(live[static_cast<std::size_t>(k)]);
             });
   }
   windowList_ = new TWindowListMenu(*Popup(kWindowListPopup), windows_, *area_, ticks_,
@@ -218,9 +216,9 @@ void TIrcFrame::ShowOptions(ConversationView* owner) {
   }
   // Written at once: settings chosen are never lost to a crash.
   if (!WriteConfigFile(*context_)) {
-    MessageBox("Cannot write " + std::string(kConfigFileName) +
-                   ": the options hold for this run only",
-               "Error", nullptr);
+    MessageBox(
+        "Cannot write " + std::string(kConfigFileName) + ": the options hold for this run only",
+        "Error", nullptr);
   }
 }
 

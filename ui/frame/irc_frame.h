@@ -20,11 +20,11 @@
 #include "core/frame_actions.h"
 #include "core/irc_link.h"
 #include "core/view.h"
-#include "ui/windows/conversation_windows.h"
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/frame_layout.h"
 #include "ui/frame/tick_loop.h"
 #include "ui/frame/window_arranger.h"
+#include "ui/windows/conversation_windows.h"
 #include "ui/windows/window_host.h"
 
 class QMdiArea;
@@ -160,14 +160,14 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   QMdiArea* area_ = nullptr;
   TStatusLine* statusLine_ = nullptr;
   TTickLoop ticks_;
-  TFrameLayout* layout_ = nullptr;          // owned by the client area
+  TFrameLayout* layout_ = nullptr;  // owned by the client area
   TConversationWindows windows_;
   ScrollbackBudget scrollback_;  // outlived by the windows: it lets them go first
   TWindowArranger arranger_;
-  TMenuHintTracker* hints_ = nullptr;       // owned by the menu bar
-  TWindowListMenu* windowList_ = nullptr;   // owned by its menu
+  TMenuHintTracker* hints_ = nullptr;      // owned by the menu bar
+  TWindowListMenu* windowList_ = nullptr;  // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
-  QPointer<QMdiSubWindow> transfers_;        // the DCC transfers window, while open
+  QPointer<QMdiSubWindow> transfers_;  // the DCC transfers window, while open
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimer>

@@ -4,8 +4,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "ui/windows/conversation_windows.h"
 #include "ui/frame/frame_layout.h"
+#include "ui/windows/conversation_windows.h"
 #include "ui/windows/irc_window.h"
 
 namespace zelko {

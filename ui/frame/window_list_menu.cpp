@@ -8,15 +8,14 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "ui/frame/tick_loop.h"
 #include "ui/windows/conversation_windows.h"
 #include "ui/windows/irc_window.h"
-#include "ui/frame/tick_loop.h"
 
 namespace zelko {
 
-TWindowListMenu::TWindowListMenu(QMenu& menu, const TConversationWindows& windows,
-                                 QMdiArea& area, TTickLoop& loop,
-                                 std::function<void(CommandId)> deliver)
+TWindowListMenu::TWindowListMenu(QMenu& menu, const TConversationWindows& windows, QMdiArea& area,
+                                 TTickLoop& loop, std::function<void(CommandId)> deliver)
     : QObject(&menu), menu_(&menu), windows_(windows), area_(area), loop_(loop),
       deliver_(std::move(deliver)) {
   connect(&menu, &QMenu::aboutToShow, this, &TWindowListMenu::Rebuild);

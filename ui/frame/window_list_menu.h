@@ -26,8 +26,8 @@ class TWindowListMenu : public QObject {
 
  public:
   // `deliver` carries out a command the list's items stand for.
-  TWindowListMenu(QMenu& menu, const TConversationWindows& windows, QMdiArea& area,
-                  TTickLoop& loop, std::function<void(CommandId)> deliver);
+  TWindowListMenu(QMenu& menu, const TConversationWindows& windows, QMdiArea& area, TTickLoop& loop,
+                  std::function<void(CommandId)> deliver);
 
   void Rebuild();
   // The window the list showed at `position`, unless it has closed since.

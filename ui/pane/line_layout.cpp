@@ -164,7 +164,8 @@ class LayoutMaker {
       const bool isStandIn = standIn < standIns_.size() && standIns_[standIn] == begin;
       const bool inNick = begin >= nickBegin_ && begin < nickEnd_;
       const TextStyle& given = spans.empty() ? plainStyle_ : spans[span].style;
-      segments_.push_back({begin, end, AddStyle(layout_.styles, StyleOf(given, inNick, inLink, isStandIn)),
+      segments_.push_back({begin, end,
+                           AddStyle(layout_.styles, StyleOf(given, inNick, inLink, isStandIn)),
                            isStandIn});
     }
   }
@@ -176,7 +177,8 @@ class LayoutMaker {
       const FontFace& face = *layout_.styles[static_cast<std::size_t>(segment.style)].face;
       for (int u = segment.begin; u < segment.end; ++u) {
         layout_.advances[static_cast<std::size_t>(u)] =
-            segment.standIn ? face.metrics.horizontalAdvance(*StandIn(text, u)) : face.Advance(text, u);
+            segment.standIn ? face.metrics.horizontalAdvance(*StandIn(text, u))
+                            : face.Advance(text, u);
       }
     }
   }
@@ -200,7 +202,8 @@ class LayoutMaker {
     const QString& text = layout_.plain.text;
     const int units = static_cast<int>(text.size());
     const FontFace& regular = look_.fonts->Regular();
-    const int stampWidth = layout_.stamp.isEmpty() ? 0 : regular.metrics.horizontalAdvance(layout_.stamp);
+    const int stampWidth =
+        layout_.stamp.isEmpty() ? 0 : regular.metrics.horizontalAdvance(layout_.stamp);
     const bool wrap = look_.settings.wrap && look_.wrapWidth > 0;
     const int available = wrap ? look_.wrapWidth : INT_MAX;
     int indent = stampWidth + 2 * regular.advance[' '];
@@ -217,7 +220,8 @@ class LayoutMaker {
       if (wrap && x + advance > available && u > row.begin) {
         // A word wider than a whole row is cut where the row is full, not
         // first moved to a row of its own.
-        const bool wordFits = lastBreak > row.begin && indent + Width(lastBreak, WordEnd(u)) <= available;
+        const bool wordFits = lastBreak > row.begin &&
+                              indent + Width(lastBreak, WordEnd(u)) <= available;
         const int at = wordFits ? lastBreak : u;
         row.end = at;
         layout_.rows.push_back(row);
@@ -268,8 +272,8 @@ class LayoutMaker {
 
 int PlainLine::UnitOf(std::size_t raw) const {
   const auto at = std::lower_bound(rawOf.begin(), rawOf.end(), static_cast<std::uint32_t>(raw));
-  return static_cast<int>(std::min<std::ptrdiff_t>(at - rawOf.begin(),
-                                                   static_cast<std::ptrdiff_t>(text.size())));
+  return static_cast<int>(
+      std::min<std::ptrdiff_t>(at - rawOf.begin(), static_cast<std::ptrdiff_t>(text.size())));
 }
 
 PlainLine ReadPlain(std::string_view raw) { return ReadSpans(raw, ParseFormatting(raw)); }
@@ -281,7 +285,8 @@ std::optional<QString> StandIn(const QString& text, qsizetype at) {
                          (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
   if (!invisible) return std::nullopt;
   // A joiner between two emoji makes one picture of them: it stays.
-  if (c == 0x200D && IsAstralEnd(text, at - 1) && at + 1 < text.size() && text[at + 1].isHighSurrogate()) {
+  if (c == 0x200D && IsAstralEnd(text, at - 1) && at + 1 < text.size() &&
+      text[at + 1].isHighSurrogate()) {
     return std::nullopt;
   }
   return QStringLiteral("[U+%1]").arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'));

@@ -85,9 +85,9 @@ struct Piece {
 };
 
 struct Row {
-  int begin = 0, end = 0;      // units of the plain text
+  int begin = 0, end = 0;  // units of the plain text
   int firstPiece = 0, endPiece = 0;
-  int x = 0;                   // where its text starts (the indent)
+  int x = 0;  // where its text starts (the indent)
 };
 
 struct LineLayout {
@@ -95,10 +95,10 @@ struct LineLayout {
   std::vector<int> advances;  // per unit; the second unit of a pair is 0
   std::vector<PieceStyle> styles;
   std::vector<Piece> pieces;
-  std::vector<Row> rows;      // never empty
+  std::vector<Row> rows;  // never empty
   std::vector<LayoutLink> links;
-  QString stamp;              // empty without timestamps
-  int width = 0;              // the widest row, pixels
+  QString stamp;  // empty without timestamps
+  int width = 0;  // the widest row, pixels
   // Which stored line it was made from, to know when it is out of date.
   std::size_t bytes = 0;
   bool highlight = false;

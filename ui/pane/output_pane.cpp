@@ -35,7 +35,8 @@ bool IsDark(const QColor& colour) { return colour.lightnessF() < 0.5; }
 const NickPalette& SharedNickPalette(std::uint32_t background) {
   static std::map<std::uint32_t, NickPalette> palettes;
   auto known = palettes.find(background);
-  if (known == palettes.end()) known = palettes.emplace(background, NickPaletteFor(background)).first;
+  if (known == palettes.end())
+    known = palettes.emplace(background, NickPaletteFor(background)).first;
   return known->second;
 }
 
@@ -157,7 +158,8 @@ void TOutputPane::UpdateLook() {
   look_.highlight = dark ? QColor(0x5C, 0x24, 0x24) : QColor(0xFF, 0xD8, 0xD8);
   look_.stamp = dark ? QColor(0x9A, 0x9A, 0x9A) : QColor(0x70, 0x70, 0x70);
   look_.standIn = dark ? QColor(0x80, 0xA0, 0xFF) : QColor(0x50, 0x50, 0xB0);
-  if (look_.link == look_.text) look_.link = dark ? QColor(0x80, 0xB0, 0xFF) : QColor(0x00, 0x40, 0xC0);
+  if (look_.link == look_.text)
+    look_.link = dark ? QColor(0x80, 0xB0, 0xFF) : QColor(0x00, 0x40, 0xC0);
   look_.nickPalette = SharedNickPalette(RgbOf(look_.base));
   look_.wrapWidth = std::max(1, viewport()->width() - 2 * kMargin);
 }
@@ -259,9 +261,7 @@ void TOutputPane::Flush() {
   KeepLayoutsNear(topLine_, topLine_ + VisibleRows());
 }
 
-bool TOutputPane::OnScreen() const {
-  return isVisible() && !viewport()->visibleRegion().isEmpty();
-}
+bool TOutputPane::OnScreen() const { return isVisible() && !viewport()->visibleRegion().isEmpty(); }
 
 TOutputPane::RowPlace TOutputPane::EndPlace() const {
   int need = VisibleRows();
@@ -323,7 +323,8 @@ void TOutputPane::SetTop(RowPlace place) {
   const bool was = relayingOut_;
   relayingOut_ = true;
   QScrollBar* vertical = verticalScrollBar();
-  vertical->setValue(atEnd_ ? vertical->maximum() : static_cast<int>(place.line - text_.FirstLineNumber()));
+  vertical->setValue(atEnd_ ? vertical->maximum()
+                            : static_cast<int>(place.line - text_.FirstLineNumber()));
   relayingOut_ = was;
 }
 
@@ -429,7 +430,8 @@ void TOutputPane::RefreshView() {
     const int height = viewport()->height();
     const int lineHeight = fonts_.LineHeight();
     // The margin above the first row keeps its place.
-    if (moved != 0) viewport()->scroll(0, -moved * lineHeight, QRect(0, kMargin, width, height - kMargin));
+    if (moved != 0)
+      viewport()->scroll(0, -moved * lineHeight, QRect(0, kMargin, width, height - kMargin));
     if (changedFrom_ != kNoneChanged) {
       const int row = changedFrom_ <= top.line ? 0 : RowsBetween(top, {changedFrom_, 0}, rows);
       if (row < rows) viewport()->update(QRect(0, kMargin + row * lineHeight, width, height));
@@ -485,7 +487,8 @@ const LayoutLink* TOutputPane::LinkUnder(QPoint point) const {
   return layout.LinkAt(under);
 }
 
-std::pair<int, int> TOutputPane::SelectedUnits(std::int64_t number, const LineLayout& layout) const {
+std::pair<int, int> TOutputPane::SelectedUnits(std::int64_t number,
+                                               const LineLayout& layout) const {
   const TextPosition from = text_.Clamp(std::min(anchor_, caret_));
   const TextPosition to = text_.Clamp(std::max(anchor_, caret_));
   if (from == to || number < from.line || number > to.line) return {0, 0};
@@ -512,8 +515,8 @@ void TOutputPane::DrawPiece(QPainter& painter, GlyphBatch* batch, const LineLayo
   } else {
     painter.setPen(pen);
     painter.setFont(face.font);
-    painter.drawText(QPoint(left, baseline),
-                     piece.standIn ? *StandIn(text, piece.begin) : ShownForDrawing(shown.toString()));
+    painter.drawText(QPoint(left, baseline), piece.standIn ? *StandIn(text, piece.begin)
+                                                           : ShownForDrawing(shown.toString()));
   }
   if (!style.underline && !style.strikethrough) return;
   painter.setPen(pen);
@@ -527,7 +530,8 @@ void TOutputPane::DrawPiece(QPainter& painter, GlyphBatch* batch, const LineLayo
   }
 }
 
-QRect TOutputPane::UnitsRect(const LineLayout& layout, int rowIndex, int begin, int end, int y) const {
+QRect TOutputPane::UnitsRect(const LineLayout& layout, int rowIndex, int begin, int end,
+                             int y) const {
   const Row& row = layout.rows[static_cast<std::size_t>(rowIndex)];
   const int x = kMargin - horizontalScrollBar()->value();
   const int from = std::max(begin, row.begin), to = std::min(end, row.end);
@@ -547,7 +551,8 @@ void TOutputPane::DrawRow(QPainter& painter, GlyphBatch& batch, std::int64_t num
   for (int k = row.firstPiece; k < row.endPiece; ++k) {
     const Piece& piece = layout.pieces[static_cast<std::size_t>(k)];
     const PieceStyle& style = layout.styles[static_cast<std::size_t>(piece.style)];
-    if (style.background) painter.fillRect(QRect(x + piece.x, y, piece.width, height), *style.background);
+    if (style.background)
+      painter.fillRect(QRect(x + piece.x, y, piece.width, height), *style.background);
   }
   if (!search_.isEmpty()) {
     const QString& text = layout.plain.text;
@@ -588,7 +593,8 @@ void TOutputPane::DrawSelection(QPainter& painter, std::int64_t number, int rowI
   const QColor selectedText = palette().color(QPalette::HighlightedText);
   const int x = kMargin - horizontalScrollBar()->value();
   for (int k = row.firstPiece; k < row.endPiece; ++k) {
-    DrawPiece(painter, nullptr, layout, layout.pieces[static_cast<std::size_t>(k)], x, y, &selectedText);
+    DrawPiece(painter, nullptr, layout, layout.pieces[static_cast<std::size_t>(k)], x, y,
+              &selectedText);
   }
   painter.restore();
 }
@@ -602,7 +608,8 @@ void TOutputPane::paintEvent(QPaintEvent* event) {
   painter.setLayoutDirection(Qt::LeftToRight);
   const int lineHeight = fonts_.LineHeight();
   const QRect area = event->rect();
-  const int rows = std::min(viewport()->height() / lineHeight + 1, (area.bottom() - kMargin) / lineHeight + 1);
+  const int rows =
+      std::min(viewport()->height() / lineHeight + 1, (area.bottom() - kMargin) / lineHeight + 1);
   const int firstRow = std::max(0, (area.top() - kMargin) / lineHeight);
   // Until the relayout, a view that follows the end shows the newest rows.
   const RowPlace top = dirty_ && FollowsTheEnd() ? EndPlace() : MovedBy(Top(), 0);
@@ -650,7 +657,8 @@ void TOutputPane::changeEvent(QEvent* event) {
 
 QString TOutputPane::PlainText() const {
   QStringList lines;
-  for (std::size_t k = 0; k < text_.LineCount(); ++k) lines << ReadPlain(text_.LineAt(k).bytes).text;
+  for (std::size_t k = 0; k < text_.LineCount(); ++k)
+    lines << ReadPlain(text_.LineAt(k).bytes).text;
   return lines.join(u'\n');
 }
 
@@ -705,7 +713,8 @@ bool TOutputPane::Find(bool backwards) {
   for (std::int64_t step = 0; step <= count; ++step) {
     const OutputText::Line* stored = text_.LineByNumber(line);
     const auto known = layouts_.find(line);
-    const QString text = known != layouts_.end() ? known->second.plain.text : ReadPlain(stored->bytes).text;
+    const QString text = known != layouts_.end() ? known->second.plain.text
+                                                 : ReadPlain(stored->bytes).text;
     qsizetype at = -1;
     if (backwards) {
       if (from == -2) from = text.size();

@@ -20,8 +20,8 @@
 
 #include "ui/display/display_settings.h"
 #include "ui/display/links.h"
-#include "ui/pane/line_layout.h"
 #include "ui/display/output_text.h"
+#include "ui/pane/line_layout.h"
 #include "ui/pane/pane_fonts.h"
 
 namespace zelko {
@@ -149,14 +149,14 @@ class TOutputPane : public QAbstractScrollArea {
   std::function<std::int64_t()> now_;
   std::function<void(OutputText::Line&)> lineEnded_;
   TextPosition anchor_, caret_;
-  std::optional<TextPosition> reveal_;  // to be scrolled into view at the next relayout
-  bool revealColumn_ = false;           // its column too (unwrapped), not only its line
-  bool atEnd_ = true;                   // the view shows the newest rows
-  bool followEnd_ = true;               // and is to show them at the next relayout
-  bool draggedToEnd_ = false;           // the vertical thumb was last moved to the end
-  std::int64_t topLine_ = 0;            // absolute number of the first visible line
-  int topRow_ = 0;                      // and its first visible row
-  mutable int widest_ = -1;             // the widest unwrapped line, -1 until measured
+  std::optional<TextPosition> reveal_;   // to be scrolled into view at the next relayout
+  bool revealColumn_ = false;            // its column too (unwrapped), not only its line
+  bool atEnd_ = true;                    // the view shows the newest rows
+  bool followEnd_ = true;                // and is to show them at the next relayout
+  bool draggedToEnd_ = false;            // the vertical thumb was last moved to the end
+  std::int64_t topLine_ = 0;             // absolute number of the first visible line
+  int topRow_ = 0;                       // and its first visible row
+  mutable int widest_ = -1;              // the widest unwrapped line, -1 until measured
   mutable std::int64_t widestLine_ = 0;  // and its number
   QString search_;
   Qt::CaseSensitivity searchCase_ = Qt::CaseInsensitive;
@@ -171,7 +171,7 @@ class TOutputPane : public QAbstractScrollArea {
   int shownLeft_ = 0;
   std::int64_t shownFirst_ = 0;
   std::int64_t changedFrom_ = kAllChanged;
-  bool relayingOut_ = false;            // scroll bar moves wait for RefreshView
+  bool relayingOut_ = false;  // scroll bar moves wait for RefreshView
   bool selecting_ = false;
   bool flushQueued_ = false;
   bool dirty_ = false;

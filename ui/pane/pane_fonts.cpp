@@ -17,7 +17,8 @@ FontFace::FontFace(const QFont& font) : font(font), metrics(font), raw(QRawFont:
   for (int c = 0; c < 256; ++c) {
     const QString shown(ShownCharacter(QChar(c)));
     advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(shown);
-    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(shown) : QList<quint32>();
+    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(shown)
+                                                : QList<quint32>();
     // A character the font measures as nothing (the soft hyphen) still has a
     // visible glyph: it is left to the font's own drawing.
     const bool drawable = glyphs.size() == 1 && advance[static_cast<std::size_t>(c)] > 0;

@@ -27,7 +27,7 @@ struct FontFace {
   QFont font;
   QFontMetrics metrics;
   QRawFont raw;
-  std::array<int, 256> advance{};  // pixel widths of the first 256 characters as shown
+  std::array<int, 256> advance{};    // pixel widths of the first 256 characters as shown
   std::array<quint32, 256> glyph{};  // their glyphs (0: left to the font's own drawing)
 
   // The width of the character at text[at] (a pair of surrogates counts at

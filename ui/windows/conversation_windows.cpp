@@ -16,7 +16,7 @@ TIrcWindow* TConversationWindows::Make(WindowKind kind, WindowHost& host, Client
     case WindowKind::Query: window = new TPrivateWindow(host, context, area_.viewport()); break;
   }
   window->setWindowIcon(IconFor(kind, pendingText));
-  window->setObjectName(kind == WindowKind::Server ? "TIrcWindow"
+  window->setObjectName(kind == WindowKind::Server    ? "TIrcWindow"
                         : kind == WindowKind::Channel ? "TChannelWindow"
                                                       : "TPrivateWindow");
   return window;
@@ -52,7 +52,7 @@ QIcon TConversationWindows::IconFor(WindowKind kind, std::string_view pendingTex
   const auto known = kindIcons_.find(kind);
   if (known != kindIcons_.end()) return known->second;
   const char first = pendingText.empty() ? '\0' : pendingText.front();
-  const char* name = first == '\0' ? "Servericon"
+  const char* name = first == '\0'  ? "Servericon"
                      : first == '#' ? "Channelicon"
                      : first == '+' ? "DCCicon"
                                     : "Privateicon";

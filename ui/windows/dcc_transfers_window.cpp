@@ -65,10 +65,16 @@ int TDccTransfersWindow::AddRow(int id) {
 void TDccTransfersWindow::ShowTransfer(const DccTransferRow& r) {
   int row = RowOf(r.id);
   if (row < 0) row = AddRow(r.id);
-  const std::array<std::pair<Column, const std::string*>, 8> texts = {{
-      {File, &r.file}, {Nick, &r.nick}, {Direction, &r.direction}, {Size, &r.size},
-      {Done, &r.done}, {Rate, &r.rate}, {TimeLeft, &r.timeLeft}, {State, &r.state}}};
-  for (const auto& [column, text] : texts) table_->item(row, column)->setText(DecodeForDisplay(*text));
+  const std::array<std::pair<Column, const std::string*>, 8> texts = {{{File, &r.file},
+                                                                       {Nick, &r.nick},
+                                                                       {Direction, &r.direction},
+                                                                       {Size, &r.size},
+                                                                       {Done, &r.done},
+                                                                       {Rate, &r.rate},
+                                                                       {TimeLeft, &r.timeLeft},
+                                                                       {State, &r.state}}};
+  for (const auto& [column, text] : texts)
+    table_->item(row, column)->setText(DecodeForDisplay(*text));
   static_cast<QProgressBar*>(table_->cellWidget(row, Progress))->setValue(r.percent);
   table_->cellWidget(row, Cancel)->setEnabled(r.cancellable);
 }

@@ -62,7 +62,8 @@ void TFindBar::Close() {
 
 // A new text is looked for from the newest lines up.
 void TFindBar::Search() {
-  pane_.SetSearch(field_->text(), matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
+  pane_.SetSearch(field_->text(),
+                  matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
   ShowFound(field_->text().isEmpty() || pane_.Find(true));
 }
 
@@ -74,7 +75,8 @@ void TFindBar::Step(bool backwards) {
 void TFindBar::ShowFound(bool found) {
   found_ = found;
   QPalette colours = field_->palette();
-  colours.setColor(QPalette::Base, found ? palette().color(QPalette::Base) : QColor(0xFF, 0xC8, 0xC8));
+  colours.setColor(QPalette::Base,
+                   found ? palette().color(QPalette::Base) : QColor(0xFF, 0xC8, 0xC8));
   field_->setPalette(colours);
 }
 

@@ -16,9 +16,9 @@ namespace zelko {
 
 namespace {
 
-constexpr std::array<char, 9> kCodes = {kBoldCode,    kColourCode,     kHexColourCode,
-                                        kResetCode,   kMonospaceCode,  kReverseCode,
-                                        kItalicCode,  kStrikethroughCode, kUnderlineCode};
+constexpr std::array<char, 9> kCodes = {kBoldCode,   kColourCode,        kHexColourCode,
+                                        kResetCode,  kMonospaceCode,     kReverseCode,
+                                        kItalicCode, kStrikethroughCode, kUnderlineCode};
 
 // The control pictures U+2400 and on show the codes one for one.
 QChar MarkOf(char code) { return QChar(0x2400 + static_cast<unsigned char>(code)); }
@@ -60,7 +60,8 @@ QString MarksAsCodes(const QString& text) {
   QString codes = text;
   for (QChar& c : codes) {
     const char16_t u = c.unicode();
-    if (u >= 0x2400 && u < 0x2420 && IsCode(static_cast<char16_t>(u - 0x2400))) c = QChar(u - 0x2400);
+    if (u >= 0x2400 && u < 0x2420 && IsCode(static_cast<char16_t>(u - 0x2400)))
+      c = QChar(u - 0x2400);
   }
   return codes;
 }
@@ -121,12 +122,8 @@ void TInputLine::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return Enter();
-    case Qt::Key_Up:
-      Recall(true);
-      return event->accept();
-    case Qt::Key_Down:
-      Recall(false);
-      return event->accept();
+    case Qt::Key_Up: Recall(true); return event->accept();
+    case Qt::Key_Down: Recall(false); return event->accept();
     default: QLineEdit::keyPressEvent(event);
   }
 }
@@ -142,7 +139,8 @@ void TInputLine::Enter() {
 }
 
 void TInputLine::Recall(bool older) {
-  const std::optional<std::string> line = older ? history_.Older(text().toStdString()) : history_.Newer();
+  const std::optional<std::string> line = older ? history_.Older(text().toStdString())
+                                                : history_.Newer();
   if (!line) return;
   setText(QString::fromStdString(*line));
   end(false);
@@ -156,7 +154,8 @@ void TInputLine::Complete() {
   const std::optional<Completed> done = completer_.Complete(line, cursor, sources_());
   if (!done) return;
   setText(QString::fromStdString(done->line));
-  setCursorPosition(static_cast<int>(QString::fromStdString(done->line.substr(0, done->cursor)).size()));
+  setCursorPosition(
+      static_cast<int>(QString::fromStdString(done->line.substr(0, done->cursor)).size()));
 }
 
 void TInputLine::Paste(const QString& pasted) {
@@ -170,8 +169,8 @@ void TInputLine::Paste(const QString& pasted) {
   const int from = hasSelectedText() ? selectionStart() : cursorPosition();
   const int to = hasSelectedText() ? from + static_cast<int>(selectedText().size()) : from;
   std::vector<std::string> lines;
-  for (const std::string& line : PastedLines(now.left(from).toStdString(), shown.toStdString(),
-                                             now.mid(to).toStdString())) {
+  for (const std::string& line :
+       PastedLines(now.left(from).toStdString(), shown.toStdString(), now.mid(to).toStdString())) {
     lines.push_back(Utf8(QString::fromStdString(line)));
   }
   emit LinesPasted(lines, shown);
@@ -202,7 +201,8 @@ void TInputLine::contextMenuEvent(QContextMenuEvent* event) {
   for (QAction* action : menu->actions()) {
     if (action->objectName() != QStringLiteral("edit-paste")) continue;
     disconnect(action, &QAction::triggered, nullptr, nullptr);
-    connect(action, &QAction::triggered, this, [this] { Paste(QApplication::clipboard()->text()); });
+    connect(action, &QAction::triggered, this,
+            [this] { Paste(QApplication::clipboard()->text()); });
   }
   menu->exec(event->globalPos());
   delete menu;

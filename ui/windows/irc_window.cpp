@@ -15,13 +15,13 @@
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "ui/display/formatting.h"
-#include "ui/windows/input_line.h"
-#include "ui/windows/find_bar.h"
-#include "ui/windows/name_list.h"
-#include "ui/windows/name_menu.h"
 #include "ui/pane/output_pane.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
+#include "ui/windows/find_bar.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/name_list.h"
+#include "ui/windows/name_menu.h"
 #include "ui/windows/window_display.h"
 #include "ui/windows/window_host.h"
 
@@ -68,7 +68,8 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   client_->setFocusProxy(inputLine_);
   client_->installEventFilter(this);
 
-  auto* find = new QShortcut(QKeySequence::Find, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  auto* find =
+      new QShortcut(QKeySequence::Find, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
   connect(find, &QShortcut::activated, this, [this] { FindBar()->Open(); });
   display_ = new TWindowDisplay(
       *this, context_, [this](const QString& question) { return AskAboutPaste(question); },
@@ -135,7 +136,8 @@ int TIrcWindow::AskAboutPaste(const QString& question) {
 }
 
 bool TIrcWindow::Confirm(const QString& question) {
-  QMessageBox box(QMessageBox::Question, tr("Link"), question, QMessageBox::Yes | QMessageBox::No, this);
+  QMessageBox box(QMessageBox::Question, tr("Link"), question, QMessageBox::Yes | QMessageBox::No,
+                  this);
   box.setDefaultButton(QMessageBox::No);
   return host_.RunModal(box, *this) == QMessageBox::Yes;
 }

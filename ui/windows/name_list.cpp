@@ -69,10 +69,9 @@ void NameListModel::Remove(std::string_view name) {
     return;
   }
   // Equal names ignoring case stand side by side; the one with these bytes.
-  const auto [first, last] = std::equal_range(names_.begin(), names_.end(), name,
-                                              [](std::string_view a, std::string_view b) {
-                                                return NameBefore(a, b);
-                                              });
+  const auto [first, last] =
+      std::equal_range(names_.begin(), names_.end(), name,
+                       [](std::string_view a, std::string_view b) { return NameBefore(a, b); });
   const auto found = std::find(first, last, name);
   if (found == last) return;
   const int row = static_cast<int>(found - names_.begin());
@@ -95,7 +94,8 @@ void NameListModel::Merge() {
   // a reply's names without reading the names; equal names keep their order.
   std::vector<SortKey> keys(pending_.size());
   for (std::size_t k = 0; k < pending_.size(); ++k) {
-    keys[k] = {FoldedWord(pending_[k], 0), FoldedWord(pending_[k], 8), static_cast<std::uint32_t>(k)};
+    keys[k] = {FoldedWord(pending_[k], 0), FoldedWord(pending_[k], 8),
+               static_cast<std::uint32_t>(k)};
   }
   std::stable_sort(keys.begin(), keys.end(), [this](const SortKey& a, const SortKey& b) {
     if (a.high != b.high) return a.high < b.high;
@@ -132,7 +132,8 @@ void NameListModel::Merge() {
 }
 
 QModelIndex NameListModel::index(int row, int column, const QModelIndex& parent) const {
-  if (row < 0 || column != 0 || parent.isValid() || row >= static_cast<int>(names_.size())) return {};
+  if (row < 0 || column != 0 || parent.isValid() || row >= static_cast<int>(names_.size()))
+    return {};
   return createIndex(row, column);
 }
 

@@ -8,8 +8,8 @@
 #include "commands/client_context.h"
 #include "commands/menu_commands.h"
 #include "protocol/listed_nick.h"
-#include "ui/windows/irc_window.h"
 #include "ui/text_codec.h"
+#include "ui/windows/irc_window.h"
 
 namespace zelko {
 
@@ -67,10 +67,11 @@ void FillNameMenu(QMenu& menu, ClientContext& context, TIrcWindow& window) {
   if (nick.empty()) return;
   QPointer<TIrcWindow> owner(&window);
   for (const NameMenuItem* item : NameMenuItems(window.Kind())) {
-    menu.addAction(QString::fromUtf8(item->label.data(), static_cast<qsizetype>(item->label.size())),
-                   &menu, [&context, owner, item, nick] {
-                     if (owner) RunNameMenuItem(context, *owner, *item, nick);
-                   });
+    menu.addAction(
+        QString::fromUtf8(item->label.data(), static_cast<qsizetype>(item->label.size())), &menu,
+        [&context, owner, item, nick] {
+          if (owner) RunNameMenuItem(context, *owner, *item, nick);
+        });
   }
 }
 

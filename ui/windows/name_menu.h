@@ -21,7 +21,7 @@ class TIrcWindow;
 
 struct NameMenuItem {
   std::string_view label;
-  CommandId command;     // CommandId::QueryToUser: a query opens or comes forward
+  CommandId command;        // CommandId::QueryToUser: a query opens or comes forward
   std::string_view answer;  // what the prompt is given; %n is the nick
   bool inChannelsOnly;
 };

@@ -19,10 +19,10 @@
 #include "ui/display/irc_case.h"
 #include "ui/display/paste.h"
 #include "ui/display/speaker.h"
-#include "ui/windows/input_line.h"
-#include "ui/windows/irc_window.h"
 #include "ui/pane/output_pane.h"
 #include "ui/text_codec.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/irc_window.h"
 
 namespace zelko {
 
@@ -31,9 +31,9 @@ namespace {
 // Commands a typed line hands to the server as they are, offered to Tab
 // beside the client's own.
 constexpr std::string_view kServerCommands[] = {
-    "ADMIN", "INFO", "ISON", "KICK", "LINKS", "LUSERS", "MODE", "MOTD", "NAMES", "NICK",
-    "OPER", "PART", "PASS", "PING", "PRIVMSG", "STATS", "TIME", "USERHOST", "VERSION",
-    "WHO", "WHOIS", "WHOWAS"};
+    "ADMIN", "INFO",     "ISON",    "KICK", "LINKS", "LUSERS", "MODE",    "MOTD",
+    "NAMES", "NICK",     "OPER",    "PART", "PASS",  "PING",   "PRIVMSG", "STATS",
+    "TIME",  "USERHOST", "VERSION", "WHO",  "WHOIS", "WHOWAS"};
 
 // Only these go to the desktop: nothing else a server sends may start a
 // program.
@@ -55,7 +55,8 @@ TWindowDisplay::TWindowDisplay(TIrcWindow& window, ClientContext& context,
   // take the moment they arrive.
   pane->SetTimeSource([this]() -> std::int64_t {
     if (context_.lineTime) {
-      return std::chrono::floor<std::chrono::seconds>(context_.lineTime->time_since_epoch()).count();
+      return std::chrono::floor<std::chrono::seconds>(context_.lineTime->time_since_epoch())
+          .count();
     }
     return static_cast<std::int64_t>(std::time(nullptr));
   });

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "commands/alias_list.h"
-#include "tests/unit/commands/command_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/unit/commands/command_fixture.h"
 
 namespace zelko {
 namespace {
@@ -40,8 +40,8 @@ TEST(AliasFile, RecordLayout) {
   const std::string full = Record(std::string(255, 'n'), std::string(255, 'b'));
   EXPECT_EQ(static_cast<unsigned char>(full[0]), 255);
   EXPECT_EQ(static_cast<unsigned char>(full[256]), 255);
-  EXPECT_EQ(DecodeAliasFile(full), (std::vector<AliasEntry>{{std::string(255, 'n'),
-                                                              std::string(255, 'b')}}));
+  EXPECT_EQ(DecodeAliasFile(full),
+            (std::vector<AliasEntry>{{std::string(255, 'n'), std::string(255, 'b')}}));
 }
 
 TEST(AliasFile, DecodesWholeRecordsOnly) {
@@ -140,7 +140,8 @@ TEST_F(AliasFileOnDisk, ExitSaveAppliesTheRunsChangesToTheStoredAliases) {
     std::vector<AliasEntry> saved;  // empty: no file
   };
   const std::vector<Case> cases = {
-      {"one alias defined", [](AliasList& l) { l.DefineAlias("x", "X"); },
+      {"one alias defined",
+       [](AliasList& l) { l.DefineAlias("x", "X"); },
        {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"x", "X"}}},
       {"defined and removed",
        [](AliasList& l) {
@@ -148,9 +149,11 @@ TEST_F(AliasFileOnDisk, ExitSaveAppliesTheRunsChangesToTheStoredAliases) {
          l.RemoveAlias("x");
        },
        stored},
-      {"a stored one redefined", [](AliasList& l) { l.DefineAlias("B", "two"); },
+      {"a stored one redefined",
+       [](AliasList& l) { l.DefineAlias("B", "two"); },
        {{"a", "1"}, {"c", "3"}, {"B", "two"}}},
-      {"a stored one removed", [](AliasList& l) {
+      {"a stored one removed",
+       [](AliasList& l) {
          l.DefineAlias("x", "X");
          l.RemoveAlias("A");
        },
@@ -161,7 +164,8 @@ TEST_F(AliasFileOnDisk, ExitSaveAppliesTheRunsChangesToTheStoredAliases) {
          l.RemoveAlias("b");
        },
        {{"a", "1"}, {"c", "3"}}},
-      {"all removed", [](AliasList& l) {
+      {"all removed",
+       [](AliasList& l) {
          l.DefineAlias("x", "X");
          l.RemoveAllAliases();
        },

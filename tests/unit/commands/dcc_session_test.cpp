@@ -91,7 +91,8 @@ void Relay(Side& from, Side& to) {
   for (std::string& line : lines) {
     if (line.rfind(prefix, 0) != 0) continue;
     line.resize(line.size() - 2);  // CR LF
-    to.client.Receive(":" + from.nick + "!u@h " + line.substr(0, 8) + to.nick + line.substr(8 + to.nick.size()));
+    to.client.Receive(":" + from.nick + "!u@h " + line.substr(0, 8) + to.nick +
+                      line.substr(8 + to.nick.size()));
   }
 }
 
@@ -145,8 +146,7 @@ bool ListensOn(std::uint16_t port) {
   for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code error;
     const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
-    if (target.starts_with("socket:[") &&
-        inodes.count(target.substr(8, target.size() - 9)) > 0) {
+    if (target.starts_with("socket:[") && inodes.count(target.substr(8, target.size() - 9)) > 0) {
       return true;
     }
   }
@@ -211,9 +211,10 @@ TEST(DccSession, ChatBothWaysActiveAndPassive) {
     EXPECT_TRUE(bob.Shows("", "DCC Chat offered by alice ("));
     EXPECT_TRUE(bob.Shows("", "/dcc chat alice to accept"));
     EXPECT_TRUE(bob.Asked("ask DCC Chat: alice offers a DCC Chat. Accept? -> &Accept"));
-    ASSERT_TRUE(Until(alice, bob, [&] {
-      return alice.Shows("+bob", "connected") && bob.Shows("+alice", "connected");
-    })) << alice.Dump("+bob") << bob.Dump("+alice") << alice.Dump("") << bob.Dump("");
+    ASSERT_TRUE(
+        Until(alice, bob,
+              [&] { return alice.Shows("+bob", "connected") && bob.Shows("+alice", "connected"); }))
+        << alice.Dump("+bob") << bob.Dump("+alice") << alice.Dump("") << bob.Dump("");
     alice.Type("+bob", "hello there");
     bob.Type("+alice", "/me waves");
     ASSERT_TRUE(Until(alice, bob, [&] {
@@ -247,10 +248,12 @@ TEST(DccSession, SendsFilesOfEverySizeActiveAndPassive) {
       const std::string content = Bytes(size);
       alice.files->files["/home/alice/my file.bin"] = content;
       alice.Type("", "/dcc send bob /home/alice/my file.bin");
-      EXPECT_NE(alice.client.sent.at(0).find("DCC SEND \"my file.bin\" 2130706433 "), std::string::npos);
+      EXPECT_NE(alice.client.sent.at(0).find("DCC SEND \"my file.bin\" 2130706433 "),
+                std::string::npos);
       bob.client.desktop.askAnswers = {true};
       Relay(alice, bob);
-      EXPECT_TRUE(bob.Shows("", "DCC Send of my file.bin (" + FormatSize(size) + ") offered by alice"));
+      EXPECT_TRUE(
+          bob.Shows("", "DCC Send of my file.bin (" + FormatSize(size) + ") offered by alice"));
       EXPECT_TRUE(bob.Asked("ask DCC Send: alice offers my file.bin (" + FormatSize(size) +
                             "). Accept? -> &Accept"));
       ASSERT_TRUE(Until(alice, bob, [&] {
@@ -285,7 +288,8 @@ TEST(DccSession, ResumesAndNeverOverwrites) {
     bob.client.desktop.askAnswers = {true};
     Relay(alice, bob);
     EXPECT_TRUE(bob.Shows("", "saving as " + bob.Download("f (1).bin")));
-    ASSERT_TRUE(Until(alice, bob, [&] { return bob.Shows("", "saved as " + bob.Download("f (1).bin")); }));
+    ASSERT_TRUE(
+        Until(alice, bob, [&] { return bob.Shows("", "saved as " + bob.Download("f (1).bin")); }));
     EXPECT_EQ(bob.files->files[bob.Download("f (1).bin")], content);
     EXPECT_EQ(bob.files->files[bob.Download("f.bin")], content);
   }
@@ -439,8 +443,7 @@ TEST(DccSession, ASendNobodyAcknowledgesEndsAndTellsWhatWasSent) {
     alice.files->files["/tmp/big"] = Bytes(kSize);
     alice.Type("", "/dcc send bob /tmp/big");
     std::string error;
-    auto connect = PendingConnect::Start(
-        "127.0.0.1", OfferedPort(alice.client.sent.at(0)), error);
+    auto connect = PendingConnect::Start("127.0.0.1", OfferedPort(alice.client.sent.at(0)), error);
     ASSERT_TRUE(connect) << error;
     std::unique_ptr<Transport> bob;
     std::size_t read = 0;
@@ -451,7 +454,8 @@ TEST(DccSession, ASendNobodyAcknowledgesEndsAndTellsWhatWasSent) {
       for (ReadResult r; bob && (r = bob->Read(buffer, sizeof buffer)).status == ReadStatus::Data;)
         read += r.bytes;
       return read == kSize;
-    })) << read << alice.Dump("");
+    })) << read
+        << alice.Dump("");
     EXPECT_TRUE(ListDcc(alice.client.context).at(0).ends_with(": 0% at 0 bytes/s (2.9 MiB sent)"))
         << ListDcc(alice.client.context).at(0);
     const std::string told = "DCC Send of big to bob: ";
@@ -506,9 +510,10 @@ TEST(DccSession, ASenderThatStopsIsLeftAfterTheStallTime) {
     EXPECT_FALSE(bob.Shows("", told));
     bob.client.clock.Advance(std::chrono::seconds(1));
     ReceiveTick(bob.client.context);
-    EXPECT_TRUE(bob.Shows("", told + "mallory stalled: nothing moved for " +
-                                  std::to_string(stall) + " seconds at 1000 bytes of 97.7 KiB; "
-                                  "the part is kept in " + bob.Download("f") + " for Resume"))
+    EXPECT_TRUE(bob.Shows("", told + "mallory stalled: nothing moved for " + std::to_string(stall) +
+                                  " seconds at 1000 bytes of 97.7 KiB; "
+                                  "the part is kept in " +
+                                  bob.Download("f") + " for Resume"))
         << bob.Dump("");
     EXPECT_EQ(bob.files->files[bob.Download("f")], Bytes(1000));
   }
@@ -535,7 +540,8 @@ TEST(DccSession, FiftyOffersAtOnceGetOneBoxAndWaitAsLines) {
   };
   bob.client.Receive(offer(0));
   int asked = 0;
-  for (const std::string& event : bob.client.desktop.Events()) asked += event.starts_with("ask ") ? 1 : 0;
+  for (const std::string& event : bob.client.desktop.Events())
+    asked += event.starts_with("ask ") ? 1 : 0;
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(bob.Shows("", "DCC Get of f0 from m0: declined"));
   for (int i = 0; i < 50; ++i) {

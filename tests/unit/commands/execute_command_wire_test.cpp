@@ -10,8 +10,8 @@
 #include "commands/execute_command.h"
 #include "protocol/line_sender.h"
 #include "protocol/utf8.h"
-#include "tests/unit/commands/command_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/unit/commands/command_fixture.h"
 
 namespace zelko {
 namespace {
@@ -42,7 +42,7 @@ TEST(ExecuteCommandWire, FullLinesKeepTheirTerminator) {
       {std::string(500, 'x'), std::string(400, 'x'), "x\r\n", true},
       {"/topic #a " + std::string(400, 't'), "TOPIC #a :ttt", "t\r\n", true},
       {"/msg #a " + std::string(388, 'y'), "PRIVMSG #a :" + std::string(388, 'y'), "y\r\n", false},
-      {"/me #a " + std::string(379, 'w'), "PRIVMSG #a :\x01" "ACTION www", "w\x01\r\n", false},
+      {"/me #a " + std::string(379, 'w'), "PRIVMSG #a :\001ACTION www", "w\x01\r\n", false},
       {"/ctcp bob " + std::string(400, 'p'), "PRIVMSG bob :\x01PPP", "P\x01\r\n", true},
   };
   for (const Case& c : cases) {
@@ -64,7 +64,9 @@ TEST(ExecuteCommandWire, FullLinesKeepTheirTerminator) {
 // each shows as it was sent.
 TEST(ExecuteCommandWire, ALongMessageGoesAsSeveralLines) {
   std::string words;  // 3-byte characters in words of five
-  for (int n = 0; words.size() < 1000; ++n) words += (n ? " " : "") + std::string("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xa7\xe3\x81\x99");
+  for (int n = 0; words.size() < 1000; ++n)
+    words += (n ? " " : "") +
+             std::string("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xa7\xe3\x81\x99");
   std::string emoji;  // 4-byte characters, no space at all
   for (int n = 0; n < 150; ++n) emoji += "\xf0\x9f\x98\x80";
   struct Case {
@@ -77,7 +79,7 @@ TEST(ExecuteCommandWire, ALongMessageGoesAsSeveralLines) {
       {"/msg #a " + words, "PRIVMSG #a :", "", "<me> ", words, " "},
       {"/msg bob " + emoji, "PRIVMSG bob :", "", "<*me*>", emoji, ""},
       {"/notice bob " + words, "NOTICE bob :", "", "-> -me- ", words, " "},
-      {"/me #a " + words, "PRIVMSG #a :\x01" "ACTION ", "\x01", "* me ", words, " "},
+      {"/me #a " + words, "PRIVMSG #a :\001ACTION ", "\x01", "* me ", words, " "},
   };
   for (const Case& c : cases) {
     CommandFixture f;

@@ -58,8 +58,8 @@ TEST_F(LastingTest, LogsHoldWhatTheWindowsShow) {
   client.Receive(":bob!b@h PRIVMSG me :psst");
   client.context.log.EndAll();
   EXPECT_EQ(Unstamped(dir.File("logs/Testnet/#chan.log")),
-            (Lines{"--- Session start", "[CLIENT] Channel #Chan joined by you (me)", "<bob> hello me",
-                   "<me> hello bob", "--- Session end"}));
+            (Lines{"--- Session start", "[CLIENT] Channel #Chan joined by you (me)",
+                   "<bob> hello me", "<me> hello bob", "--- Session end"}));
   EXPECT_EQ(Unstamped(dir.File("logs/Testnet/bob.log")),
             (Lines{"--- Session start", "*bob* psst", "--- Session end"}));
   const Lines server = Unstamped(dir.File("logs/Testnet/(server).log"));
@@ -113,16 +113,11 @@ TEST_F(LastingTest, ASessionIsRecordedAsAReplayScript) {
     if (!line.starts_with("#") && !line.starts_with("tick")) script.push_back(line);
   }
   EXPECT_EQ(script, (Lines{"@settings host=irc.test port=6667 nick=me login=me realname=Me",
-                           "< :irc.test 001 me :Welcome me",
-                           "> * /msg NickServ identify ***",
+                           "< :irc.test 001 me :Welcome me", "> * /msg NickServ identify ***",
                            "> * /join #a",
                            "< :irc.test 005 me NETWORK=Testnet CASEMAPPING=ascii :are supported",
-                           "< :irc.test 376 me :End of MOTD",
-                           "< :me!m@h JOIN :#a",
-                           "> #a hi all",
-                           "! #a op bob",
-                           "<raw :irc.test NOTICE me :bye",
-                           "eof"}));
+                           "< :irc.test 376 me :End of MOTD", "< :me!m@h JOIN :#a", "> #a hi all",
+                           "! #a op bob", "<raw :irc.test NOTICE me :bye", "eof"}));
   EXPECT_EQ(ReadBytes(path).find("hunter2"), std::string::npos);
 }
 
@@ -173,8 +168,8 @@ TEST_F(LastingTest, PasswordsAndKeysAreMaskedInTheEchoTheLogAndTheRecording) {
   client.Receive(":ChanServ!s@services.test PRIVMSG me :hello");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed));
-    ConversationView* window =
-        c.window.empty() ? client.desktop.ServerWindow() : client.desktop.Window(c.window);
+    ConversationView* window = c.window.empty() ? client.desktop.ServerWindow()
+                                                : client.desktop.Window(c.window);
     ASSERT_NE(window, nullptr);
     const std::array<RecordingView*, 4> windows = {
         client.desktop.ServerWindow(), client.desktop.Window("#a"),
@@ -198,8 +193,8 @@ TEST_F(LastingTest, PasswordsAndKeysAreMaskedInTheEchoTheLogAndTheRecording) {
   channel->ClearOutput();
   client.Receive(":me!m@h MODE #a +lk 10 hunter2");
   client.Receive(":irc.test 324 me #a +kl hunter2 10");
-  EXPECT_EQ(channel->Lines(), (Lines{"Mode change: me sets +lk 10 *** on #a",
-                                     "*** The mode on channel #a is +kl"}));
+  EXPECT_EQ(channel->Lines(),
+            (Lines{"Mode change: me sets +lk 10 *** on #a", "*** The mode on channel #a is +kl"}));
   client.context.recorder.Stop();
   client.context.log.EndAll();
   const std::string recording = ReadBytes(path);

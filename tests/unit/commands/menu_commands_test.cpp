@@ -33,7 +33,8 @@ class PromptHookDesktop final : public Desktop {
   }
   void SetFrameTitle(std::string_view title) override { inner_.SetFrameTitle(title); }
   void SetCommandEnabled(CommandId id, bool on) override { inner_.SetCommandEnabled(id, on); }
-  void MessageBox(std::string_view text, std::string_view caption, ConversationView* owner) override {
+  void MessageBox(std::string_view text, std::string_view caption,
+                  ConversationView* owner) override {
     inner_.MessageBox(text, caption, owner);
   }
   std::optional<std::string> Prompt(std::string_view resource, std::string_view initialText,
@@ -81,12 +82,15 @@ class MenuCommands : public ::testing::Test {
     query->AddName("bob");
     return query;
   }
-  void Answer(std::optional<std::string> answer) { recording.promptAnswers.push_back(std::move(answer)); }
+  void Answer(std::optional<std::string> answer) {
+    recording.promptAnswers.push_back(std::move(answer));
+  }
   // The prompt events and boxes, in order.
   Texts Asked() {
     Texts asked;
     for (const std::string& event : recording.Events()) {
-      if (event.starts_with("prompt ") || event.starts_with("box ") || event.starts_with("stray ")) {
+      if (event.starts_with("prompt ") || event.starts_with("box ") ||
+          event.starts_with("stray ")) {
         asked.push_back(event);
       }
     }
@@ -125,18 +129,19 @@ TEST_P(ChannelCommand, PromptsAndSends) {
 // With #a's name list holding @bob (selected) and carl.
 INSTANTIATE_TEST_SUITE_P(
     EveryId, ChannelCommand,
-    ::testing::Values(ChannelCase{CommandId::Op, "bob", "prompt OPDLG bob", "mode #a +ooo bob"},
-                      ChannelCase{CommandId::Deop, "bob carl", "prompt DEOPDLG bob", "mode #a -ooo bob carl"},
-                      ChannelCase{CommandId::MakeInviteOnly, std::nullopt, "", "mode #a +i"},
-                      ChannelCase{CommandId::MakePrivate, std::nullopt, "", "mode #a +p"},
-                      ChannelCase{CommandId::Ban, "bob!*@*", "prompt BANDLG bob", "mode #a +b bob!*@*"},
-                      ChannelCase{CommandId::Unban, "bob", "prompt UNBANDLG bob", "mode #a -b bob"},
-                      ChannelCase{CommandId::Kick, "bob", "prompt KICKDLG bob", "kick #a bob"},
-                      ChannelCase{CommandId::LeaveChannel, std::nullopt, "", "PART #a"},
-                      ChannelCase{CommandId::LockTopic, std::nullopt, "", "mode #a +t"},
-                      ChannelCase{CommandId::UnlockTopic, std::nullopt, "", "mode #a -t"},
-                      ChannelCase{CommandId::RemovePrivate, std::nullopt, "", "mode #a -p"},
-                      ChannelCase{CommandId::RemoveInviteOnly, std::nullopt, "", "mode #a -i"}));
+    ::testing::Values(
+        ChannelCase{CommandId::Op, "bob", "prompt OPDLG bob", "mode #a +ooo bob"},
+        ChannelCase{CommandId::Deop, "bob carl", "prompt DEOPDLG bob", "mode #a -ooo bob carl"},
+        ChannelCase{CommandId::MakeInviteOnly, std::nullopt, "", "mode #a +i"},
+        ChannelCase{CommandId::MakePrivate, std::nullopt, "", "mode #a +p"},
+        ChannelCase{CommandId::Ban, "bob!*@*", "prompt BANDLG bob", "mode #a +b bob!*@*"},
+        ChannelCase{CommandId::Unban, "bob", "prompt UNBANDLG bob", "mode #a -b bob"},
+        ChannelCase{CommandId::Kick, "bob", "prompt KICKDLG bob", "kick #a bob"},
+        ChannelCase{CommandId::LeaveChannel, std::nullopt, "", "PART #a"},
+        ChannelCase{CommandId::LockTopic, std::nullopt, "", "mode #a +t"},
+        ChannelCase{CommandId::UnlockTopic, std::nullopt, "", "mode #a -t"},
+        ChannelCase{CommandId::RemovePrivate, std::nullopt, "", "mode #a -p"},
+        ChannelCase{CommandId::RemoveInviteOnly, std::nullopt, "", "mode #a -i"}));
 
 TEST_F(MenuCommands, TopicAndInviteGoThroughTheirCommands) {
   RecordingView* channel = ChannelA();
@@ -206,7 +211,8 @@ TEST_F(MenuCommands, FrameAsksForTheNick) {
   Answer("carl");
   Answer("carl");
   Answer("dave PING");
-  EXPECT_FALSE(HandleWindowCommand(context, *server, CommandId::ExamineUser)) << "the server window does not examine";
+  EXPECT_FALSE(HandleWindowCommand(context, *server, CommandId::ExamineUser))
+      << "the server window does not examine";
   EXPECT_TRUE(HandleFrameCommand(context, CommandId::ExamineUser));
   EXPECT_TRUE(HandleFrameCommand(context, CommandId::IgnoreUser));
   EXPECT_TRUE(HandleFrameCommand(context, CommandId::UnignoreUser));
@@ -250,7 +256,7 @@ TEST_F(MenuCommands, DccAsksForTheNickThenOffers) {
   context.options.dccOwnAddress = "127.0.0.1";
   RecordingView* channel = ChannelA();
   RecordingView* query = QueryBob();
-  const std::string chatOffer = "PRIVMSG bob :\x01" "DCC CHAT chat 2130706433 ";
+  const std::string chatOffer = "PRIVMSG bob :\001DCC CHAT chat 2130706433 ";
   const struct {
     ConversationView* window;  // nullptr: the frame
     std::string prompt;
@@ -288,7 +294,7 @@ TEST_F(MenuCommands, DccAsksForTheNickThenOffers) {
   Answer("bob");
   EXPECT_TRUE(DeliverCommand(context, nullptr, CommandId::DccSend));
   ASSERT_EQ(recorder.Texts().size(), 1u);
-  EXPECT_EQ(recorder.Texts()[0].rfind("PRIVMSG bob :\x01" "DCC SEND notes.txt 2130706433 ", 0), 0u);
+  EXPECT_EQ(recorder.Texts()[0].rfind("PRIVMSG bob :\001DCC SEND notes.txt 2130706433 ", 0), 0u);
   EXPECT_NE(recorder.Texts()[0].find(" 5\x01"), std::string::npos);
 }
 
@@ -299,16 +305,16 @@ TEST_F(MenuCommands, HandlersByWindowKind) {
   RecordingView* query = QueryBob();
   const std::vector<CommandId> serverIds{JoinChannel, ListChannels, DccSend, DccChat};
   const std::vector<CommandId> channelIds{
-      JoinChannel, ChangeTopic, Op,        Deop,        MakeInviteOnly, MakePrivate,
-      Ban,         Unban,       Kick,      Invite,      LeaveChannel,   LockTopic,
-      UnlockTopic, RemovePrivate, RemoveInviteOnly, ListChannels, DccSend, DccChat};
+      JoinChannel,  ChangeTopic, Op,          Deop,          MakeInviteOnly,
+      MakePrivate,  Ban,         Unban,       Kick,          Invite,
+      LeaveChannel, LockTopic,   UnlockTopic, RemovePrivate, RemoveInviteOnly,
+      ListChannels, DccSend,     DccChat};
   const std::vector<CommandId> queryIds{JoinChannel,  CtcpQuery,    ExamineUser, IgnoreUser,
                                         UnignoreUser, ListChannels, DccSend,     DccChat};
   const std::vector<CommandId> frameIds{
-      Connect,    Disconnect, ServerOptions, About,       PersonalData, QueryToUser,
-      DccSend,    DccChat,    CtcpQuery,     ExamineUser, IgnoreUser,   UnignoreUser,
-      MoreWindows, ArrangeIcons, Tile,       Cascade,     CloseAll,     Exit,
-      RecordSession, Options};
+      Connect, Disconnect, ServerOptions, About,      PersonalData,  QueryToUser, DccSend,
+      DccChat, CtcpQuery,  ExamineUser,   IgnoreUser, UnignoreUser,  MoreWindows, ArrangeIcons,
+      Tile,    Cascade,    CloseAll,      Exit,       RecordSession, Options};
   const auto has = [](const std::vector<CommandId>& ids, CommandId id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   };
@@ -400,7 +406,8 @@ TEST_F(MenuCommands, NameListDoubleClicks) {
   // The second double-click on bob brings his open query forward, with no box.
   EXPECT_TRUE(recording.boxes.empty());
   const std::vector<std::string>& events = recording.Events();
-  EXPECT_EQ(std::count(events.begin(), events.end(), "forward bob"), 1) << ::testing::PrintToString(events);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "forward bob"), 1)
+      << ::testing::PrintToString(events);
 }
 
 // The name list's menu: each command runs as its button runs it, its prompt
@@ -475,7 +482,8 @@ TEST_F(MenuCommands, PromptOfAClosedWindowDropsItsAnswer) {
   ASSERT_TRUE(query->Dead());
   EXPECT_TRUE(recorder.Texts().empty());
   EXPECT_TRUE(server->Lines().empty());
-  for (const std::string& event : recording.Events()) EXPECT_FALSE(event.starts_with("stray ")) << event;
+  for (const std::string& event : recording.Events())
+    EXPECT_FALSE(event.starts_with("stray ")) << event;
 }
 
 // Windows before it closing meanwhile renumber the table; the answer still

@@ -35,7 +35,9 @@ TEST(SaveFilesAtExit, AFileThatCannotBeWrittenIsNamedInABoxWithTheReason) {
   const std::string isFolder = std::strerror(EISDIR);
   const std::vector<EndCase> cases = {
       {"both written", [](const std::string&) {}, "", {}},
-      {"no folder any more", [](const std::string&) {}, "gone",
+      {"no folder any more",
+       [](const std::string&) {},
+       "gone",
        {"FOLDER/ZELKO.INI could not be written (" + noFolder + ")" + settingsLost,
         "FOLDER/ALIASES.IRC could not be written (" + noFolder + ")" + aliasesLost}},
       {"folders in the files' places",

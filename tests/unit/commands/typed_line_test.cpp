@@ -63,11 +63,14 @@ TEST(TypedLine, EachKindRewritesThenTheResultShowsInItsWindow) {
       {"*", "", {"show * [me] /"}},
       // A channel window: text is a message there, the echo stays there.
       {"#chan", "hello", {"send PRIVMSG #chan :hello\\r\\n", "show #chan <me> hello"}},
-      {"#chan", "/me waves",
+      {"#chan",
+       "/me waves",
        {"send PRIVMSG #chan :\\x01ACTION waves\\x01\\r\\n", "show #chan * me waves"}},
-      {"#chan", "/ME waves",
+      {"#chan",
+       "/ME waves",
        {"send PRIVMSG #chan :\\x01ACTION waves\\x01\\r\\n", "show #chan * me waves"}},
-      {"#chan", "/me 1 2 3 4 5 6 7 8 9 10 11",  // the action keeps every word
+      {"#chan",
+       "/me 1 2 3 4 5 6 7 8 9 10 11",  // the action keeps every word
        {"send PRIVMSG #chan :\\x01ACTION 1 2 3 4 5 6 7 8 9 10 11\\x01\\r\\n",
         "show #chan * me 1 2 3 4 5 6 7 8 9 10 11"}},
       {"#chan", "/message bob hi", {"send PRIVMSG bob :hi\\r\\n", "show * <*me*>hi"}},
@@ -79,20 +82,25 @@ TEST(TypedLine, EachKindRewritesThenTheResultShowsInItsWindow) {
       {"bob", "/msg bob hi", {"send PRIVMSG bob :hi\\r\\n", "show * <*me*>hi"}},
       {"bob", "/me nods", {"send PRIVMSG bob :\\x01ACTION nods\\x01\\r\\n", "show bob * me nods"}},
       // An alias whose body begins with ME is an action in the window.
-      {"#chan", "/wave",
+      {"#chan",
+       "/wave",
        {"send PRIVMSG #chan :\\x01ACTION waves at all\\x01\\r\\n", "show #chan * me waves at all"},
        kWave},
-      {"#chan", "/WAVE and   smiles",  // typed words follow the body's
+      {"#chan",
+       "/WAVE and   smiles",  // typed words follow the body's
        {"send PRIVMSG #chan :\\x01ACTION waves at all and smiles\\x01\\r\\n",
         "show #chan * me waves at all and smiles"},
        kWave},
-      {"bob", "/wave", {"send PRIVMSG bob :\\x01ACTION waves at all\\x01\\r\\n",
-                        "show bob * me waves at all"}, kWave},
+      {"bob",
+       "/wave",
+       {"send PRIVMSG bob :\\x01ACTION waves at all\\x01\\r\\n", "show bob * me waves at all"},
+       kWave},
       {"#chan", "/j #x", {"send JOIN  #x        \\r\\n", "show * [me] /j #x"}, kWave},
       // The markers.
       {"#chan", "/quit bye", {"send QUIT :bye\\r\\n", "title * Server window", "show #chan \\t"}},
       {"#chan", "/alias", {"show * [CLIENT] No aliases defined"}},
-      {"#chan", "/alias",
+      {"#chan",
+       "/alias",
        {"show * [CLIENT] Listing all the aliases", "show * [ALIAS LIST] wave=ME waves at all",
         "show * [ALIAS LIST] j=JOIN", "show * [CLIENT] End of ALIAS list."},
        kWave},
@@ -131,7 +139,8 @@ TEST(TypedLine, ANotSentLineHidesTheSecretsAnAliasPlaces) {
   world.client.context.session.connected = false;
   EXPECT_EQ(world.Type("#chan", "/kj sesame"),
             (Events{"show #chan [CLIENT] Not connected: not sent: /kj ***"}));
-  EXPECT_EQ(world.Type("#chan", "/kj"), (Events{"show #chan [CLIENT] Not connected: not sent: /kj"}));
+  EXPECT_EQ(world.Type("#chan", "/kj"),
+            (Events{"show #chan [CLIENT] Not connected: not sent: /kj"}));
 }
 
 TEST(TypedLine, AQueryByCommandNamesItsEntryAfterTheNick) {

@@ -62,9 +62,9 @@ TEST(CommandRegistry, EveryCommandIsFoundByItsNameWhateverItsCase) {
 }
 
 TEST(CommandRegistry, NamesOfNoCommandAreRefused) {
-  for (std::string_view name : {"", " ", "kick ", " kick", "kick bob", "kic", "serveroptions",
-                                "server  options", "listed window", "listed window 0",
-                                "listed window 10", "118", "Kick\t"}) {
+  for (std::string_view name :
+       {"", " ", "kick ", " kick", "kick bob", "kic", "serveroptions", "server  options",
+        "listed window", "listed window 0", "listed window 10", "118", "Kick\t"}) {
     EXPECT_FALSE(CommandWithName(name)) << name;
   }
 }

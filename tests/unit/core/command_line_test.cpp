@@ -26,7 +26,10 @@ TEST(CommandLineTest, OptionsLinkAndToolkitArgumentsAreSorted) {
       {{"--dir=/x/y", "ircs://h"}, "/x/y", "ircs://h", {}},
       {{"--dir=", "irc://h"}, "", "irc://h", {}},
       {{"--dir", ""}, "", {}, {}},
-      {{"-style", "Windows", "irc://h", "-reverse"}, {}, "irc://h", {"-style", "Windows", "-reverse"}},
+      {{"-style", "Windows", "irc://h", "-reverse"},
+       {},
+       "irc://h",
+       {"-style", "Windows", "-reverse"}},
       {{"-platform=offscreen", "x"}, {}, "x", {"-platform=offscreen"}},
       {{"--", "--dir"}, {}, "--dir", {}},
       {{"--help"}, {}, {}, {}, true},
@@ -66,7 +69,8 @@ TEST(CommandLineTest, RecordTakesAFile) {
 }
 
 TEST(CommandLineTest, VersionIsTheAboutBoxVersion) {
-  EXPECT_EQ(VersionText(), std::string("Zelko Client for Windows Version ") + kVersionNumber + "\n");
+  EXPECT_EQ(VersionText(),
+            std::string("Zelko Client for Windows Version ") + kVersionNumber + "\n");
   EXPECT_NE(UsageText().find("--dir DIR"), std::string::npos);
 }
 

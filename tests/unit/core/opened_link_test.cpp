@@ -32,7 +32,8 @@ TEST_F(OpenedLinkTest, TheLinksServerIsForThisRunOnly) {
   context.dataDirectory = folder.path;
   OpenLink(context, "irc://127.0.0.1:7000/#a");
   ASSERT_EQ(rig.connector.attempts.size(), 1u);
-  EXPECT_EQ(rig.connector.attempts[0], std::make_pair(std::string("127.0.0.1"), std::uint16_t{7000}));
+  EXPECT_EQ(rig.connector.attempts[0],
+            std::make_pair(std::string("127.0.0.1"), std::uint16_t{7000}));
   EXPECT_EQ(rig.serverWindow.title, "Server window (127.0.0.1)");
   // A second link to yet another server (the person agrees to leave the
   // first): the person's server is still kept.

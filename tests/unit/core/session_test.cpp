@@ -14,11 +14,11 @@ TEST(ParsePortTest, ReadsAWholeSignedNumber) {
     const char* text;
     std::uint16_t port;
   } cases[] = {
-      {"6667", 6667},   {" 6667", 6667}, {"6667 ", 0},      {"$1A0B", 6667}, {"$1a0b", 6667},
-      {"", 0},          {"   ", 0},      {"+6667", 6667},   {"-1", 65535},   {"65536", 0},
-      {"72203", 6667},  {"abc", 0},      {"66a7", 0},       {"$", 0},        {"-", 0},
-      {"$G", 0},        {"- 1", 0},      {"0x1A0B", 0},     {"-$1", 65535},  {"99999999999", 0},
-      {"\t6667", 0},    {"6667\r", 0},
+      {"6667", 6667},  {" 6667", 6667}, {"6667 ", 0},    {"$1A0B", 6667}, {"$1a0b", 6667},
+      {"", 0},         {"   ", 0},      {"+6667", 6667}, {"-1", 65535},   {"65536", 0},
+      {"72203", 6667}, {"abc", 0},      {"66a7", 0},     {"$", 0},        {"-", 0},
+      {"$G", 0},       {"- 1", 0},      {"0x1A0B", 0},   {"-$1", 65535},  {"99999999999", 0},
+      {"\t6667", 0},   {"6667\r", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ParsePort(c.text), c.port) << '"' << c.text << '"';
 }
@@ -26,7 +26,7 @@ TEST(ParsePortTest, ReadsAWholeSignedNumber) {
 TEST(IsDottedAddressTest, DigitsAndDotsOnly) {
   EXPECT_TRUE(IsDottedAddress("10.1.2.3"));
   EXPECT_TRUE(IsDottedAddress(""));
-  EXPECT_TRUE(IsDottedAddress("1.2.3"));  // a short form: 1.2.0.3
+  EXPECT_TRUE(IsDottedAddress("1.2.3"));      // a short form: 1.2.0.3
   EXPECT_TRUE(IsDottedAddress("1.2.3.4.5"));  // malformed: the connect fails on it
   EXPECT_FALSE(IsDottedAddress("irc.example.net"));
   EXPECT_FALSE(IsDottedAddress("10.1.2.3a"));
@@ -48,7 +48,8 @@ TEST_F(SessionTest, ConnectRegistersAndTitlesTheServerWindow) {
   ConnectWithSettings(context);
   EXPECT_TRUE(context.session.connected);
   ASSERT_EQ(rig.connector.attempts.size(), 1u);
-  EXPECT_EQ(rig.connector.attempts[0], std::make_pair(std::string("10.1.2.3"), std::uint16_t{6667}));
+  EXPECT_EQ(rig.connector.attempts[0],
+            std::make_pair(std::string("10.1.2.3"), std::uint16_t{6667}));
   EXPECT_EQ(rig.connector.Last()->written, "CAP LS 302\r\nNICK bob\r\nUSER bob . . :Bob B\r\n");
   EXPECT_FALSE(rig.connector.requests[0].tls);
   EXPECT_EQ(rig.serverWindow.title, "Server window (10.1.2.3)");
@@ -66,25 +67,34 @@ TEST_F(SessionTest, FailedAttemptsSayHostPortAndReason) {
   } cases[] = {
       {{ConnectError::HostNotFound, "name not found"},
        "Fatal error: Cannot connect to 10.1.2.3 port 6667: name not found",
-       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: name not found\r\n", false},
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: name not found\r\n",
+       false},
       {{ConnectError::CannotConnect, "connection refused"},
        "Fatal error: Cannot connect to 10.1.2.3 port 6667: connection refused",
-       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: connection refused\r\n", false},
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: connection refused\r\n",
+       false},
       {{ConnectError::CannotConnect, "timed out"},
        "Fatal error: Cannot connect to 10.1.2.3 port 6667: timed out",
-       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: timed out\r\n", false},
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: timed out\r\n",
+       false},
       {{ConnectError::TlsFailed, "TLS handshake failed: wrong version number"},
        "Fatal error: Cannot connect to 10.1.2.3 port 6667: TLS handshake failed: wrong version "
        "number",
        "[CLIENT] Cannot connect to 10.1.2.3 port 6667: TLS handshake failed: wrong version "
        "number\r\n",
        false},
-      {{ConnectError::CannotConnect}, "Fatal error: Cannot connect to 10.1.2.3 port 6667: cannot connect",
-       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: cannot connect\r\n", false},
-      {{ConnectError::CannotSetOptions, "x"}, "Fatal error: Cannot set socket options",
-       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: x\r\n", false},
-      {{ConnectError::CannotCreateSocket, "y"}, "Fatal error: Cannot create socket",
-       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: y\r\n", true},
+      {{ConnectError::CannotConnect},
+       "Fatal error: Cannot connect to 10.1.2.3 port 6667: cannot connect",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: cannot connect\r\n",
+       false},
+      {{ConnectError::CannotSetOptions, "x"},
+       "Fatal error: Cannot set socket options",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: x\r\n",
+       false},
+      {{ConnectError::CannotCreateSocket, "y"},
+       "Fatal error: Cannot create socket",
+       "[CLIENT] Cannot connect to 10.1.2.3 port 6667: y\r\n",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);

@@ -59,17 +59,23 @@ TEST_F(WindowTableTest, RemoveEntryMovesTheLaterEntriesDown) {
 }
 
 TEST_F(WindowTableTest, FindEntryByNameFoldsAsciiCaseOnly) {
-  table.Add("#Stra\xC3\x9F" "e", nullptr);
+  table.Add("#Stra\xC3\237e", nullptr);
   struct Row {
     std::string name;
     int first;
     std::optional<int> entry;
   };
   const std::vector<Row> rows = {
-      {"#A", 1, 2},  {"#b", 2, 3},     {"BOB", 1, 4},   {"Bob", 2, 4},
-      {"", 1, 1},    {"", 2, std::nullopt},  // the server window's empty name, only from 1
-      {"bo", 1, std::nullopt},  {"bob ", 1, std::nullopt},  // no trimming, no prefixes
-      {"#STRA\xC3\x9F" "E", 1, 5}, {"#stra\xC3\x9F" "e", 1, 5},
+      {"#A", 1, 2},
+      {"#b", 2, 3},
+      {"BOB", 1, 4},
+      {"Bob", 2, 4},
+      {"", 1, 1},
+      {"", 2, std::nullopt},  // the server window's empty name, only from 1
+      {"bo", 1, std::nullopt},
+      {"bob ", 1, std::nullopt},  // no trimming, no prefixes
+      {"#STRA\xC3\237E", 1, 5},
+      {"#stra\xC3\237e", 1, 5},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(table.FindEntryByName(row.name, row.first), row.entry) << "'" << row.name << "'";
@@ -85,9 +91,13 @@ TEST_F(WindowTableTest, FindConversationFollowsRenamesAndRemovals) {
     std::optional<int> entry;
   };
   const std::vector<Row> rows = {
-      {"#a", 2}, {"#A", 2}, {"  bob ", 4}, {"BOB", 4},
+      {"#a", 2},
+      {"#A", 2},
+      {"  bob ", 4},
+      {"BOB", 4},
       {"", std::nullopt},  // the server window's empty name
-      {"bo", std::nullopt}, {"#c", std::nullopt},
+      {"bo", std::nullopt},
+      {"#c", std::nullopt},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(table.FindConversation(row.name), row.entry) << "'" << row.name << "'";

@@ -211,8 +211,10 @@ TEST_F(CloseRulesTest, GetNameIsTheEntrysNameOrWhileOpeningTheNewest) {
 
 TEST(CountWords, CountsPlacesWhereAWordStartsAfterSpaces) {
   const std::vector<std::pair<std::string, int>> rows = {
-      {"", 1}, {"a", 1}, {" a", 2}, {"a ", 1}, {"a  b", 2}, {"Query session to bob", 4},
-      {"  ", 1}, {"a b c d e f g h i j k l", 12},
+      {"", 1},     {"a", 1},
+      {" a", 2},   {"a ", 1},
+      {"a  b", 2}, {"Query session to bob", 4},
+      {"  ", 1},   {"a b c d e f g h i j k l", 12},
   };
   for (const auto& [text, words] : rows) EXPECT_EQ(CountWords(text), words) << "'" << text << "'";
 }

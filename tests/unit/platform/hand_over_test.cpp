@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <latch>
 #include <thread>
@@ -79,7 +79,8 @@ TEST_F(HandOverTest, LinkReachesTheRunningProgramAndIsAnswered) {
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  for (std::string text : {std::string("ircs://h:7000/#a,#b"), std::string(kMaxHandOverText, 'x')}) {
+  for (std::string text :
+       {std::string("ircs://h:7000/#a,#b"), std::string(kMaxHandOverText, 'x')}) {
     HandOverResult result{};
     EXPECT_EQ(HandOverServed(*listener, text, result), std::vector<std::string>{text});
     EXPECT_EQ(result, HandOverResult::Taken);
@@ -175,7 +176,8 @@ TEST_F(HandOverTest, PeersAreReadAsTheirBytesCome) {
 
   const int flood = Connect();
   const std::string overlong = "LINK " + std::string(kMaxHandOverText + 1, 'x');
-  ASSERT_EQ(::send(flood, overlong.data(), overlong.size(), 0), static_cast<ssize_t>(overlong.size()));
+  ASSERT_EQ(::send(flood, overlong.data(), overlong.size(), 0),
+            static_cast<ssize_t>(overlong.size()));
   const int stranger = Connect();
   ASSERT_EQ(::send(stranger, "JOIN #a\n", 8, 0), 8);
   EXPECT_TRUE(listener->Take(now).empty());

@@ -161,8 +161,7 @@ TEST(LogWriterTest, FullDiskIsReportedOnceAndTheGapMarked) {
     if (!writer.Flush(milliseconds(5000))) return 1;
     const std::vector<LogFailure> failures = writer.TakeFailures();
     if (failures.size() != 1) return 2;
-    if (failures[0].reason != "No space left on device" &&
-        failures[0].reason != "File too large") {
+    if (failures[0].reason != "No space left on device" && failures[0].reason != "File too large") {
       return 3;
     }
     std::filesystem::resize_file(folder + "/Net/#a.log", 0);  // room again

@@ -16,8 +16,8 @@ TEST(BadInput, OddLinesAreShownAsReceived) {
       {"command only", "PRIVMSG", "<> "},
       {"prefix only", ":bob!b@h", ":bob!b@h"},
       {"no addressee", ":bob!b@h PRIVMSG", "<bob> "},
-      {"join without channel", ":bob!b@h JOIN", "*** bob (b@h) joins Channel ",
-       RouteConversation, ""},
+      {"join without channel", ":bob!b@h JOIN", "*** bob (b@h) joins Channel ", RouteConversation,
+       ""},
       {"own join without channel", ":me!m@h JOIN", "*** me (m@h) joins Channel "},
       {"kick without victim", ":bob!b@h KICK #c", "*** bob (b@h) kicks  off channel #c ()",
        RouteConversation, "#c"},
@@ -26,7 +26,8 @@ TEST(BadInput, OddLinesAreShownAsReceived) {
       {"nul in text", ":bob!b@h PRIVMSG #c :a\0b"s, "<bob> a\0b"s, RouteConversation, "#c"},
       {"bytes above 127", ":b\xe9!x@h PRIVMSG #c\xff :caf\xe9", "<b\xe9> caf\xe9",
        RouteConversation, "#c\xff"},
-      {"001 without target keeps the nickname", ":srv 001", "[SERVER]       ", RouteNickChange, "me"},
+      {"001 without target keeps the nickname", ":srv 001", "[SERVER]       ", RouteNickChange,
+       "me"},
       {"empty your-host", ":srv NOTICE me :*** Your host is", ""},
       {"lone delimiter", ":bob!b@h PRIVMSG me :\x01", "[bob-CTCP] "},
   });
@@ -37,7 +38,7 @@ TEST(BadInput, EmptyStateTexts) {
   h.ownNick.clear();
   h.state.ServerName.clear();
   ExpectLine(h, {"no nickname: nothing is the user's", ":bob!b@h PRIVMSG", "<bob> "});
-  ExpectLine(h, {"nameless kick is not of the user", ":bob!b@h KICK #c", 
+  ExpectLine(h, {"nameless kick is not of the user", ":bob!b@h KICK #c",
                  "*** bob (b@h) kicks  off channel #c ()", RouteConversation, "#c"});
 }
 
@@ -54,9 +55,9 @@ TEST(BadInput, ALongLineIsReadWhole) {
   const std::vector<Case> cases = {
       {":bob!b@h PRIVMSG #c :" + text, "<bob> " + text},
       {":bob!b@h PRIVMSG me :" + text, "*bob* " + text},
-      {":bob!b@h PRIVMSG #c :\x01" "ACTION " + text + "\x01", "* bob " + text},
+      {":bob!b@h PRIVMSG #c :\001ACTION " + text + "\x01", "* bob " + text},
       // The private form keeps its word fields: a space for each empty one.
-      {":bob!b@h PRIVMSG me :\x01" "ACTION " + text + "\x01", "* bob  " + text + "      "},
+      {":bob!b@h PRIVMSG me :\001ACTION " + text + "\x01", "* bob  " + text + "      "},
       {":bob!b@h NOTICE me :" + text, "-bob- " + text},
       {":bob!b@h NOTICE #c :" + text, "-bob:#c- " + text},
       {":srv NOTICE me :" + text, text},

@@ -56,8 +56,10 @@ TEST(LineTableTest, ALineShortOfTheRowsParametersIsShownAsReceived) {
   config.nick = "alice";
   registration.Begin(config, sender, {});
   EXPECT_FALSE(registration.Handle(ParseIrcLine(":srv 421 alice"), sender, {}).consumed);
-  EXPECT_FALSE(registration.Handle(ParseIrcLine(":srv 421 alice FOO :Unknown"), sender, {}).consumed);
-  EXPECT_TRUE(registration.Handle(ParseIrcLine(":srv 421 alice cap :Unknown"), sender, {}).consumed);
+  EXPECT_FALSE(
+      registration.Handle(ParseIrcLine(":srv 421 alice FOO :Unknown"), sender, {}).consumed);
+  EXPECT_TRUE(
+      registration.Handle(ParseIrcLine(":srv 421 alice cap :Unknown"), sender, {}).consumed);
 }
 
 // A refusal of the nick is registration's before the welcome and the
@@ -72,7 +74,8 @@ TEST(LineTableTest, TheRegistrationStepRunsInItsPhase) {
   EXPECT_TRUE(registration.Handle(ParseIrcLine(inUse), sender, {}).consumed);
   EXPECT_FALSE(registration.Handle(ParseIrcLine(":srv 001 alice_ :Welcome"), sender, {}).consumed);
   EXPECT_FALSE(registration.Handle(ParseIrcLine(inUse), sender, {}).consumed);
-  EXPECT_TRUE(registration.Handle(ParseIrcLine(":srv cap alice NEW :away-notify"), sender, {}).consumed);
+  EXPECT_TRUE(
+      registration.Handle(ParseIrcLine(":srv cap alice NEW :away-notify"), sender, {}).consumed);
   EXPECT_TRUE(registration.Handle(ParseIrcLine(":srv TAGMSG #a"), sender, {}).consumed);
 }
 
@@ -94,7 +97,7 @@ TEST(LineTableTest, EveryRouteAHandlerChoosesIsNamedInItsRow) {
       {":me!m@h PART #a", RouteOwnLeave},
       {":bob!b@h PART #a", RouteConversation},
       {":bob!b@h PRIVMSG #a :hi", RouteConversation},
-      {":bob!b@h PRIVMSG me :\x01" "DCC SEND a.txt 2130706433 5000 12\x01", RouteDccRequest},
+      {":bob!b@h PRIVMSG me :\001DCC SEND a.txt 2130706433 5000 12\x01", RouteDccRequest},
       {":bob!b@h QUIT :gone", RouteQuit},
       {":bob!b@h TOPIC #a :new", RouteTopic},
       {":srv 001 me :Welcome", RouteNickChange},

@@ -33,8 +33,8 @@ TEST(MessageTagsTest, ValuesAreUnescaped) {
   };
   const Case cases[] = {
       {R"(a\:b\sc\\d\re\nf)", "a;b c\\d\re\nf"},
-      {R"(\x\-)", "x-"},    // an unknown escape keeps its character
-      {R"(end\)", "end"},   // a lone final backslash is dropped
+      {R"(\x\-)", "x-"},   // an unknown escape keeps its character
+      {R"(end\)", "end"},  // a lone final backslash is dropped
       {R"(\\)", "\\"},
       {"", ""},
   };

@@ -38,7 +38,7 @@ TEST(NameReader, ReadsWordsWithTheirEndingSpaceAndAcrossContinuationMarks) {
       {{" a"}, {" ", "a"}},  // a leading space is a word of its own
       {{"a  b"}, {"a ", " ", "b"}},
       {{"bob al" + mark, "ice carl"}, {"bob ", "alice", "carl"}},  // joined at the mark
-      {{"bob " + mark, "carl dave"}, {"bob ", "carl", "dave"}},  // the mark right after a space
+      {{"bob " + mark, "carl dave"}, {"bob ", "carl", "dave"}},    // the mark right after a space
       {{"only" + mark, ""}, {"only"}},
       {{"a", "", "b"}, {"a", "b"}},  // empty texts between are skipped
   };
@@ -74,11 +74,21 @@ TEST(NameReader, TheCursorReadsWhatPeekAndDropRead) {
   spread[2] = mark;
   spread[4] = "d ";
   const std::vector<DisplayTexts> cases = {
-      Texts({"@alice +bob carol"}), Texts({"x"}), Texts({" a"}), Texts({"a  b"}),
-      Texts({"bob al" + mark, "ice carl"}), Texts({"bob " + mark, "carl dave"}),
-      Texts({"only" + mark, ""}), Texts({"a", "", "b"}), Texts({"", "hidden"}),
-      Texts({"a" + mark, "b" + mark, "c"}), Texts({"a" + mark, " b"}),
-      Texts({mark + mark, "x"}), Texts({"  ", " "}), full, spread,
+      Texts({"@alice +bob carol"}),
+      Texts({"x"}),
+      Texts({" a"}),
+      Texts({"a  b"}),
+      Texts({"bob al" + mark, "ice carl"}),
+      Texts({"bob " + mark, "carl dave"}),
+      Texts({"only" + mark, ""}),
+      Texts({"a", "", "b"}),
+      Texts({"", "hidden"}),
+      Texts({"a" + mark, "b" + mark, "c"}),
+      Texts({"a" + mark, " b"}),
+      Texts({mark + mark, "x"}),
+      Texts({"  ", " "}),
+      full,
+      spread,
   };
   for (const DisplayTexts& display : cases) {
     EXPECT_EQ(ReadWithCursor(display), ReadAllNames(display)) << display[0];

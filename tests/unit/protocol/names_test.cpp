@@ -64,8 +64,8 @@ TEST(MemberChanges, LinesTellTheChangeAndAskForNothing) {
       {":a!u@h NICK :b", MemberChange::Renamed, "b"},
       {":op!u@h MODE #c +ov-v a b :c", MemberChange::Modes, "", {"+ov-v", "a", "b", "c"}},
       {":a!u@h QUIT :gone", MemberChange::None, ""},
-      {":me!m@h JOIN #c", MemberChange::None, ""},    // the user's own: the server lists
-      {":me!m@h PART #c", MemberChange::None, ""},    // the window closes
+      {":me!m@h JOIN #c", MemberChange::None, ""},  // the user's own: the server lists
+      {":me!m@h PART #c", MemberChange::None, ""},  // the window closes
       {":op!u@h KICK #c me :x", MemberChange::None, ""},
       {":me!m@h MODE me +i", MemberChange::None, ""},  // the user's own modes
   };

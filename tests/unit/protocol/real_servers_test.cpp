@@ -47,12 +47,12 @@ TEST(RealServers, WelcomeNicknameIsTheReplyTarget) {
 TEST(RealServers, OwnLineIsThePrefixNickname) {
   InterpreterHarness bob;
   bob.ownNick = "bob";
-  ExpectLine(bob, {"bobby is not bob", ":bobby!b@h PRIVMSG bob :hello there",
-                   "*bobby* hello there", RouteConversation, "bobby"});
+  ExpectLine(bob, {"bobby is not bob", ":bobby!b@h PRIVMSG bob :hello there", "*bobby* hello there",
+                   RouteConversation, "bobby"});
   ExpectLine(bob, {"bobby's join is someone else's", ":bobby!b@h JOIN #chat",
                    "*** bobby (b@h) joins Channel #chat", RouteConversation, "#chat"});
-  ExpectLine(bob, {"bobby's part", ":bobby!b@h PART #other",
-                   "*** bobby (b@h) parts channel #other", RouteConversation, "#other"});
+  ExpectLine(bob, {"bobby's part", ":bobby!b@h PART #other", "*** bobby (b@h) parts channel #other",
+                   RouteConversation, "#other"});
   ExpectLine(bob, {"own part in other letter case", ":BOB!b@h PART #chat",
                    "*** BOB (b@h) parts channel #chat", RouteOwnLeave, "#chat"});
 
@@ -70,8 +70,8 @@ TEST(RealServers, RoutingTargetsComeFromTheStandardParse) {
        RouteOwnLeave, "#chan"},
       {"own part, InspIRCd", ":me!m@h PART :#chan", "*** me (m@h) parts channel #chan",
        RouteOwnLeave, "#chan"},
-      {"own part, hybrid", ":me!m@h PART #chan", "*** me (m@h) parts channel #chan",
-       RouteOwnLeave, "#chan"},
+      {"own part, hybrid", ":me!m@h PART #chan", "*** me (m@h) parts channel #chan", RouteOwnLeave,
+       "#chan"},
       {"own part with reason", ":me!m@h PART #chan :see you", "*** me (m@h) parts channel #chan",
        RouteOwnLeave, "#chan"},
       {"part of another with reason", ":bob!b@h PART #chan :see you",
@@ -90,10 +90,20 @@ TEST(RealServers, RoutingTargetsComeFromTheStandardParse) {
        RouteConversation, "#chan"},
       {"user mode stays in the server window", ":me MODE me :+i", "Mode change: me sets +i on me"},
       {"user mode from the server", ":srv MODE me :+iw", "Mode change: srv sets +iw on me"},
-      {"own topic", ":me!m@h TOPIC #chan :hi all",
-       "*** me sets the topic to \"hi all\" on channel #chan", RouteTopic, "#chan", {}, "hi all"},
-      {"own one-word topic", ":me!m@h TOPIC #chan word",
-       "*** me sets the topic to \"word\" on channel #chan", RouteTopic, "#chan", {}, "word"},
+      {"own topic",
+       ":me!m@h TOPIC #chan :hi all",
+       "*** me sets the topic to \"hi all\" on channel #chan",
+       RouteTopic,
+       "#chan",
+       {},
+       "hi all"},
+      {"own one-word topic",
+       ":me!m@h TOPIC #chan word",
+       "*** me sets the topic to \"word\" on channel #chan",
+       RouteTopic,
+       "#chan",
+       {},
+       "word"},
       {"invite without colon", ":bob!b@h INVITE me #chan",
        "*** bob (b@h) invites you to channel #chan"},
       {"own join with extended fields", ":me!m@h JOIN #chan acct :Real Name",
@@ -103,10 +113,13 @@ TEST(RealServers, RoutingTargetsComeFromTheStandardParse) {
 
 TEST(RealServers, VersionIsTheFirstReply) {
   const std::string a(1, CtcpDelimiter);
-  ExpectEach({{"version", ":bob!b@h PRIVMSG me :" + a + "VERSION" + a, "[bob-CTCP] VERSION",
-               RouteServer, "",
-               {"NOTICE bob :" + a + "VERSION Zelko Client for Windows V1.0. Portable C++ edition" +
-                a}}});
+  ExpectEach(
+      {{"version",
+        ":bob!b@h PRIVMSG me :" + a + "VERSION" + a,
+        "[bob-CTCP] VERSION",
+        RouteServer,
+        "",
+        {"NOTICE bob :" + a + "VERSION Zelko Client for Windows V1.0. Portable C++ edition" + a}}});
 }
 
 TEST(RealServers, WallopsShowTheWholeText) {

@@ -104,8 +104,8 @@ TEST(RegistrationTest, Negotiation) {
        Started({"< :srv CAP * LS * :away-notify multi-prefix echo-message chghost ",
                 "< :srv CAP * LS :server-time message-tags cap-notify extended-join account-notify",
                 "> CAP REQ :multi-prefix server-time message-tags cap-notify",
-                "< :srv CAP * ACK :multi-prefix server-time message-tags cap-notify",
-                "> CAP END", "< :srv 001 alice :Hi", "~ interpreted"})},
+                "< :srv CAP * ACK :multi-prefix server-time message-tags cap-notify", "> CAP END",
+                "< :srv 001 alice :Hi", "~ interpreted"})},
       {"nothing wanted ends at once", Alice(),
        Started({"< :srv CAP * LS :away-notify", "> CAP END"})},
       {"a refused request is asked again cap by cap, once", Alice(),
@@ -117,7 +117,8 @@ TEST(RegistrationTest, Negotiation) {
        Started({"< :srv CAP * LS :multi-prefix server-time", "> CAP REQ :multi-prefix server-time",
                 "< :srv CAP * NAK :server-time server-time multi-prefix server-time",
                 "> CAP REQ :server-time", "> CAP REQ :multi-prefix"})},
-      {"a listing that never ends stops after 100 lines", Alice(), [] {
+      {"a listing that never ends stops after 100 lines", Alice(),
+       [] {
          std::vector<std::string> t = kStart;
          for (int i = 0; i < 99; ++i) t.push_back("< :srv CAP * LS * :x" + std::to_string(i));
          t.push_back("< :srv CAP * LS * :multi-prefix");
@@ -162,9 +163,9 @@ TEST(RegistrationTest, Sasl) {
   const std::string plain = Base64Encode(std::string("alice\0alice\0pw", 14));
   Check({
       {"PLAIN succeeds: one line for 900 and 903", WithSasl(SaslMechanismName::Plain),
-       Started({"< :srv CAP * LS :sasl=PLAIN,EXTERNAL multi-prefix",
-                "> CAP REQ :multi-prefix sasl", "< :srv CAP * ACK :multi-prefix sasl",
-                "> AUTHENTICATE PLAIN", "< AUTHENTICATE +", "> AUTHENTICATE " + plain,
+       Started({"< :srv CAP * LS :sasl=PLAIN,EXTERNAL multi-prefix", "> CAP REQ :multi-prefix sasl",
+                "< :srv CAP * ACK :multi-prefix sasl", "> AUTHENTICATE PLAIN", "< AUTHENTICATE +",
+                "> AUTHENTICATE " + plain,
                 "< :srv 900 alice alice!al@h alice :You are now logged in as alice",
                 "< :srv 903 alice :SASL authentication successful",
                 "= [CLIENT] SASL login succeeded: logged in as alice", "> CAP END"})},
@@ -187,8 +188,7 @@ TEST(RegistrationTest, Sasl) {
                 "> AUTHENTICATE PLAIN", "wait 15",
                 "= [CLIENT] SASL login abandoned: no answer from the server within 15 seconds; "
                 "registering without the account",
-                "> AUTHENTICATE *",
-                "> CAP END", "< :srv 906 alice :aborted"})},
+                "> AUTHENTICATE *", "> CAP END", "< :srv 906 alice :aborted"})},
       {"the mechanism is not offered", WithSasl(SaslMechanismName::External),
        Started({"< :srv CAP * LS :sasl=PLAIN",
                 "= [CLIENT] The server does not offer SASL EXTERNAL (only PLAIN); registering "
@@ -209,8 +209,8 @@ TEST(RegistrationTest, Sasl) {
                 "< :srv CAP * ACK :sasl", "> AUTHENTICATE PLAIN", "< AUTHENTICATE Zm9v",
                 "= [CLIENT] SASL login abandoned: the server sent a challenge the client cannot "
                 "answer; registering without the account",
-                "> AUTHENTICATE *",
-                "> CAP END", "< :srv 906 alice :aborted", "< :srv 903 alice :late"})},
+                "> AUTHENTICATE *", "> CAP END", "< :srv 906 alice :aborted",
+                "< :srv 903 alice :late"})},
       {"a 908 lists the mechanisms; a 902 refuses", WithSasl(SaslMechanismName::Plain),
        Started({"< :srv CAP * LS :sasl", "> CAP REQ :sasl", "< :srv CAP * ACK :sasl",
                 "> AUTHENTICATE PLAIN", "< :srv 908 alice EXTERNAL :are available",
@@ -225,8 +225,7 @@ TEST(RegistrationTest, Sasl) {
                 "< :srv CAP * DEL :sasl",
                 "= [CLIENT] SASL login abandoned: the server withdrew SASL; registering without "
                 "the account",
-                "> AUTHENTICATE *",
-                "> CAP END"})},
+                "> AUTHENTICATE *", "> CAP END"})},
   });
 }
 
@@ -235,8 +234,13 @@ TEST(RegistrationTest, AuthenticatePiecesAre400Bytes) {
     std::size_t payload;
     std::vector<std::size_t> pieces;  // lengths after "AUTHENTICATE "; 1 is the "+"
   };
-  const Size sizes[] = {{0, {1}}, {4, {4}}, {399, {399}}, {400, {400, 1}}, {401, {400, 1}},
-                        {800, {400, 400, 1}}, {1000, {400, 400, 200}}};
+  const Size sizes[] = {{0, {1}},
+                        {4, {4}},
+                        {399, {399}},
+                        {400, {400, 1}},
+                        {401, {400, 1}},
+                        {800, {400, 400, 1}},
+                        {1000, {400, 400, 200}}};
   for (const Size& s : sizes) {
     const std::vector<std::string> lines = AuthenticateLines(std::string(s.payload, 'Q'));
     ASSERT_EQ(lines.size(), s.pieces.size()) << s.payload;
@@ -255,8 +259,8 @@ TEST(RegistrationTest, AuthenticatePiecesAre400Bytes) {
 
 TEST(RegistrationTest, Base64) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {"\xff\xfe\x00", "//4A"}};
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\x00", "//4A"}};
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(Base64Encode(std::string(in.data(), in == "\xff\xfe\x00" ? 3 : in.size())), out);
   }
@@ -270,11 +274,13 @@ TEST(RegistrationTest, ServerPasswordAndNicks) {
   RegistrationConfig own = Alice();
   own.alternateNicks = {"ally", "alice"};
   Check({
-      {"PASS goes before NICK", withPass,
+      {"PASS goes before NICK",
+       withPass,
        {"> CAP LS 302", "> PASS s3cret", "> NICK alice", "> USER al . . :Alice A",
         "< :srv 464 * :Password incorrect", "= [CLIENT] The server refused the server password",
         "< ERROR :Closing link", "~ interpreted"}},
-      {"a password with a space is the trailing parameter", spaced,
+      {"a password with a space is the trailing parameter",
+       spaced,
        {"> CAP LS 302", "> PASS :two words", "> NICK alice", "> USER al . . :Alice A"}},
       {"a nick in use tries the alternates, then the cut nick with a digit", Alice(),
        Started({"< :srv 433 * alice :Nickname is already in use",
@@ -337,8 +343,8 @@ TEST(RegistrationTest, Sts) {
        Started({"< :srv CAP * LS :sts=port=6697,duration=300,preload multi-prefix", "! sts 300",
                 "> CAP REQ :multi-prefix"})},
       {"over TLS a duration of 0 drops the policy; a bad one is ignored", secure,
-       Started({"< :srv CAP * LS * :sts=duration=0", "< :srv CAP * LS :x", "! sts 0",
-                "> CAP END", "< :srv CAP * NEW :sts=duration=-5"})},
+       Started({"< :srv CAP * LS * :sts=duration=0", "< :srv CAP * LS :x", "! sts 0", "> CAP END",
+                "< :srv CAP * NEW :sts=duration=-5"})},
       {"a policy in CAP NEW over plain text upgrades too", Alice(),
        Started({"< :srv CAP * LS :cap-notify", "> CAP REQ :cap-notify",
                 "< :srv CAP * ACK :cap-notify", "> CAP END", "< :srv 001 alice :Hi",

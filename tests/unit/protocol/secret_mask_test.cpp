@@ -22,7 +22,8 @@ TEST(SecretMaskTest, ProtocolLines) {
       {"AUTHENTICATE AGJvYgBodW50ZXIy", "AUTHENTICATE ***"},
       {":irc.test AUTHENTICATE +", ":irc.test AUTHENTICATE +"},
       {"PRIVMSG NickServ :IDENTIFY bob hunter2", "PRIVMSG NickServ :IDENTIFY ***"},
-      {"PRIVMSG nickserv@services.test :identify hunter2", "PRIVMSG nickserv@services.test :identify ***"},
+      {"PRIVMSG nickserv@services.test :identify hunter2",
+       "PRIVMSG nickserv@services.test :identify ***"},
       {"PRIVMSG NickServ :REGISTER pw bob@example.org", "PRIVMSG NickServ :REGISTER ***"},
       {"PRIVMSG NickServ :INFO bob", "PRIVMSG NickServ :INFO bob"},
       {"PRIVMSG #chan :IDENTIFY is a word", "PRIVMSG #chan :IDENTIFY is a word"},
@@ -68,10 +69,8 @@ TEST(SecretMaskTest, ProtocolLines) {
 
 TEST(SecretMaskTest, ChannelModeChangesAsShown) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"#a", "+k key", "+k ***"},
-      {"#a", "+o-k bob key", "+o-k bob ***"},
-      {"#a", "+l 10", "+l 10"},
-      {"#a", "+k", "+k"},
+      {"#a", "+k key", "+k ***"}, {"#a", "+o-k bob key", "+o-k bob ***"},
+      {"#a", "+l 10", "+l 10"},   {"#a", "+k", "+k"},
       {"me", "+k x", "+k x"},  // a user's modes hold no key
   };
   for (const auto& [channel, change, shown] : cases) {

@@ -20,9 +20,11 @@ TEST(ServerFeaturesTest, NetworkAndCaseMappingFromIsupport) {
     CaseMapping mapping;
   } cases[] = {
       {{":s 005 me CHANTYPES=# NETWORK=Example :are supported by this server"},
-       "Example", CaseMapping::Rfc1459},
+       "Example",
+       CaseMapping::Rfc1459},
       {{":s 005 me CASEMAPPING=ascii :are supported", ":s 005 me NETWORK=Net :are supported"},
-       "Net", CaseMapping::Ascii},
+       "Net",
+       CaseMapping::Ascii},
       {{":s 005 me CASEMAPPING=strict-rfc1459 NETWORK=a :x y"}, "a", CaseMapping::StrictRfc1459},
       {{":s 005 me CASEMAPPING=rfc7613 :are supported"}, "", CaseMapping::Rfc1459},
       {{":s 005 me NETWORK=A :x y", ":s 005 me -NETWORK :x y"}, "", CaseMapping::Rfc1459},

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace zelko {
 namespace {
 
@@ -30,9 +29,11 @@ TEST(SplitFields, SeparatorsAreASequenceNotASet) {
   const std::vector<SplitCase> cases = {
       {"", "   :", {}},
       {"whole text: here", "", {"whole text: here"}},
-      {"nick!user@host PRIVMSG #chan :hi there", "   :",
+      {"nick!user@host PRIVMSG #chan :hi there",
+       "   :",
        {"nick!user@host", "PRIVMSG", "#chan", "hi there"}},
-      {"nick!user@host KICK #chan bob :go away", "   :",
+      {"nick!user@host KICK #chan bob :go away",
+       "   :",
        {"nick!user@host", "KICK", "#chan", "bob ", "go away"}},
       {"a::b", "::", {"a", "b"}},
       {"a  b :c", "   :", {"a", "b", "c"}},
@@ -45,7 +46,8 @@ TEST(SplitFields, SeparatorsAreASequenceNotASet) {
       // Characters equal to a later pattern character are plain text.
       {"a:b c", " :", {"a:b", "c"}},
       // An eleventh field is dropped.
-      {"1 2 3 4 5 6 7 8 9 10 11 12", std::string(11, ' '),
+      {"1 2 3 4 5 6 7 8 9 10 11 12",
+       std::string(11, ' '),
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
   };
   for (const SplitCase& c : cases) {
@@ -79,8 +81,7 @@ TEST(WordHelpers, FollowTheSplitRules) {
       {"a  b c", 2, "b c", " b c" + std::string(7, ' ')},
       {"x", 1, "x", " x" + std::string(9, ' ')},
       {"a b c", 2, "b", " b c" + std::string(7, ' ')},
-      {"w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12", 2, "w2",
-       " w2 w3 w4 w5 w6 w7 w8 w9 w10"},
+      {"w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12", 2, "w2", " w2 w3 w4 w5 w6 w7 w8 w9 w10"},
       {"a b", 11, "", ""},
       {"a b", 0, "", " a b" + std::string(8, ' ')},
   };

@@ -49,16 +49,16 @@ TEST(Utf8, CutWholeCharactersKeepsUtf8Whole) {
   } cases[] = {
       {"abcdef", 3, "abc"},
       {"ab", 5, "ab"},
-      {"a" + euro + "b", 4, "a" + euro},     // ends just after the character
-      {"a" + euro + "b", 3, "a"},            // inside it
+      {"a" + euro + "b", 4, "a" + euro},  // ends just after the character
+      {"a" + euro + "b", 3, "a"},         // inside it
       {"a" + euro + "b", 2, "a"},
       {"a" + smile, 4, "a"},
       {"\xC3\xA9\xC3\xA9", 3, "\xC3\xA9"},
       {"ab\x80\x80\x80\x80x", 4, "ab\x80\x80"},  // no lead byte: a plain byte cut
-      {"caf\xE9s", 4, "caf\xE9"},             // Windows-1252 text: bytes are characters
+      {"caf\xE9s", 4, "caf\xE9"},                // Windows-1252 text: bytes are characters
       {"ab\xE9\xE9", 3, "ab\xE9"},
-      {"\xC0\x80x", 1, "\xC0"},                // no well-formed sequence: a byte cut
-      {"\xE0\x80\x80", 1, "\xE0"},            // an overlong form is none either
+      {"\xC0\x80x", 1, "\xC0"},     // no well-formed sequence: a byte cut
+      {"\xE0\x80\x80", 1, "\xE0"},  // an overlong form is none either
   };
   for (const auto& c : cases) EXPECT_EQ(CutWholeCharacters(c.text, c.max), c.kept) << c.text;
   // A typed line of three-byte characters reaches the wire whole, characters only.

@@ -95,9 +95,9 @@ std::vector<std::string> BrokenLinks(const fs::path& path) {
     const std::size_t hash = link.find('#');
     const std::string file = link.substr(0, hash);
     const fs::path target = file.empty() ? path : path.parent_path() / file;
-    const bool reached = fs::exists(target) &&
-                         (hash == std::string::npos ||
-                          Anchors(ReadAll(target)).count(link.substr(hash + 1)) > 0);
+    const bool reached =
+        fs::exists(target) &&
+        (hash == std::string::npos || Anchors(ReadAll(target)).count(link.substr(hash + 1)) > 0);
     if (!reached) broken.push_back(path.filename().string() + ": " + link);
   }
   return broken;

@@ -18,8 +18,12 @@ using ::testing::Not;
 
 OptionKey Key(std::string_view name, std::string_view page, std::string_view description,
               std::string_view defaultText = "") {
-  return {.name = name, .page = page, .label = "", .description = description,
-          .defaultText = defaultText, .codec = {}};
+  return {.name = name,
+          .page = page,
+          .label = "",
+          .description = description,
+          .defaultText = defaultText,
+          .codec = {}};
 }
 
 TEST(SettingsDoc, EveryKeyOfTheTableIsDescribedInBothTexts) {

@@ -58,8 +58,7 @@ TEST(JoinLinesTest, FewLinesWithKeysFirst) {
   const std::vector<ChannelToJoin> channels = {
       {"#plain", ""}, {"#keyed", "k1"}, {"#also", ""}, {"#locked", "k2"}};
   EXPECT_EQ(JoinLines(channels, 400), (Lines{"JOIN #keyed,#locked,#plain,#also k1,k2"}));
-  EXPECT_EQ(JoinLines(channels, 30),
-            (Lines{"JOIN #keyed,#locked k1,k2", "JOIN #plain,#also"}));
+  EXPECT_EQ(JoinLines(channels, 30), (Lines{"JOIN #keyed,#locked k1,k2", "JOIN #plain,#also"}));
   for (const std::string& line : JoinLines(channels, 20)) EXPECT_LE(line.size(), 20u) << line;
   EXPECT_TRUE(JoinLines({}, 400).empty());
   // A name longer than a line still gets a line of its own.

@@ -173,7 +173,8 @@ TEST_F(ConnectionTest, DrainKeepsThePacingWithinItsBudget) {
 // A server that sends PINGs and reads nothing: one answer waits, the newest.
 TEST_F(ConnectionTest, OnlyTheNewestPongWaits) {
   peer->room = 0;
-  for (int i = 1; i <= 100'000; ++i) connection.SendLine("PONG :" + std::to_string(i), SendKind::Pong);
+  for (int i = 1; i <= 100'000; ++i)
+    connection.SendLine("PONG :" + std::to_string(i), SendKind::Pong);
   EXPECT_EQ(connection.QueuedLines(), 2u);  // the one begun, and the newest
   EXPECT_LT(connection.QueuedBytes(), 64u);
   peer->room = 1000;
@@ -214,7 +215,7 @@ TEST_F(ConnectionTest, ReadingStopsWhileTheServerTakesNothing) {
 // connection.
 TEST_F(ConnectionTest, UnsentUserLinesAreKeptWithTheirWindow) {
   connection.SendLine("NICK bob", SendKind::User);  // registration: no origin
-  peer->room = 3 * 4 + 2;                            // L1 L2 L3 and part of L4
+  peer->room = 3 * 4 + 2;                           // L1 L2 L3 and part of L4
   {
     OriginScope scope(connection, "#a");
     SendUser(6);
@@ -259,7 +260,8 @@ TEST_F(ConnectionTest, PumpStopsReadingAheadOfTheReader) {
   const std::string line = std::string(98, 'x') + "\r\n";
   std::string flood;
   for (int i = 0; i < 5000; ++i) flood += line;  // 500 KB
-  for (std::size_t at = 0; at < flood.size(); at += 4096) peer->incoming.push_back(flood.substr(at, 4096));
+  for (std::size_t at = 0; at < flood.size(); at += 4096)
+    peer->incoming.push_back(flood.substr(at, 4096));
   EXPECT_EQ(connection.Pump(), ReadStatus::Data);
   EXPECT_FALSE(peer->incoming.empty());
   int lines = 0;

@@ -48,7 +48,8 @@ TEST(LineAssemblerTest, CrOrLfEndsALine) {
       {"empty lines give nothing", {"\r\n\r\n\n\r"}, {}},
       {"split across feeds", {"PI", "NG :", "x\r", "\nPONG\r\n"}, {"PING :x", "PONG"}},
       {"no end yet", {"PING :x"}, {}},
-      {"NUL and high bytes kept", {std::string("a\0b\xff\x05", 5) + "\n"},
+      {"NUL and high bytes kept",
+       {std::string("a\0b\xff\x05", 5) + "\n"},
        {std::string("a\0b\xff\x05", 5)}},
   };
   for (const FeedCase& c : cases) {
@@ -57,8 +58,8 @@ TEST(LineAssemblerTest, CrOrLfEndsALine) {
 }
 
 TEST(LineAssemblerTest, ByteAtATimeEqualsAllAtOnce) {
-  const std::string stream =
-      ":a!b@c PRIVMSG #x :hello\r\n" + std::string(3000, 'y') + "\n:srv 001 bob :hi\r\n";
+  const std::string stream = ":a!b@c PRIVMSG #x :hello\r\n" + std::string(3000, 'y') +
+                             "\n:srv 001 bob :hi\r\n";
   std::vector<std::string> bytes;
   for (char c : stream) bytes.emplace_back(1, c);
   EXPECT_EQ(FeedAll(bytes), FeedAll({stream}));
@@ -119,8 +120,8 @@ TEST(LineAssemblerTest, LongLinesFillChunksOf254WithAMark) {
     ReceiveBuffer buffer;
     ASSERT_TRUE(assembler.NextLine(buffer));
     for (int n = 1; n <= kChunkCount; ++n) {
-      const std::size_t expected =
-          n <= static_cast<int>(c.chunkSizes.size()) ? c.chunkSizes[n - 1] : 0;
+      const std::size_t expected = n <= static_cast<int>(c.chunkSizes.size()) ? c.chunkSizes[n - 1]
+                                                                              : 0;
       EXPECT_EQ(buffer.Chunk(n).size(), expected) << c.length << " chunk " << n;
       const bool marked = expected == kChunkText + 1;
       EXPECT_EQ(!buffer.Chunk(n).empty() && buffer.Chunk(n).back() == kContinuationMark, marked);
@@ -137,7 +138,8 @@ TEST(LineAssemblerTest, OverlongLineKeepsItsStartAndDropsTheRest) {
   for (const std::size_t piece : {std::size_t{1}, std::size_t{100}, std::size_t{20'000}}) {
     const std::string stream = head + tail + "\r\nPING :x\r\n";
     LineAssembler assembler;
-    for (std::size_t at = 0; at < stream.size(); at += piece) assembler.Feed(stream.substr(at, piece));
+    for (std::size_t at = 0; at < stream.size(); at += piece)
+      assembler.Feed(stream.substr(at, piece));
     EXPECT_EQ(Drain(assembler), (Lines{head, "PING :x"})) << "pieces of " << piece;
   }
 }

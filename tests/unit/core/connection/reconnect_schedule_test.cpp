@@ -31,7 +31,10 @@ TEST(ReconnectScheduleTest, SpreadLengthensByUpToAFifth) {
   struct Case {
     double random;
     long long first, second;  // ms
-  } cases[] = {{0.0, 5000, 10000}, {0.5, 5500, 11000}, {0.999, 5999, 11998}, {7.0, 6000, 12000},
+  } cases[] = {{0.0, 5000, 10000},
+               {0.5, 5500, 11000},
+               {0.999, 5999, 11998},
+               {7.0, 6000, 12000},
                {-1.0, 5000, 10000}};
   for (const Case& c : cases) {
     FakeClock clock;

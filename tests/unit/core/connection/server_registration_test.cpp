@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "core/settings/config_file.h"
 #include "core/session.h"
+#include "core/settings/config_file.h"
 #include "core/settings/settings_file.h"
 #include "tests/support/recording_core.h"
 #include "tests/support/temp_dir.h"
@@ -24,7 +24,9 @@ const std::string kFingerprint(64, 'c');
 class ServerRegistrationTest : public ::testing::Test {
  protected:
   ServerRegistrationTest() { client.context.dataDirectory = dir.path; }
-  const ConnectRequest& Request(std::size_t i = 0) const { return client.connector.Requests().at(i); }
+  const ConnectRequest& Request(std::size_t i = 0) const {
+    return client.connector.Requests().at(i);
+  }
   bool ServerShows(std::string_view text) const {
     const std::vector<std::string>& lines = client.desktop.ServerWindow()->Lines();
     return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -48,7 +50,7 @@ TEST_F(ServerRegistrationTest, ThePortTextOrAStoredPolicyAsksForTls) {
       {"+6697", {}, 6697, true, false},
       {" +6697", {}, 6697, true, false},
       {"6667", {{"irc.test", 6697, 100}}, 6697, true, true},
-      {"6667", {{"irc.test", 6697, -1}}, 6667, false, false},    // expired
+      {"6667", {{"irc.test", 6697, -1}}, 6667, false, false},     // expired
       {"6667", {{"other.test", 6697, 100}}, 6667, false, false},  // another host's
       {"+7000", {{"irc.test", 6697, 100}}, 7000, true, false},    // TLS as asked
   };
@@ -151,10 +153,11 @@ TEST_F(ServerRegistrationTest, APolicySeenInPlainTextUpgradesAtOnceAndIsNotKept)
   EXPECT_TRUE(Request(1).tls);
   EXPECT_TRUE(Request(1).trustedFingerprints.empty());
   // Nothing more went on the plain connection: the new one registers.
-  EXPECT_EQ(client.sent, (std::vector<std::string>{"CAP LS 302\r\n", "NICK me\r\n",
-                                                   "USER me . . :Me\r\n"}));
-  EXPECT_TRUE(ServerShows("[CLIENT] The server asks for a secure connection: reconnecting with "
-                          "TLS on port 6697"));
+  EXPECT_EQ(client.sent,
+            (std::vector<std::string>{"CAP LS 302\r\n", "NICK me\r\n", "USER me . . :Me\r\n"}));
+  EXPECT_TRUE(
+      ServerShows("[CLIENT] The server asks for a secure connection: reconnecting with "
+                  "TLS on port 6697"));
   EXPECT_TRUE(client.context.options.stsPolicies.empty());
   EXPECT_TRUE(client.context.session.connected);
 }
@@ -168,14 +171,15 @@ TEST_F(ServerRegistrationTest, AFailedUpgradeNeverFallsBackToPlainText) {
   client.Receive(":irc.test CAP * LS :sts=port=6697");
   ASSERT_EQ(client.connector.Requests().size(), 2u);
   EXPECT_FALSE(client.context.session.connected);
-  EXPECT_TRUE(ServerShows("[CLIENT] irc.test asked for TLS: from now on it is reached over "
-                          "TLS on port 6697 only, never in plain text"));
+  EXPECT_TRUE(
+      ServerShows("[CLIENT] irc.test asked for TLS: from now on it is reached over "
+                  "TLS on port 6697 only, never in plain text"));
   EXPECT_EQ(client.desktop.boxes.size(), 1u);
   ConnectCommand(client.context);
   ASSERT_EQ(client.connector.Requests().size(), 3u);
   EXPECT_EQ(Request(2).port, 6697);
   EXPECT_TRUE(Request(2).tls);
-  EXPECT_TRUE(Request(2).trustedFingerprints.empty());  // demanded: no exceptions by hand
+  EXPECT_TRUE(Request(2).trustedFingerprints.empty());      // demanded: no exceptions by hand
   EXPECT_TRUE(client.context.options.stsPolicies.empty());  // kept only once TLS works
 
   client.context.session.connected = false;
@@ -205,7 +209,8 @@ TEST_F(ServerRegistrationTest, APolicySeenOverTlsIsKeptAndDropped) {
 
 TEST_F(ServerRegistrationTest, ARefusedCertificateMayBeTrustedForItsHost) {
   client.context.settings.portText = "+6697";
-  ConnectFailure refused{ConnectError::CertificateRefused, "the certificate has expired (on 2020-02-01)"};
+  ConnectFailure refused{ConnectError::CertificateRefused,
+                         "the certificate has expired (on 2020-02-01)"};
   refused.certificate = CertificateProblem::Expired;
   refused.fingerprint = kFingerprint;
   client.connector.Failures().push_back(refused);
@@ -216,10 +221,12 @@ TEST_F(ServerRegistrationTest, ARefusedCertificateMayBeTrustedForItsHost) {
   EXPECT_EQ(Request(1).trustedFingerprints, std::vector<std::string>{kFingerprint});
   EXPECT_TRUE(client.context.session.connected);
   EXPECT_TRUE(client.desktop.boxes.empty());
-  const std::string shown = "CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:"
-                            "CC:CC:CC:CC:CC:CC:CC:CC";
+  const std::string shown =
+      "CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:CC:"
+      "CC:CC:CC:CC:CC:CC:CC:CC";
   EXPECT_TRUE(ServerShows("[CLIENT] The certificate " + shown + " is trusted for irc.test"));
-  EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")), "tls_trusted_fingerprint = irc.test " + kFingerprint + "\n");
+  EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")),
+            "tls_trusted_fingerprint = irc.test " + kFingerprint + "\n");
   const auto ask = std::find_if(client.desktop.Events().begin(), client.desktop.Events().end(),
                                 [](const std::string& e) { return e.starts_with("ask "); });
   ASSERT_NE(ask, client.desktop.Events().end());
@@ -283,7 +290,8 @@ TEST_F(ServerRegistrationTest, TagsAreTakenOffAndTheTimeGoesWithItsLineOnly) {
   client.Receive("@+typing=active :bob!b@h TAGMSG #c");
   ASSERT_EQ(tap.seen.size(), 3u);
   EXPECT_EQ(tap.seen[0].first, "<bob> hello");
-  EXPECT_EQ(tap.seen[0].second, ServerTime(sys_days{2011y / October / 19} + 16h + 40min + 51s + 620ms));
+  EXPECT_EQ(tap.seen[0].second,
+            ServerTime(sys_days{2011y / October / 19} + 16h + 40min + 51s + 620ms));
   EXPECT_EQ(tap.seen[1].second, std::nullopt);
   // A tag section of 8,000 bytes leaves the line its whole room.
   EXPECT_EQ(tap.seen[2].first.rfind("<bob> www", 0), 0u);
@@ -318,8 +326,9 @@ TEST_F(ServerRegistrationTest, SaslSettingsAndPasswordReachTheServer) {
   client.Start();
   EXPECT_EQ(client.sent.at(1), "PASS letmein\r\n");
   // PLAIN without a password does not try.
-  EXPECT_TRUE(ServerShows("[CLIENT] SASL PLAIN needs an account and a password (Options, "
-                          "Connection); registering without the account"));
+  EXPECT_TRUE(
+      ServerShows("[CLIENT] SASL PLAIN needs an account and a password (Options, "
+                  "Connection); registering without the account"));
   client.ClearSent();
   client.Receive(":irc.test CAP * LS :sasl");
   EXPECT_EQ(client.sent, std::vector<std::string>{"CAP END\r\n"});

@@ -52,7 +52,8 @@ struct Pair {
 TEST(DccChatStream, LinesBothWays) {
   Pair p;
   DccChatStream chat(std::make_unique<MemoryTransport>(p.peer));
-  p.peer->incoming = {"hello\r\nhow ", "are you\nlast", std::string(kMaxDccChatLine + 10, 'x') + "\nok\n"};
+  p.peer->incoming = {"hello\r\nhow ", "are you\nlast",
+                      std::string(kMaxDccChatLine + 10, 'x') + "\nok\n"};
   std::vector<std::string> lines;
   EXPECT_TRUE(chat.Pump(lines, 100));
   ASSERT_EQ(lines.size(), 4u);

@@ -119,9 +119,9 @@ TEST_F(ConversationLogTest, WindowsTakingTurnsKeepTheirLinesInOrder) {
     (i % 2 ? channelLines : serverLines) += "2024-03-09 09:05:00 " + text + "\n";
     if (i == 1000) log.ReportFailures();  // a tick hands the batches over
   }
-  EXPECT_EQ(File("irc.example.net/#chan.log"),
-            "2024-03-09 09:05:00 --- Session start\n" + channelLines +
-                "2024-03-09 09:05:00 --- Session end\n");
+  EXPECT_EQ(File("irc.example.net/#chan.log"), "2024-03-09 09:05:00 --- Session start\n" +
+                                                   channelLines +
+                                                   "2024-03-09 09:05:00 --- Session end\n");
   EXPECT_EQ(ReadBytes(dir.File("logs/irc.example.net/(server).log")),
             "2024-03-09 09:05:00 --- Session start\n" + serverLines +
                 "2024-03-09 09:05:00 --- Session end\n");
@@ -241,9 +241,8 @@ TEST_F(ConversationLogTest, AFifoAsALogIsToldOnceAndTheOtherLogsGoOn) {
     ASSERT_TRUE(log.Flush(milliseconds(5000)));
     log.ReportFailures();
   }
-  EXPECT_EQ(channel.lines,
-            (std::vector<std::string>{std::string(kCannotWriteLogText) + fifo +
-                                      ": not a regular file"}));
+  EXPECT_EQ(channel.lines, (std::vector<std::string>{std::string(kCannotWriteLogText) + fifo +
+                                                     ": not a regular file"}));
   EXPECT_NE(File("irc.example.net/(server).log").find(" line 2\n"), std::string::npos);
 }
 

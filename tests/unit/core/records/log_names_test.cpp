@@ -18,10 +18,10 @@ TEST(LogNamesTest, WindowNamesBecomeOneHarmlessFileName) {
       {"#con", "logs/Net/#con.log"},
       {"#a/b", "logs/Net/#a%2Fb.log"},
       {"#a%2Fb", "logs/Net/#a%252fb.log"},  // never the same file as #a/b
-      {"#a\\b", "logs/Net/#a|b.log"},  // folded by rfc1459, no separator left
+      {"#a\\b", "logs/Net/#a|b.log"},       // folded by rfc1459, no separator left
       {"..", "logs/Net/%2E..log"},
       {".hidden", "logs/Net/%2Ehidden.log"},
-      {"#a\x01" "b\x7f", "logs/Net/#a%01b%7F.log"},
+      {"#a\001b\x7f", "logs/Net/#a%01b%7F.log"},
       {"Bob", "logs/Net/bob.log"},
       {"", "logs/Net/(server).log"},
       {"#caf\xC3\xA9", "logs/Net/#caf\xC3\xA9.log"},

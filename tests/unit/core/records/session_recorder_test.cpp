@@ -64,23 +64,24 @@ TEST_F(SessionRecorderTest, WritesTheSessionAsAReplayScript) {
   recorder.Ended();
   clock.Advance(milliseconds(10));
   recorder.Refused();
-  EXPECT_EQ(Script(), (Lines{
-                          "@settings host=irc.test port=6667 nick=me login=me realname=Me\\x20Myself",
-                          "< :irc.test 001 me :Welcome",
-                          "< :irc.test 002 me :Your host\\x20",
-                          "tick",
-                          "> #a\\x20b hello\\tthere",
-                          "> * /msg NickServ identify ***",
-                          "> NickServ identify ***",
-                          "tick 500",
-                          "! #a\\x20b join channel #b",
-                          "! * about",
-                          "close #a\\x20b",
-                          "< AUTHENTICATE ***",
-                          "<raw :irc.test NOTICE me :unfinish",
-                          "eof",
-                          "refuse",
-                      }));
+  EXPECT_EQ(Script(),
+            (Lines{
+                "@settings host=irc.test port=6667 nick=me login=me realname=Me\\x20Myself",
+                "< :irc.test 001 me :Welcome",
+                "< :irc.test 002 me :Your host\\x20",
+                "tick",
+                "> #a\\x20b hello\\tthere",
+                "> * /msg NickServ identify ***",
+                "> NickServ identify ***",
+                "tick 500",
+                "! #a\\x20b join channel #b",
+                "! * about",
+                "close #a\\x20b",
+                "< AUTHENTICATE ***",
+                "<raw :irc.test NOTICE me :unfinish",
+                "eof",
+                "refuse",
+            }));
   const std::string text = ReadBytes(path);
   EXPECT_TRUE(text.starts_with("# A session")) << text;
   EXPECT_NE(text.find("# Masked: passwords of PASS, OPER and AUTHENTICATE"), std::string::npos);
@@ -149,9 +150,10 @@ TEST(SettingsLineTest, RoundTripsAndRefusesWhatItDidNotWrite) {
   EXPECT_EQ(back->ownNick, "m e");
   EXPECT_EQ(back->loginName, "");
   EXPECT_EQ(back->realName, "R\\x");
-  for (const char* bad : {"@settings", "@settings host=a", "@settings nick=a port=1 host=b login= realname=",
-                          "@settings host=a port=1 nick=b login=c realname=d extra",
-                          "@settings host=\\q port=1 nick=b login=c realname=d"}) {
+  for (const char* bad :
+       {"@settings", "@settings host=a", "@settings nick=a port=1 host=b login= realname=",
+        "@settings host=a port=1 nick=b login=c realname=d extra",
+        "@settings host=\\q port=1 nick=b login=c realname=d"}) {
     EXPECT_FALSE(ReadSettingsLine(bad)) << bad;
   }
 }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <set>
 
-#include "core/settings/option_keys.h"
 #include "core/session.h"
+#include "core/settings/option_keys.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/core/session_stubs.h"
@@ -64,9 +64,9 @@ TEST(OptionKeyTableTest, TheDefaultsAreTheRowsAndOnlyTheRows) {
   const Options bare{};
   for (const OptionKey& key : OptionKeys()) {
     SCOPED_TRACE(std::string(key.name));
-    const std::vector<std::string> spelled =
-        key.codec.repeatable && key.defaultText.empty() ? std::vector<std::string>{}
-                                                        : std::vector{std::string(key.defaultText)};
+    const std::vector<std::string> spelled = key.codec.repeatable && key.defaultText.empty()
+                                                 ? std::vector<std::string>{}
+                                                 : std::vector{std::string(key.defaultText)};
     EXPECT_EQ(key.codec.values(key, DefaultOptions()), spelled);
     EXPECT_EQ(key.codec.values(key, bare), BareValues(key)) << "a default spelled in options.h";
   }
@@ -105,13 +105,17 @@ TEST(ConfigParseTest, ReadsValuesAsWritten) {
       "\xEF\xBB\xBF# settings\r\n"
       "  sasl_mechanism   =  PLAIN \r\n"
       "sasl_account = alice\n"
-      "sasl_password = p#ss = word\n"        // a '#' or '=' in a value is part of it
+      "sasl_password = p#ss = word\n"  // a '#' or '=' in a value is part of it
       "\n"
       "server_password = first\n"
-      "server_password = second\n"           // the last line counts
+      "server_password = second\n"  // the last line counts
       "alternate_nicks =  ali   al1ce \n"
-      "tls_trusted_fingerprint = Irc.Example.NET " + std::string(64, 'A') + "\n"
-      "tls_trusted_fingerprint = 127.0.0.1 " + std::string("AB") + std::string(31 * 3, 'x') + "\n"
+      "tls_trusted_fingerprint = Irc.Example.NET " +
+      std::string(64, 'A') +
+      "\n"
+      "tls_trusted_fingerprint = 127.0.0.1 " +
+      std::string("AB") + std::string(31 * 3, 'x') +
+      "\n"
       "sts_policy = irc.example.net 6697 1900000000\n"
       "some_future_key = whatever\n");
   const Options& o = c.options;
@@ -137,7 +141,7 @@ TEST(ConfigParseTest, BadValuesAreReportedOnceWithTheirLineAndTheDefaultUsed) {
   const std::vector<Case> cases = {
       {"sasl_mechanism = scram",
        "bad value \"scram\" for sasl_mechanism (one of none, plain, external); using \"none\""},
-      {"sasl_account = a\x01" "b",
+      {"sasl_account = a\001b",
        "bad value \"a?b\" for sasl_account (text without control characters, at most 400 "
        "bytes); using the default"},
       {"sasl_account = \xC3\x28", "bad value \"\xC3(\" for sasl_account"},
@@ -176,9 +180,13 @@ TEST(ConfigUpdateTest, OnlyWhatChangedIsRewritten) {
       "unknown_key = kept as it is\n"
       "server_password = older\n"
       "sasl_mechanism = bogus\n"
-      "tls_trusted_fingerprint = a.net " + kFingerprint + "\n"
+      "tls_trusted_fingerprint = a.net " +
+      kFingerprint +
+      "\n"
       "# trusted by hand\n"
-      "tls_trusted_fingerprint = b.net " + std::string(64, 'b') + "\n"
+      "tls_trusted_fingerprint = b.net " +
+      std::string(64, 'b') +
+      "\n"
       "\n"
       "sasl_account = alice";
   const Options before = ParseConfigText(text).options;
@@ -193,11 +201,15 @@ TEST(ConfigUpdateTest, OnlyWhatChangedIsRewritten) {
             "unknown_key = kept as it is\n"
             "sasl_mechanism = bogus\n"  // not changed by the run: left for the person to mend
             "# trusted by hand\n"
-            "tls_trusted_fingerprint = b.net " + std::string(64, 'b') + "\n"
-            "tls_trusted_fingerprint = c.net " + std::string(64, 'c') + "\n"
-            "\n"
-            "sasl_account = alice\n"
-            "sts_policy = d.net 6697 1900000000\n");
+            "tls_trusted_fingerprint = b.net " +
+                std::string(64, 'b') +
+                "\n"
+                "tls_trusted_fingerprint = c.net " +
+                std::string(64, 'c') +
+                "\n"
+                "\n"
+                "sasl_account = alice\n"
+                "sts_policy = d.net 6697 1900000000\n");
   // Nothing changed: the text as it was, CR LF lines and all.
   const std::string crlf = "a = b\r\n#c\r\nsasl_account = x\r\n";
   const Options same = ParseConfigText(crlf).options;
@@ -209,7 +221,8 @@ TEST(ConfigUpdateTest, OnlyWhatChangedIsRewritten) {
   EXPECT_EQ(withMark.saslAccount, "");  // a mark inside the file is part of a key
   Options dropped = withMark;
   dropped.stsPolicies.clear();
-  EXPECT_EQ(UpdateConfigText(marked, withMark, dropped), "\xEF\xBB\xBF\xEF\xBB\xBFsasl_account = x\n");
+  EXPECT_EQ(UpdateConfigText(marked, withMark, dropped),
+            "\xEF\xBB\xBF\xEF\xBB\xBFsasl_account = x\n");
 }
 
 class ConfigFileTest : public ::testing::Test {

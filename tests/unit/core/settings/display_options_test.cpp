@@ -10,15 +10,16 @@ namespace {
 
 TEST(DisplayOptionsTest, DefaultsAndValues) {
   const Options defaults = DefaultOptions();
-  EXPECT_TRUE(defaults.showColours && defaults.wrap && defaults.nickColours && defaults.notifications);
+  EXPECT_TRUE(defaults.showColours && defaults.wrap && defaults.nickColours &&
+              defaults.notifications);
   EXPECT_EQ(defaults.timestamps, TimestampForm::HoursMinutes);
   EXPECT_EQ(defaults.scrollbackLines, 10000);
   EXPECT_EQ(defaults.scrollbackMiB, 5);
   EXPECT_EQ(defaults.scrollbackTotalMiB, 256);
   EXPECT_TRUE(defaults.highlightWords.empty());
-  for (std::string_view name : {"show_colours", "timestamps", "wrap", "nick_colours",
-                                "highlight_words", "notifications", "scrollback_lines",
-                                "scrollback_mib", "scrollback_total_mib"}) {
+  for (std::string_view name :
+       {"show_colours", "timestamps", "wrap", "nick_colours", "highlight_words", "notifications",
+        "scrollback_lines", "scrollback_mib", "scrollback_total_mib"}) {
     const OptionKey* key = FindOptionKey(name);
     ASSERT_NE(key, nullptr) << name;
     EXPECT_EQ(key->page, kDisplayPage) << name;

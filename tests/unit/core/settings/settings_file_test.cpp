@@ -29,8 +29,8 @@ bool operator==(const SessionSettings& a, const SessionSettings& b) {
 
 // Slot order: host, nick, port, login, real name.
 TEST(SettingsRecordTest, SlotsStandInTheFileOrder) {
-  const std::string expected =
-      Slot("10.1.2.3") + Slot("bob") + Slot("6667") + Slot("bob") + Slot("Bob B");
+  const std::string expected = Slot("10.1.2.3") + Slot("bob") + Slot("6667") + Slot("bob") +
+                               Slot("Bob B");
   EXPECT_EQ(EncodeSettingsRecord(Bob()), expected);
   const std::optional<SessionSettings> decoded = DecodeSettingsRecord(expected);
   ASSERT_TRUE(decoded);
@@ -107,9 +107,9 @@ TEST_F(SettingsFileTest, MissingOrShortFileMeansFirstStart) {
 TEST_F(SettingsFileTest, ANameThatIsNoRegularFileMeansFirstStartAndIsNamed) {
   ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0);
   EXPECT_FALSE(ReadSettingsFile(rig.context));
-  EXPECT_EQ(rig.context.pendingServerLines,
-            std::vector<std::string>{
-                "[CLIENT] Settings not read: ZELKO.INI is not a regular file"});
+  EXPECT_EQ(
+      rig.context.pendingServerLines,
+      std::vector<std::string>{"[CLIENT] Settings not read: ZELKO.INI is not a regular file"});
   std::filesystem::remove(FilePath());
   rig.context.pendingServerLines.clear();
   EXPECT_FALSE(ReadSettingsFile(rig.context));  // simply missing: nothing to say

@@ -23,8 +23,8 @@ TEST(Arrangement, TilingFillsANearSquareGridAndTheLastRowSharesItsWidth) {
   EXPECT_THAT(TileBoxes(0, kArea), IsEmpty());
   EXPECT_THAT(TileBoxes(1, kArea), ElementsAre(Box{0, 0, 600, 400}));
   EXPECT_THAT(TileBoxes(2, kArea), ElementsAre(Box{0, 0, 300, 400}, Box{300, 0, 300, 400}));
-  EXPECT_THAT(TileBoxes(3, kArea), ElementsAre(Box{0, 0, 300, 200}, Box{300, 0, 300, 200},
-                                               Box{0, 200, 600, 200}));
+  EXPECT_THAT(TileBoxes(3, kArea),
+              ElementsAre(Box{0, 0, 300, 200}, Box{300, 0, 300, 200}, Box{0, 200, 600, 200}));
   EXPECT_THAT(TileBoxes(4, kArea), ElementsAre(Box{0, 0, 300, 200}, Box{300, 0, 300, 200},
                                                Box{0, 200, 300, 200}, Box{300, 200, 300, 200}));
   // Five: three columns, two rows; the second row's two windows share it.
@@ -66,8 +66,8 @@ TEST(Arrangement, IconsStandInRowsFromTheBottomUp) {
   const std::vector<Extent> icons(5, Extent{160, 30});
   // Three fit in a row of 600; the fourth begins the row above.
   EXPECT_THAT(IconSpots(icons, kArea),
-              ElementsAreArray({Spot{0, 370}, Spot{160, 370}, Spot{320, 370}, Spot{0, 340},
-                                Spot{160, 340}}));
+              ElementsAreArray(
+                  {Spot{0, 370}, Spot{160, 370}, Spot{320, 370}, Spot{0, 340}, Spot{160, 340}}));
   // One wider than the area stands alone in its row.
   EXPECT_THAT(IconSpots({{700, 30}, {100, 20}}, kArea), ElementsAre(Spot{0, 370}, Spot{0, 350}));
 }

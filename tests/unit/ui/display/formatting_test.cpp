@@ -47,38 +47,39 @@ struct Case {
 TEST(Formatting, CodesBecomeStyledSpans) {
   const std::vector<Case> cases = {
       {"plain text", "plain text{}"},
-      {"\x02" "bold\x02 not", "bold{b}| not{}"},
-      {"\x1di\x1fu\x1es\x11m\x16r\x0fplain", "i{i}|u{i u}|s{i u s}|m{i u s m}|r{i u s m r}|plain{}"},
-      {"a\x02\x02" "b", "a{}|b{}"},
+      {"\002bold\x02 not", "bold{b}| not{}"},
+      {"\x1di\x1fu\x1es\x11m\x16r\x0fplain",
+       "i{i}|u{i u}|s{i u s}|m{i u s m}|r{i u s m r}|plain{}"},
+      {"a\x02\002b", "a{}|b{}"},
       // Colours: one or two digits, an optional background after a comma.
-      {"\x03" "4red", "red{fg=FF0000}"},
-      {"\x03" "04,12x", "x{fg=FF0000 bg=0000FC}"},
-      {"\x03" "4,2x", "x{fg=FF0000 bg=00007F}"},
-      {"\x03" "98x", "x{fg=FFFFFF}"},
-      {"\x03" "52x", "x{fg=FF0000}"},
-      {"\x03" "99x", "x{}"},
-      {"\x03" "4,99x", "x{fg=FF0000}"},
+      {"\0034red", "red{fg=FF0000}"},
+      {"\00304,12x", "x{fg=FF0000 bg=0000FC}"},
+      {"\0034,2x", "x{fg=FF0000 bg=00007F}"},
+      {"\00398x", "x{fg=FFFFFF}"},
+      {"\00352x", "x{fg=FF0000}"},
+      {"\00399x", "x{}"},
+      {"\0034,99x", "x{fg=FF0000}"},
       // A third digit is text; so is a comma without a digit after it.
-      {"\x03" "123", "3{fg=0000FC}"},
-      {"\x03" "04,", ",{fg=FF0000}"},
-      {"\x03" "04,x", ",x{fg=FF0000}"},
-      {"\x03" "4,123", "3{fg=FF0000 bg=0000FC}"},
+      {"\003123", "3{fg=0000FC}"},
+      {"\00304,", ",{fg=FF0000}"},
+      {"\00304,x", ",x{fg=FF0000}"},
+      {"\0034,123", "3{fg=FF0000 bg=0000FC}"},
       // A lone colour code ends the colours; "\x03," leaves the comma.
       {"\x03", ""},
-      {"\x03" "4,2a\x03" "b", "a{fg=FF0000 bg=00007F}|b{}"},
+      {"\0034,2a\003b", "a{fg=FF0000 bg=00007F}|b{}"},
       {"\x03,x", ",x{}"},
-      {"\x03" "4a\x03" "5b", "a{fg=FF0000}|b{fg=7F0000}"},
-      {"\x03" "4,2a\x03" "5b", "a{fg=FF0000 bg=00007F}|b{fg=7F0000 bg=00007F}"},
+      {"\0034a\0035b", "a{fg=FF0000}|b{fg=7F0000}"},
+      {"\0034,2a\0035b", "a{fg=FF0000 bg=00007F}|b{fg=7F0000 bg=00007F}"},
       // Hex colours.
-      {"\x04" "FF8000x", "x{fg=FF8000}"},
-      {"\x04" "ff8000,000080x", "x{fg=FF8000 bg=000080}"},
-      {"\x04" "FF8000,0080x", ",0080x{fg=FF8000}"},
-      {"\x04" "FF80", "FF80{}"},
-      {"\x03" "4a\x04" "b", "a{fg=FF0000}|b{}"},
+      {"\004FF8000x", "x{fg=FF8000}"},
+      {"\004ff8000,000080x", "x{fg=FF8000 bg=000080}"},
+      {"\004FF8000,0080x", ",0080x{fg=FF8000}"},
+      {"\004FF80", "FF80{}"},
+      {"\0034a\004b", "a{fg=FF0000}|b{}"},
       // Reset ends everything, colours too.
-      {"\x02\x03" "4,2a\x0f" "b", "a{b fg=FF0000 bg=00007F}|b{}"},
+      {"\x02\0034,2a\017b", "a{b fg=FF0000 bg=00007F}|b{}"},
       // Other control bytes are text.
-      {"a\x01" "b\x07", "a\x01" "b\x07{}"},
+      {"a\001b\x07", "a\001b\x07{}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
@@ -87,7 +88,7 @@ TEST(Formatting, CodesBecomeStyledSpans) {
 }
 
 TEST(Formatting, SpansKeepTheirBytesInTheRawLine) {
-  const std::string raw = "ab\x02" "cd\x03" "04,05ef\x0fg";
+  const std::string raw = "ab\002cd\00304,05ef\x0fg";
   const std::vector<StyledSpan> spans = ParseFormatting(raw);
   ASSERT_EQ(spans.size(), 4u);
   EXPECT_EQ(spans[0].begin, 0u);
@@ -100,11 +101,11 @@ TEST(Formatting, SpansKeepTheirBytesInTheRawLine) {
 
 TEST(Formatting, StrippingLeavesTheText) {
   const std::vector<Case> cases = {
-      {"\x02" "bold\x02 and \x1fline\x1f", "bold and line"},
-      {"\x03" "04,12red on blue\x03 plain", "red on blue plain"},
-      {"\x03" "123", "3"},
+      {"\002bold\x02 and \x1fline\x1f", "bold and line"},
+      {"\00304,12red on blue\x03 plain", "red on blue plain"},
+      {"\003123", "3"},
       {"\x03,", ","},
-      {"\x04" "FFFFFF,000000x\x04", "x"},
+      {"\004FFFFFF,000000x\x04", "x"},
       {"caf\xc3\xa9 \x02\xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
       {"", ""},
   };

@@ -15,7 +15,8 @@ TEST(ToolBarData, ParsesEntriesAndRefusesShortData) {
   using namespace std::string_view_literals;
   EXPECT_FALSE(ParseToolBarData(""sv));
   EXPECT_FALSE(ParseToolBarData("\x01"sv));
-  EXPECT_FALSE(ParseToolBarData("\x02\x00\xf5\x01\x65\x00"sv)) << "two entries announced, one given";
+  EXPECT_FALSE(ParseToolBarData("\x02\x00\xf5\x01\x65\x00"sv))
+      << "two entries announced, one given";
   ASSERT_TRUE(ParseToolBarData("\x00\x00"sv));
   EXPECT_TRUE(ParseToolBarData("\x00\x00"sv)->empty());
   const auto entries = ParseToolBarData("\x02\x00\xf5\x01\x65\x00\x00\x00\x12\x00trailing"sv);

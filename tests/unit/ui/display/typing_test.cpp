@@ -70,14 +70,19 @@ TEST(TabCompletion, CompletesAndCycles) {
         {"Cal: ", 5, Completed{"carl: ", 6}}}},
       {"nick later in the line", {{"hi bo", 5, Completed{"hi bob ", 7}}}},
       {"the cursor inside the line", {{"hi bo and more", 5, Completed{"hi bob  and more", 7}}}},
-      {"a nick that starts another", {{"al", 2, Completed{"al: ", 4}}, {"al: ", 4, Completed{"alice: ", 7}}}},
+      {"a nick that starts another",
+       {{"al", 2, Completed{"al: ", 4}}, {"al: ", 4, Completed{"alice: ", 7}}}},
       {"case by IRC rules", {{"BO", 2, Completed{"bob: ", 5}}}},
-      {"channels", {{"join #ch", 8, Completed{"join #chat ", 11}}, {"join #chat ", 11, Completed{"join #Chess ", 12}}}},
-      {"commands at the start", {{"/jo", 3, Completed{"/join ", 6}}, {"/join ", 6, Completed{"/joined ", 8}}}},
+      {"channels",
+       {{"join #ch", 8, Completed{"join #chat ", 11}},
+        {"join #chat ", 11, Completed{"join #Chess ", 12}}}},
+      {"commands at the start",
+       {{"/jo", 3, Completed{"/join ", 6}}, {"/join ", 6, Completed{"/joined ", 8}}}},
       {"a slash later is a word", {{"a /jo", 5, std::nullopt}}},
       {"nothing matches", {{"zz", 2, std::nullopt}}},
       {"no word", {{"hi ", 3, std::nullopt}}},
-      {"a new word starts a new cycle", {{"ca", 2, Completed{"carl: ", 6}}, {"carl: b", 7, Completed{"carl: bob ", 10}}}},
+      {"a new word starts a new cycle",
+       {{"ca", 2, Completed{"carl: ", 6}}, {"carl: b", 7, Completed{"carl: bob ", 10}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

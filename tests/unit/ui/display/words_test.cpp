@@ -31,7 +31,7 @@ TEST(Speaker, ReadFromTheClientsForms) {
       {"<bob>", "bob", SpeakerForm::Message, ""},
       {"*** carl joins", std::nullopt},
       {"* * x", std::nullopt},
-      {"* \x13" "b", std::nullopt},
+      {"* \023b", std::nullopt},
       {"--- x", std::nullopt},
       {"<> x", std::nullopt},
       {"<a b> x", std::nullopt},
@@ -56,24 +56,15 @@ TEST(Highlight, TheNickAsAWordByIrcCaseRules) {
     bool highlight;
   };
   const std::vector<Case> cases = {
-      {"<bob> hi me[a]", true},
-      {"<bob> ME{A}: look", true},  // {} are the lower case of []
-      {"<bob> me|a", false},
-      {"<bob> hi me[a]x", false},
-      {"<bob> hi xme[a]", false},
-      {"<bob> ,me[a],", true},
-      {"* bob pokes me[a]", true},
-      {"*bob* me[a]?", true},
-      {"-bob- me[a]", true},
-      {"<me[a]> me[a] talks to self", false},
-      {"<ME{A}> me[a]", false},
-      {"*** me[a] joins", false},
-      {"<bob> zelko rocks", true},
-      {"<bob> ZELKO!", true},
-      {"<bob> zelkos", false},
-      {"<bob> I like c++ a lot", true},
-      {"<me[a]x> hi", false},
-      {"<bob> caf\xc3\xa9me[a]", false},
+      {"<bob> hi me[a]", true},    {"<bob> ME{A}: look", true},  // {} are the lower case of []
+      {"<bob> me|a", false},       {"<bob> hi me[a]x", false},
+      {"<bob> hi xme[a]", false},  {"<bob> ,me[a],", true},
+      {"* bob pokes me[a]", true}, {"*bob* me[a]?", true},
+      {"-bob- me[a]", true},       {"<me[a]> me[a] talks to self", false},
+      {"<ME{A}> me[a]", false},    {"*** me[a] joins", false},
+      {"<bob> zelko rocks", true}, {"<bob> ZELKO!", true},
+      {"<bob> zelkos", false},     {"<bob> I like c++ a lot", true},
+      {"<me[a]x> hi", false},      {"<bob> caf\xc3\xa9me[a]", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -100,7 +91,7 @@ TEST(IrcCase, AWordIsFoundInEitherCaseOfItsFirstCharacter) {
     bool found;
   } cases[] = {
       {"hi {bob}", "[bob]", true}, {"hi [bob]", "{bob}", true}, {"hi ^x", "~x", true},
-      {"hi ~x", "^x", true},       {"hi |x", "\\x", true},     {"hi \\x", "|x", true},
+      {"hi ~x", "^x", true},       {"hi |x", "\\x", true},      {"hi \\x", "|x", true},
       {"hi Ax", "ax", true},       {"hi ax", "Ax", true},       {"hi >x", "^x", false},
       {"hi `x", "@x", false},      {"hi @x", "`x", false},      {"hi ;x", "[x", false},
   };
