@@ -18,6 +18,7 @@
 #include "tests/integration/raw_client.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/refusing_port.h"
 
 namespace zelko {
 namespace {
@@ -180,33 +181,6 @@ TEST(ReconnectStormTest, DelaysGrowAgainstAServerThatClosesAtOnce) {
     client.Server()->ClearOutput();
   }
 }
-
-// A loopback port bound but never listened on: a connection to it is
-// refused, and no other program takes the port while the test holds it.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    if (fd_ >= 0 && ::bind(fd_, raw, length) == 0 && ::getsockname(fd_, raw, &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~RefusingPort() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  std::uint16_t Port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  std::uint16_t port_ = 0;
-};
 
 // A plain server asks for TLS on a port where nothing listens. The plain
 // server hears the client once, never again: every retry goes over TLS to

@@ -26,6 +26,7 @@
 #include "protocol/ctcp.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/recording_client.h"
+#include "tests/support/refusing_port.h"
 
 namespace zelko {
 namespace {
@@ -152,33 +153,6 @@ bool ListensOn(std::uint16_t port) {
   }
   return false;
 }
-
-// A loopback port this test holds bound without listening: a connection to
-// it is refused, and no other program can listen there meanwhile.
-class RefusingPort {
- public:
-  RefusingPort() {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), length) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
-      port_ = ntohs(a.sin_port);
-    }
-  }
-  ~RefusingPort() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  std::uint16_t Port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  std::uint16_t port_ = 0;
-};
 
 std::string Ctcp(std::string_view text) {
   return std::string(1, CtcpDelimiter) + std::string(text) + std::string(1, CtcpDelimiter);
