@@ -12,7 +12,14 @@
 
 namespace zelko {
 
-enum class SaslMechanism { None, Plain, External };
+enum class SaslMechanism {
+  None,
+  Plain,
+  External,
+  ScramSha256,
+  ScramSha512,
+  EcdsaNist256pChallenge
+};
 
 // The time before each line in a conversation window.
 enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
@@ -42,6 +49,8 @@ struct Options {
   SaslMechanism saslMechanism{};
   std::string saslAccount;
   std::string saslPassword;
+  // A PEM file with the P-256 private key of the ECDSA login.
+  std::string saslEcdsaKey;
   // Empty: the nick with "_", then with "__".
   std::vector<std::string> alternateNicks;
   std::string tlsClientCertificate;
