@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/session.h"
 #include "core/settings/config_file.h"
@@ -332,6 +335,44 @@ TEST_F(ServerRegistrationTest, SaslSettingsAndPasswordReachTheServer) {
   client.ClearSent();
   client.Receive(":irc.test CAP * LS :sasl");
   EXPECT_EQ(client.sent, std::vector<std::string>{"CAP END\r\n"});
+}
+
+// The key is read at each connection: one that cannot serve is said, and
+// the client registers without the account; a good one left open to other
+// users is closed to them and signs the server's challenge.
+TEST_F(ServerRegistrationTest, TheEcdsaKeyIsReadAtConnectAndAProblemIsSaid) {
+  client.context.options.saslMechanism = SaslMechanism::EcdsaNist256pChallenge;
+  client.context.options.saslAccount = "me";
+  client.context.options.saslEcdsaKey = "me.pem";
+  client.Start();
+  EXPECT_TRUE(
+      ServerShows("[CLIENT] Cannot use the SASL key me.pem: the file does not exist; "
+                  "registering without the account"));
+  client.ClearSent();
+  client.Receive(":irc.test CAP * LS :sasl=ECDSA-NIST256P-CHALLENGE");
+  EXPECT_EQ(client.sent, std::vector<std::string>{"CAP END\r\n"});
+
+  const std::string made = "openssl ecparam -name prime256v1 -genkey -noout -out " +
+                           dir.File("me.pem") + " 2>/dev/null";
+  ASSERT_EQ(std::system(made.c_str()), 0);
+  ::chmod(dir.File("me.pem").c_str(), 0644);
+  client.context.session.connected = false;
+  ConnectCommand(client.context);
+  EXPECT_TRUE(
+      ServerShows("[CLIENT] The SASL key me.pem was open to other users: now readable by you "
+                  "only (0600)"));
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.File("me.pem").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  client.Receive(":irc.test CAP * LS :sasl=ECDSA-NIST256P-CHALLENGE");
+  client.Receive(":irc.test CAP me ACK :sasl");
+  client.ClearSent();
+  client.Receive("AUTHENTICATE +");
+  EXPECT_EQ(client.sent, std::vector<std::string>{"AUTHENTICATE bWU=\r\n"});
+  client.ClearSent();
+  client.Receive("AUTHENTICATE " + std::string(43, 'A') + "=");
+  ASSERT_EQ(client.sent.size(), 1u);
+  EXPECT_TRUE(client.sent[0].starts_with("AUTHENTICATE M")) << client.sent[0];  // DER: 0x30
 }
 
 TEST_F(ServerRegistrationTest, ANickTheServerRefusesIsAskedForWithThePersonalDataDialog) {
