@@ -187,6 +187,16 @@ void RegistrationTick(CoreContext& context) {
   }
 }
 
+void RenewPolicyAtEnd(CoreContext& context) {
+  if (!context.connection.IsOpen() || !context.target.tls ||
+      !RenewStsPolicy(context.options, context.target.host, context.clock.UtcNow()) ||
+      WriteConfigFile(context)) {
+    return;
+  }
+  ShowLine(context.windows.ServerWindow(),
+           "[CLIENT] Cannot write ZELKO.CFG: the server's TLS policy is renewed for this run only");
+}
+
 std::string HighestPrefixOnly(std::string_view name) {
   std::size_t end = 0;
   while (end < name.size() && kMemberPrefixes.find(name[end]) != std::string_view::npos) ++end;

@@ -107,7 +107,8 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
      .description = "A server's demand to be reached over TLS on a port until a time, kept from "
                     "its sts capability.",
      .defaultText = "",
-     .form = "HOST PORT EXPIRY (seconds since 1970)",
+     .form = "HOST PORT EXPIRY (seconds since 1970) and the DURATION renewed when a "
+             "connection ends (seconds)",
      .codec = RecordsOption<&Options::stsPolicies>},
     {.name = "reconnect",
      .page = kConnectionPage,
@@ -382,15 +383,23 @@ std::string FormatRecord(const TrustedCertificate& record) {
 
 std::optional<StsPolicy> ParseRecord(std::string_view text, const StsPolicy*) {
   const std::vector<std::string_view> words = SplitWords(text);
-  if (words.size() != 3) return std::nullopt;
+  // A policy kept before durations were kept has none.
+  if (words.size() != 3 && words.size() != 4) return std::nullopt;
   const std::optional<std::int64_t> port = ParseWholeNumber(words[1]);
   const std::optional<std::int64_t> expiry = ParseWholeNumber(words[2]);
-  if (!port || *port < 1 || *port > 65535 || !expiry || *expiry < 0) return std::nullopt;
-  return StsPolicy{HostKey(words[0]), static_cast<std::uint16_t>(*port), *expiry};
+  const std::optional<std::int64_t> duration = words.size() == 4 ? ParseWholeNumber(words[3])
+                                                                 : std::optional<std::int64_t>(0);
+  if (!port || *port < 1 || *port > 65535 || !expiry || *expiry < 0 || !duration || *duration < 0) {
+    return std::nullopt;
+  }
+  return StsPolicy{HostKey(words[0]), static_cast<std::uint16_t>(*port), *expiry, *duration};
 }
 
 std::string FormatRecord(const StsPolicy& record) {
-  return record.host + " " + std::to_string(record.port) + " " + std::to_string(record.expiry);
+  std::string text = record.host + " " + std::to_string(record.port) + " " +
+                     std::to_string(record.expiry);
+  if (record.duration > 0) text += " " + std::to_string(record.duration);
+  return text;
 }
 
 std::optional<PortRange> ParsePortRange(std::string_view text) {

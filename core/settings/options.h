@@ -32,12 +32,14 @@ struct TrustedCertificate {
   bool operator==(const TrustedCertificate&) const = default;
 };
 
-// "HOST PORT EXPIRY": a server's demand to be reached over TLS on PORT until
-// EXPIRY (seconds since 1970, UTC).
+// "HOST PORT EXPIRY DURATION": a server's demand to be reached over TLS on
+// PORT until EXPIRY (seconds since 1970, UTC), renewed for DURATION seconds
+// whenever a secure connection to it ends (0: a policy kept without it).
 struct StsPolicy {
   std::string host;
   std::uint16_t port = 0;
   std::int64_t expiry = 0;
+  std::int64_t duration = 0;
   bool operator==(const StsPolicy&) const = default;
 };
 

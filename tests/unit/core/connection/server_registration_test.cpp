@@ -199,9 +199,9 @@ TEST_F(ServerRegistrationTest, APolicySeenOverTlsIsKeptAndDropped) {
   client.Receive(":irc.test CAP * LS :sts=port=6697,duration=300");
   ASSERT_EQ(client.context.options.stsPolicies.size(), 1u);
   EXPECT_EQ(client.context.options.stsPolicies[0],
-            (StsPolicy{"irc.test", 6697, UtcSeconds() + 300}));
+            (StsPolicy{"irc.test", 6697, UtcSeconds() + 300, 300}));
   EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")),
-            "sts_policy = irc.test 6697 " + std::to_string(UtcSeconds() + 300) + "\n");
+            "sts_policy = irc.test 6697 " + std::to_string(UtcSeconds() + 300) + " 300\n");
   // A later connection drops it when the server says so.
   client.context.session.connected = false;
   ConnectCommand(client.context);
@@ -252,20 +252,56 @@ TEST_F(ServerRegistrationTest, ARefusedCertificateMayBeTrustedForItsHost) {
             lines.end());
 }
 
+// A certificate trusted before still holds; a new one is never trusted.
 TEST_F(ServerRegistrationTest, AServerThatDemandsTlsIsNeverTrustedByHand) {
   client.context.options.stsPolicies.push_back({"irc.test", 6697, UtcSeconds() + 100});
   client.context.options.tlsTrustedFingerprints.push_back({"irc.test", kFingerprint});
   ConnectFailure refused{ConnectError::CertificateRefused, "the certificate is self-signed"};
-  refused.fingerprint = kFingerprint;
+  refused.fingerprint = std::string(64, 'd');
   client.connector.Failures().push_back(refused);
   client.desktop.askAnswers = {true};
   client.Start();
-  EXPECT_TRUE(Request(0).trustedFingerprints.empty());
+  EXPECT_EQ(Request(0).trustedFingerprints, std::vector<std::string>{kFingerprint});
   EXPECT_EQ(client.connector.Requests().size(), 1u);
   ASSERT_EQ(client.desktop.boxes.size(), 1u);
   EXPECT_NE(client.desktop.boxes[0].find("The server demands TLS"), std::string::npos);
-  EXPECT_NE(client.desktop.boxes[0].find("SHA-256 fingerprint:\nCC:CC"), std::string::npos);
+  EXPECT_NE(client.desktop.boxes[0].find("SHA-256 fingerprint:\nDD:DD"), std::string::npos);
   EXPECT_EQ(client.desktop.askAnswers.size(), 1u);  // never asked
+}
+
+// The person trusted the host's certificate before the host sent its
+// policy: the secure connection the policy moves to still trusts it.
+TEST_F(ServerRegistrationTest, ACertificateTrustedBeforeThePolicyHoldsAfterTheUpgrade) {
+  client.context.options.tlsTrustedFingerprints.push_back({"irc.test", kFingerprint});
+  client.Start();
+  client.Receive(":irc.test CAP * LS :sts=port=6697,duration=300");
+  ASSERT_EQ(client.connector.Requests().size(), 2u);
+  EXPECT_TRUE(Request(1).tls);
+  EXPECT_EQ(Request(1).trustedFingerprints, std::vector<std::string>{kFingerprint});
+}
+
+// The end of a secure connection renews the policy it kept: now plus its
+// duration, on the next and every later end. A policy kept without a
+// duration (an older ZELKO.CFG) still reads and is left as it is.
+TEST_F(ServerRegistrationTest, APolicyRunsItsDurationAgainWhenAConnectionEnds) {
+  client.context.settings.portText = "+6697";
+  WriteBytes(dir.File("ZELKO.CFG"), "sts_policy = old.test 6697 1900000000\n");
+  ReadConfigFile(client.context);
+  ASSERT_EQ(client.context.options.stsPolicies.size(), 1u);
+  EXPECT_EQ(client.context.options.stsPolicies[0], (StsPolicy{"old.test", 6697, 1900000000, 0}));
+  client.Start();
+  client.Receive(":irc.test CAP * LS :sts=port=6697,duration=300");
+  const std::string old = "sts_policy = old.test 6697 1900000000\n";
+  for (const int hours : {2, 5}) {
+    client.clock.Advance(std::chrono::hours(hours));
+    const std::int64_t ended = UtcSeconds();
+    client.connector.ServerCloses();
+    client.TickUntilHandled();
+    ASSERT_FALSE(client.context.session.connected);
+    EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")),
+              old + "sts_policy = irc.test 6697 " + std::to_string(ended + 300) + " 300\n");
+    ConnectCommand(client.context);
+  }
 }
 
 // Sees, for each line a window shows, the time the server gave it.
