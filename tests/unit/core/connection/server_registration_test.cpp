@@ -411,6 +411,24 @@ TEST_F(ServerRegistrationTest, TheEcdsaKeyIsReadAtConnectAndAProblemIsSaid) {
   EXPECT_TRUE(client.sent[0].starts_with("AUTHENTICATE M")) << client.sent[0];  // DER: 0x30
 }
 
+// ZELKO.CFG takes a server password of 1,024 bytes, but a PASS line carries
+// 504: a longer one would reach the server cut, so it is not sent.
+TEST_F(ServerRegistrationTest, AServerPasswordTooLongForPassIsSaidNotCut) {
+  for (const std::size_t size : {504u, 505u, 1024u}) {
+    SCOPED_TRACE(size);
+    RecordingCore fresh;
+    fresh.context.options.serverPassword = std::string(size, 'p');
+    fresh.Start();
+    const bool fits = size <= 504;
+    EXPECT_EQ(fresh.sent.at(1), fits ? "PASS " + std::string(size, 'p') + "\r\n" : "NICK me\r\n");
+    const std::vector<std::string>& lines = fresh.desktop.ServerWindow()->Lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(),
+                        "[CLIENT] The server password is longer than a PASS line carries (504 "
+                        "bytes): registering without it") != lines.end(),
+              !fits);
+  }
+}
+
 TEST_F(ServerRegistrationTest, ANickTheServerRefusesIsAskedForWithThePersonalDataDialog) {
   client.Start();
   client.Receive(":irc.test 432 * me :Erroneous Nickname");
