@@ -63,28 +63,21 @@ std::optional<SaslMechanismName> SaslOf(CoreContext& context, RegistrationConfig
   const Options& o = context.options;
   const std::optional<SaslMechanismName> mechanism = MechanismOf(o.saslMechanism);
   if (!mechanism || *mechanism == SaslMechanismName::External) return mechanism;
-  const std::string word(MechanismWord(*mechanism));
-  if (*mechanism == SaslMechanismName::EcdsaNist256pChallenge) {
-    if (o.saslAccount.empty() || o.saslEcdsaKey.empty()) {
-      context.pendingServerLines.push_back("[CLIENT] SASL " + word +
-                                           " needs an account and a key file (Options, "
-                                           "Connection)" +
-                                           std::string(kWithoutAccount));
-      return std::nullopt;
-    }
+  const bool withKey = *mechanism == SaslMechanismName::EcdsaNist256pChallenge;
+  if (o.saslAccount.empty() || (withKey ? o.saslEcdsaKey : o.saslPassword).empty()) {
+    context.pendingServerLines.push_back("[CLIENT] SASL " + std::string(MechanismWord(*mechanism)) +
+                                         " needs an account and " +
+                                         (withKey ? "a key file" : "a password") +
+                                         " (Options, Connection)" + std::string(kWithoutAccount));
+    return std::nullopt;
+  }
+  if (withKey) {
     std::optional<SigningKey> key = EcdsaKeyOf(context);
     if (!key) return std::nullopt;
     config.crypto = std::make_shared<PlatformSaslCrypto>(std::move(key));
-    return mechanism;
+  } else if (NeedsCrypto(*mechanism)) {
+    config.crypto = std::make_shared<PlatformSaslCrypto>();
   }
-  if (o.saslAccount.empty() || o.saslPassword.empty()) {
-    context.pendingServerLines.push_back("[CLIENT] SASL " + word +
-                                         " needs an account and a password (Options, "
-                                         "Connection)" +
-                                         std::string(kWithoutAccount));
-    return std::nullopt;
-  }
-  if (NeedsCrypto(*mechanism)) config.crypto = std::make_shared<PlatformSaslCrypto>();
   return mechanism;
 }
 
