@@ -12,6 +12,13 @@ bool IsScram(SaslMechanismName m) {
   return m == SaslMechanismName::ScramSha256 || m == SaslMechanismName::ScramSha512;
 }
 
+// PLAIN's message: the account to act as, the account to check, the password.
+std::string PlainMessage(std::string_view account, std::string_view password) {
+  std::string plain;
+  plain.append(account).append(1, '\0').append(account).append(1, '\0').append(password);
+  return plain;
+}
+
 // The number of messages the client sends in the mechanism.
 int MessagesOf(SaslMechanismName m) {
   if (IsScram(m)) return 3;
@@ -38,9 +45,7 @@ bool NeedsCrypto(SaslMechanismName mechanism) {
 std::string SaslPayload(SaslMechanismName mechanism, std::string_view account,
                         std::string_view password) {
   if (mechanism == SaslMechanismName::External) return {};
-  std::string plain;
-  plain.append(account).append(1, '\0').append(account).append(1, '\0').append(password);
-  return Base64Encode(plain);
+  return Base64Encode(PlainMessage(account, password));
 }
 
 std::vector<std::string> AuthenticateLines(std::string_view payload) {
@@ -68,11 +73,7 @@ SaslExchange::Reply SaslExchange::Answer(std::string_view challenge) {
   if (step == 0 && !challenge.empty()) return {{}, std::string(kUnexpected)};
   if (NeedsCrypto(mechanism_) && !crypto_) return {{}, "the client has no cryptography to offer"};
   switch (mechanism_) {
-    case SaslMechanismName::Plain: {
-      std::string plain;
-      plain.append(account_).append(1, '\0').append(account_).append(1, '\0').append(password_);
-      return {plain, {}};
-    }
+    case SaslMechanismName::Plain: return {PlainMessage(account_, password_), {}};
     case SaslMechanismName::External: return {};
     case SaslMechanismName::EcdsaNist256pChallenge: {
       if (step == 0) return {account_, {}};
