@@ -231,7 +231,8 @@ TEST(ScramLoginTest, LongPasswordsGoInPieces) {
     std::vector<std::size_t> pieces;  // after "AUTHENTICATE "; 1 is the "+"
   };
   // "user\0user\0" and the password, base64: 4/3 of 10 + password bytes.
-  const Case cases[] = {{600, {400, 400, 16}}, {290, {400, 1}}, {1024, {400, 400, 400, 180}}};
+  const Case cases[] = {
+      {600, {400, 400, 16}}, {400, {400, 148}}, {290, {400, 1}}, {1024, {400, 400, 400, 180}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.password);
     const std::string password(c.password, 'p');
