@@ -284,6 +284,7 @@ void NoticeConnectionLost(CoreContext& context, std::string_view why, bool strea
   ShowInServerWindow(context, why);
   context.session.connected = false;
   ResetServerTitle(context);
+  RenewPolicyAtEnd(context);
   context.connection.Close();
   ReportUnsentLines(context);
 }
@@ -399,6 +400,7 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
   }
   if (Ended(status) && !context.connection.HasLine()) {
     context.recorder.Ended();
+    RenewPolicyAtEnd(context);
     context.connection.Close();
     ReportUnsentLines(context);
   }

@@ -32,8 +32,9 @@ ConnectRequest RequestFor(const Options& options, const ServerTarget& target) {
   request.port = target.port;
   request.tls = target.tls;
   request.clientCertificate = options.tlsClientCertificate;
-  // A server whose policy demands TLS gets no exceptions made by hand.
-  if (!target.demanded) request.trustedFingerprints = TrustedFingerprints(options, target.host);
+  // A certificate the person trusted for the host holds whatever its policy
+  // demands; a demanding server only gets no new exceptions made by hand.
+  request.trustedFingerprints = TrustedFingerprints(options, target.host);
   return request;
 }
 
@@ -158,6 +159,7 @@ bool IsDottedAddress(std::string_view text) {
 bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool attended) {
   // A new attempt abandons the last connection; what the user had queued
   // on it is told, never sent on the new one.
+  RenewPolicyAtEnd(context);
   context.connection.Close();
   ReportUnsentLines(context);
   context.session.connected = false;
@@ -350,6 +352,7 @@ std::vector<UnsentLine> SayFarewell(CoreContext& context, std::chrono::milliseco
     AwaitServerClose(connection, context.clock,
                      std::min(deadline, context.clock.Now() + forFarewell));
   }
+  RenewPolicyAtEnd(context);
   connection.Close();
   context.session.connected = false;
   std::vector<UnsentLine> unsent = connection.TakeUnsent();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "protocol/base64.h"
 #include "protocol/capabilities.h"
 #include "protocol/line_table.h"
 #include "protocol/text.h"
@@ -247,29 +248,52 @@ void Registration::AfterRequests(LineSender& sender, TimePoint now, Registration
 
 void Registration::StartSasl(LineSender& sender, TimePoint now) {
   cap_ = Cap::Authenticating;
-  sasl_ = Sasl::MechanismSent;
+  sasl_ = Sasl::Exchanging;
+  exchange_.emplace(*config_.sasl, config_.account, config_.password, config_.crypto.get());
+  challenge_.clear();
   saslDeadline_ = now + kSaslTimeout;
   Send(sender, "AUTHENTICATE " + std::string(MechanismWord(*config_.sasl)));
 }
 
-// AUTHENTICATE +     (the server is ready for the payload)
+// AUTHENTICATE +                 (the server is ready for the client's first message)
+// AUTHENTICATE cj1yT2...         (a challenge; 400-byte pieces until a shorter one or "+")
 void Registration::HandleAuthenticate(const IrcLine& line, LineSender& sender,
                                       RegistrationResult& r) {
-  if (sasl_ != Sasl::MechanismSent) {
+  if (!SaslRunning() || exchange_->Sent()) {
     if (!toldStrayAuthenticate_) {
       toldStrayAuthenticate_ = true;
       r.shown.push_back("[CLIENT] Ignored an AUTHENTICATE line the client did not ask for");
     }
     return;
   }
-  if (line.Param(0) != "+") {
-    // Neither mechanism expects a challenge of the server's.
-    AbortSasl("the server sent a challenge the client cannot answer", sender, r);
+  const std::string_view piece = line.Param(0);
+  if (piece != "+") {
+    if (challenge_.size() + piece.size() > kMaxChallenge) {
+      AbortSasl("the server's challenge is too long", sender, r);
+      return;
+    }
+    challenge_ += piece;
+    if (piece.size() == kAuthenticateChunk) return;  // more to come
+  }
+  AnswerChallenge(sender, r);
+}
+
+void Registration::AnswerChallenge(LineSender& sender, RegistrationResult& r) {
+  const std::optional<std::string> challenge = challenge_.empty() ? std::optional<std::string>("")
+                                                                  : Base64Decode(challenge_);
+  challenge_.clear();
+  if (!challenge) {
+    AbortSasl("the server's challenge is not base64", sender, r);
     return;
   }
-  sasl_ = Sasl::PayloadSent;
-  const std::string payload = SaslPayload(*config_.sasl, config_.account, config_.password);
-  for (const std::string& piece : AuthenticateLines(payload)) Send(sender, piece);
+  const SaslExchange::Reply reply = exchange_->Answer(*challenge);
+  if (!reply.failure.empty()) {
+    AbortSasl(reply.failure, sender, r);
+    return;
+  }
+  for (const std::string& piece : AuthenticateLines(Base64Encode(reply.message))) {
+    Send(sender, piece);
+  }
 }
 
 // :srv 900 me me!u@h account :You are now logged in as account   /   :srv 904 me :SASL failed
@@ -288,6 +312,17 @@ void Registration::HandleSaslNumeric(int code, const IrcLine& line, LineSender& 
       return;
     case 903:
       if (!running) return;
+      if (!exchange_->ServerProven()) {
+        // A server that does not know the password cannot sign; one that
+        // skips its signature has proved nothing.
+        account_.clear();
+        r.shown.push_back(
+            "[CLIENT] SASL login not trusted: the server ended it without proving it knows the "
+            "password" +
+            tail);
+        EndSasl(sender);
+        return;
+      }
       r.shown.push_back(account_.empty()
                             ? std::string("[CLIENT] SASL login succeeded")
                             : "[CLIENT] SASL login succeeded: logged in as " + account_);

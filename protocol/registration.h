@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@
 
 namespace zelko {
 
+// The longest server password a PASS line carries whole ("PASS :" and the
+// line's end take the rest of its 512 bytes).
+inline constexpr std::size_t kMaxPassPassword = 504;
+
 struct RegistrationConfig {
   std::string nick;
   std::string loginName;
@@ -40,7 +45,9 @@ struct RegistrationConfig {
   std::string serverPassword;             // empty: no PASS
   std::optional<SaslMechanismName> sasl;  // nothing: no SASL
   std::string account;
-  std::string password;                     // of the account
+  std::string password;  // of the account
+  // The digests, nonces and key the SCRAM and ECDSA logins need.
+  std::shared_ptr<SaslCrypto> crypto;
   std::vector<std::string> alternateNicks;  // empty: nick_ and nick__
   bool secure = false;                      // over TLS
 };
@@ -97,7 +104,9 @@ class Registration {
 
  private:
   enum class Cap { Listing, Requesting, Authenticating, Ended };
-  enum class Sasl { Off, MechanismSent, PayloadSent, Finished };
+  enum class Sasl { Off, Exchanging, Finished };
+  // A server's challenge longer than this is not one of the mechanisms'.
+  static constexpr std::size_t kMaxChallenge = 4096;
 
   void HandleCap(const IrcLine& line, LineSender& sender, TimePoint now, RegistrationResult& r);
   void FinishListing(LineSender& sender, RegistrationResult& r);
@@ -106,6 +115,7 @@ class Registration {
   void AfterRequests(LineSender& sender, TimePoint now, RegistrationResult& r);
   void StartSasl(LineSender& sender, TimePoint now);
   void HandleAuthenticate(const IrcLine& line, LineSender& sender, RegistrationResult& r);
+  void AnswerChallenge(LineSender& sender, RegistrationResult& r);
   void HandleSaslNumeric(int code, const IrcLine& line, LineSender& sender, RegistrationResult& r);
   void AbortSasl(std::string_view why, LineSender& sender, RegistrationResult& r);
   void EndSasl(LineSender& sender);
@@ -115,7 +125,7 @@ class Registration {
   void HandleNickRefused(const IrcLine& line, RegistrationResult& r);
   void HandlePasswordRefused(RegistrationResult& r);
   void End(LineSender& sender);
-  bool SaslRunning() const { return sasl_ == Sasl::MechanismSent || sasl_ == Sasl::PayloadSent; }
+  bool SaslRunning() const { return sasl_ == Sasl::Exchanging; }
 
   RegistrationConfig config_;
   Cap cap_ = Cap::Ended;
@@ -127,6 +137,8 @@ class Registration {
   bool splitRequests_ = false;  // a refused request was asked again one by one
   bool quietAbort_ = false;     // the 906 after our own abort says nothing new
   bool toldStrayAuthenticate_ = false;
+  std::optional<SaslExchange> exchange_;
+  std::string challenge_;  // the base64 pieces of the server's challenge so far
   std::string saslOffer_;  // the sasl capability's value (mechanisms), if offered
   bool saslOffered_ = false;
   std::optional<std::string> stsValue_;

@@ -1,9 +1,11 @@
 #include "core/connection/server_registration.h"
 
+#include "core/connection/platform_sasl_crypto.h"
 #include "core/received_line.h"
 #include "core/session.h"
 #include "core/settings/config_file.h"
 #include "core/windows.h"
+#include "platform/private_folder.h"
 #include "protocol/line_table.h"
 #include "protocol/parsed_line.h"
 #include "protocol/text.h"
@@ -18,20 +20,75 @@ void ShowAll(CoreContext& context, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) ShowLine(context.windows.ServerWindow(), line);
 }
 
-std::optional<SaslMechanismName> SaslOf(CoreContext& context) {
-  const Options& o = context.options;
-  switch (o.saslMechanism) {
+constexpr std::string_view kWithoutAccount = "; registering without the account";
+
+std::optional<SaslMechanismName> MechanismOf(SaslMechanism mechanism) {
+  switch (mechanism) {
     case SaslMechanism::None: return std::nullopt;
+    case SaslMechanism::Plain: return SaslMechanismName::Plain;
     case SaslMechanism::External: return SaslMechanismName::External;
-    case SaslMechanism::Plain: break;
+    case SaslMechanism::ScramSha256: return SaslMechanismName::ScramSha256;
+    case SaslMechanism::ScramSha512: return SaslMechanismName::ScramSha512;
+    case SaslMechanism::EcdsaNist256pChallenge: return SaslMechanismName::EcdsaNist256pChallenge;
   }
-  if (o.saslAccount.empty() || o.saslPassword.empty()) {
-    context.pendingServerLines.push_back(
-        "[CLIENT] SASL PLAIN needs an account and a password (Options, Connection); "
-        "registering without the account");
+  return std::nullopt;
+}
+
+// The key of the ECDSA login, read afresh at every connection; nothing, with
+// a line that says why, when it cannot be used.
+std::optional<SigningKey> EcdsaKeyOf(CoreContext& context) {
+  const std::string& name = context.options.saslEcdsaKey;
+  std::vector<std::string>& lines = context.pendingServerLines;
+  const std::string path = name.front() == '/' ? name : context.DataFile(name);
+  SigningKey::Load load = SigningKey::Read(path);
+  if (!load.key) {
+    lines.push_back("[CLIENT] Cannot use the SASL key " + name + ": " + load.problem +
+                    std::string(kWithoutAccount));
     return std::nullopt;
   }
-  return SaslMechanismName::Plain;
+  // A private key is a secret like the passwords of ZELKO.CFG.
+  const FileClosing closing = CloseFileToOthers(path);
+  if (closing.wasOpen) {
+    lines.push_back("[CLIENT] The SASL key " + name + " was open to other users: " +
+                    (closing.problem.empty()
+                         ? "now readable by you only (0600)"
+                         : "it cannot be closed to them (" + closing.problem + ")"));
+  }
+  return std::move(load.key);
+}
+
+// The login the options ask for, with what it needs: nothing (and a line)
+// when something is missing.
+std::optional<SaslMechanismName> SaslOf(CoreContext& context, RegistrationConfig& config) {
+  const Options& o = context.options;
+  const std::optional<SaslMechanismName> mechanism = MechanismOf(o.saslMechanism);
+  if (!mechanism || *mechanism == SaslMechanismName::External) return mechanism;
+  const bool withKey = *mechanism == SaslMechanismName::EcdsaNist256pChallenge;
+  if (o.saslAccount.empty() || (withKey ? o.saslEcdsaKey : o.saslPassword).empty()) {
+    context.pendingServerLines.push_back("[CLIENT] SASL " + std::string(MechanismWord(*mechanism)) +
+                                         " needs an account and " +
+                                         (withKey ? "a key file" : "a password") +
+                                         " (Options, Connection)" + std::string(kWithoutAccount));
+    return std::nullopt;
+  }
+  if (withKey) {
+    std::optional<SigningKey> key = EcdsaKeyOf(context);
+    if (!key) return std::nullopt;
+    config.crypto = std::make_shared<PlatformSaslCrypto>(std::move(key));
+  } else if (NeedsCrypto(*mechanism)) {
+    config.crypto = std::make_shared<PlatformSaslCrypto>();
+  }
+  return mechanism;
+}
+
+// A PASS line is one protocol line: a longer password would arrive cut.
+std::string ServerPasswordOf(CoreContext& context) {
+  const std::string& password = context.options.serverPassword;
+  if (password.size() <= kMaxPassPassword) return password;
+  context.pendingServerLines.push_back(
+      "[CLIENT] The server password is longer than a PASS line carries (" +
+      std::to_string(kMaxPassPassword) + " bytes): registering without it");
+  return {};
 }
 
 // After the welcome only the rows registration always reads are its own.
@@ -82,8 +139,8 @@ void BeginRegistration(CoreContext& context) {
   config.nick = ChosenNick(context);
   config.loginName = s.loginName;
   config.realName = s.realName;
-  config.serverPassword = context.options.serverPassword;
-  config.sasl = SaslOf(context);
+  config.serverPassword = ServerPasswordOf(context);
+  config.sasl = SaslOf(context, config);
   config.account = context.options.saslAccount;
   config.password = context.options.saslPassword;
   config.alternateNicks = context.options.alternateNicks;
@@ -121,6 +178,16 @@ void RegistrationTick(CoreContext& context) {
     ShowLine(context.windows.ServerWindow(),
              "[CLIENT] Not registered yet: choose a nick with Personal data, or type /nick NICK");
   }
+}
+
+void RenewPolicyAtEnd(CoreContext& context) {
+  if (!context.connection.IsOpen() || !context.target.tls ||
+      !RenewStsPolicy(context.options, context.target.host, context.clock.UtcNow()) ||
+      WriteConfigFile(context)) {
+    return;
+  }
+  ShowLine(context.windows.ServerWindow(),
+           "[CLIENT] Cannot write ZELKO.CFG: the server's TLS policy is renewed for this run only");
 }
 
 std::string HighestPrefixOnly(std::string_view name) {

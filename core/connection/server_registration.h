@@ -26,6 +26,11 @@ bool TakeRegistrationLine(CoreContext& context, const ReceiveBuffer& line, const
 // that the server's refusals asked for.
 void RegistrationTick(CoreContext& context);
 
+// The connection is about to close: over TLS, the host's kept policy runs
+// its whole duration again from now (and ZELKO.CFG keeps the new expiry).
+// Whatever ends a connection calls it first.
+void RenewPolicyAtEnd(CoreContext& context);
+
 // multi-prefix gives every prefix a member has ("@+bob"); the name list keeps
 // what it would have without (the highest, "@bob").
 std::string HighestPrefixOnly(std::string_view name);

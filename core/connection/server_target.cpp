@@ -85,7 +85,8 @@ bool KeepStsPolicy(Options& options, std::string_view host, std::uint16_t port,
   // A far-off expiry is kept within what the file's number can say.
   const std::int64_t at = now.time_since_epoch().count();
   const std::int64_t limit = std::numeric_limits<std::int64_t>::max();
-  const StsPolicy policy{key, port, durationSeconds > limit - at ? limit : at + durationSeconds};
+  const StsPolicy policy{key, port, durationSeconds > limit - at ? limit : at + durationSeconds,
+                         durationSeconds};
   if (kept == policies.end()) {
     policies.push_back(policy);
   } else if (*kept == policy) {
@@ -94,6 +95,16 @@ bool KeepStsPolicy(Options& options, std::string_view host, std::uint16_t port,
     *kept = policy;
   }
   return true;
+}
+
+bool RenewStsPolicy(Options& options, std::string_view host, std::chrono::sys_seconds now) {
+  const std::string key = HostKey(host);
+  for (const StsPolicy& policy : options.stsPolicies) {
+    if (SameHost(key, policy.host) && policy.duration > 0) {
+      return KeepStsPolicy(options, host, policy.port, policy.duration, now);
+    }
+  }
+  return false;
 }
 
 std::vector<std::string> TrustedFingerprints(const Options& options, std::string_view host) {

@@ -39,6 +39,10 @@ const StsPolicy* FindStsPolicy(const Options& options, std::string_view host,
 bool KeepStsPolicy(Options& options, std::string_view host, std::uint16_t port,
                    std::int64_t durationSeconds, std::chrono::sys_seconds now);
 
+// A secure connection to `host` ended: its policy, if it has a duration,
+// runs that whole duration again from `now`. True when the options changed.
+bool RenewStsPolicy(Options& options, std::string_view host, std::chrono::sys_seconds now);
+
 // The fingerprints trusted for `host`.
 std::vector<std::string> TrustedFingerprints(const Options& options, std::string_view host);
 // Trusts the certificate with this fingerprint for `host` from now on.

@@ -14,7 +14,8 @@ namespace zelko {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kSaslMechanisms = {"none", "plain", "external"};
+constexpr std::array<std::string_view, 6> kSaslMechanisms = {
+    "none", "plain", "external", "scram-sha-256", "scram-sha-512", "ecdsa-nist256p-challenge"};
 constexpr std::array<std::string_view, 3> kTimestampForms = {"off", "HH:MM", "HH:MM:SS"};
 
 bool ReadOwnAddress(const OptionKey&, std::string_view text, Options& o) {
@@ -51,24 +52,33 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
      .page = kConnectionPage,
      .label = "SASL &mechanism",
      .description = "How the client logs in to the network's account while registering: not at "
-                    "all, with sasl_account and sasl_password (plain), or with the client "
-                    "certificate (external).",
+                    "all, with sasl_account and sasl_password (plain, or scram-sha-256 and "
+                    "scram-sha-512, which never send the password and check that the server "
+                    "knows it), with the client certificate (external), or with the key of "
+                    "sasl_ecdsa_key (ecdsa-nist256p-challenge).",
      .defaultText = "none",
      .choices = kSaslMechanisms,
      .codec = ChoiceOption<&Options::saslMechanism>},
     {.name = "sasl_account",
      .page = kConnectionPage,
      .label = "SASL &account",
-     .description = "The account name the plain SASL login gives.",
+     .description = "The account name the SASL login gives.",
      .defaultText = "",
      .codec = TextOption<&Options::saslAccount>},
     {.name = "sasl_password",
      .page = kConnectionPage,
      .label = "SASL pa&ssword",
-     .description = "The password of that account, for the plain SASL login.",
+     .description = "The password of that account, for the plain and SCRAM SASL logins.",
      .defaultText = "",
      .secret = true,
      .codec = TextOption<&Options::saslPassword>},
+    {.name = "sasl_ecdsa_key",
+     .page = kConnectionPage,
+     .label = "SASL ECDSA ke&y file",
+     .description = "A PEM file holding the NIST P-256 private key of the ecdsa-nist256p-challenge "
+                    "login, read at each connection (a relative name is beside the settings).",
+     .defaultText = "",
+     .codec = TextOption<&Options::saslEcdsaKey>},
     {.name = "alternate_nicks",
      .page = kConnectionPage,
      .label = "A&lternate nicks",
@@ -97,7 +107,8 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
      .description = "A server's demand to be reached over TLS on a port until a time, kept from "
                     "its sts capability.",
      .defaultText = "",
-     .form = "HOST PORT EXPIRY (seconds since 1970)",
+     .form = "HOST PORT EXPIRY (seconds since 1970) and the DURATION renewed when a "
+             "connection ends (seconds)",
      .codec = RecordsOption<&Options::stsPolicies>},
     {.name = "reconnect",
      .page = kConnectionPage,
@@ -284,7 +295,7 @@ std::string ExpectedForm(const OptionKey& key) {
   if (!key.form.empty()) return std::string(key.form);
   switch (key.codec.kind) {
     case OptionKind::Text:
-      return "text without control characters, at most " + std::to_string(kMaxOptionText) +
+      return "text without control characters, at most " + std::to_string(MaxTextOf(key)) +
              " bytes";
     case OptionKind::YesNo: return "yes or no";
     case OptionKind::Number:
@@ -324,8 +335,10 @@ void TakeChangedOptions(Options& base, const Options& before, const Options& aft
   }
 }
 
-bool IsOptionText(std::string_view text) {
-  if (text.size() > kMaxOptionText || !IsValidUtf8(text)) return false;
+std::size_t MaxTextOf(const OptionKey& key) { return key.secret ? kMaxSecretText : kMaxOptionText; }
+
+bool IsOptionText(std::string_view text, std::size_t max) {
+  if (text.size() > max || !IsValidUtf8(text)) return false;
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) return false;
@@ -370,15 +383,23 @@ std::string FormatRecord(const TrustedCertificate& record) {
 
 std::optional<StsPolicy> ParseRecord(std::string_view text, const StsPolicy*) {
   const std::vector<std::string_view> words = SplitWords(text);
-  if (words.size() != 3) return std::nullopt;
+  // A policy kept before durations were kept has none.
+  if (words.size() != 3 && words.size() != 4) return std::nullopt;
   const std::optional<std::int64_t> port = ParseWholeNumber(words[1]);
   const std::optional<std::int64_t> expiry = ParseWholeNumber(words[2]);
-  if (!port || *port < 1 || *port > 65535 || !expiry || *expiry < 0) return std::nullopt;
-  return StsPolicy{HostKey(words[0]), static_cast<std::uint16_t>(*port), *expiry};
+  const std::optional<std::int64_t> duration = words.size() == 4 ? ParseWholeNumber(words[3])
+                                                                 : std::optional<std::int64_t>(0);
+  if (!port || *port < 1 || *port > 65535 || !expiry || *expiry < 0 || !duration || *duration < 0) {
+    return std::nullopt;
+  }
+  return StsPolicy{HostKey(words[0]), static_cast<std::uint16_t>(*port), *expiry, *duration};
 }
 
 std::string FormatRecord(const StsPolicy& record) {
-  return record.host + " " + std::to_string(record.port) + " " + std::to_string(record.expiry);
+  std::string text = record.host + " " + std::to_string(record.port) + " " +
+                     std::to_string(record.expiry);
+  if (record.duration > 0) text += " " + std::to_string(record.duration);
+  return text;
 }
 
 std::optional<PortRange> ParsePortRange(std::string_view text) {

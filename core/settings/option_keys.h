@@ -68,6 +68,10 @@ inline constexpr std::string_view kDisplayPage = "Display";
 inline constexpr std::string_view kDccPage = "DCC";
 // The longest value a text setting takes, in bytes.
 inline constexpr std::size_t kMaxOptionText = 400;
+// A password may be longer: a SASL login sends it in pieces.
+inline constexpr std::size_t kMaxSecretText = 1024;
+// The longest text the key takes.
+std::size_t MaxTextOf(const OptionKey& key);
 
 // Every key, in the order the Options dialog lists them.
 std::span<const OptionKey> OptionKeys();
@@ -84,7 +88,8 @@ std::string ExpectedForm(const OptionKey& key);
 void TakeChangedOptions(Options& base, const Options& before, const Options& after);
 
 // The readers behind the codecs, for codecs of other shapes.
-bool IsOptionText(std::string_view text);  // UTF-8, no control characters, not too long
+// UTF-8, no control characters, at most `max` bytes.
+bool IsOptionText(std::string_view text, std::size_t max = kMaxOptionText);
 std::optional<std::int64_t> ParseWholeNumber(std::string_view text);
 std::vector<std::string_view> SplitWords(std::string_view text);
 
@@ -103,8 +108,8 @@ bool IsNumericAddressOrEmpty(std::string_view text);
 namespace option_codec {
 
 template <auto Field>
-bool ReadText(const OptionKey&, std::string_view text, Options& o) {
-  if (!IsOptionText(text)) return false;
+bool ReadText(const OptionKey& key, std::string_view text, Options& o) {
+  if (!IsOptionText(text, MaxTextOf(key))) return false;
   o.*Field = std::string(text);
   return true;
 }

@@ -12,7 +12,14 @@
 
 namespace zelko {
 
-enum class SaslMechanism { None, Plain, External };
+enum class SaslMechanism {
+  None,
+  Plain,
+  External,
+  ScramSha256,
+  ScramSha512,
+  EcdsaNist256pChallenge
+};
 
 // The time before each line in a conversation window.
 enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
@@ -25,12 +32,14 @@ struct TrustedCertificate {
   bool operator==(const TrustedCertificate&) const = default;
 };
 
-// "HOST PORT EXPIRY": a server's demand to be reached over TLS on PORT until
-// EXPIRY (seconds since 1970, UTC).
+// "HOST PORT EXPIRY DURATION": a server's demand to be reached over TLS on
+// PORT until EXPIRY (seconds since 1970, UTC), renewed for DURATION seconds
+// whenever a secure connection to it ends (0: a policy kept without it).
 struct StsPolicy {
   std::string host;
   std::uint16_t port = 0;
   std::int64_t expiry = 0;
+  std::int64_t duration = 0;
   bool operator==(const StsPolicy&) const = default;
 };
 
@@ -42,6 +51,8 @@ struct Options {
   SaslMechanism saslMechanism{};
   std::string saslAccount;
   std::string saslPassword;
+  // A PEM file with the P-256 private key of the ECDSA login.
+  std::string saslEcdsaKey;
   // Empty: the nick with "_", then with "__".
   std::vector<std::string> alternateNicks;
   std::string tlsClientCertificate;

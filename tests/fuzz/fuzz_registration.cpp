@@ -1,12 +1,14 @@
 // Any sequence of server lines during registration, with any of the SASL
-// choices, over plain text or TLS, with time passing: registration never
-// loops (what it sends stays bounded by what it receives), every line it
-// sends fits a protocol line, CAP END goes at most once, and the passwords
-// never reach what the person reads (unless the server itself sent them).
+// choices (SCRAM and ECDSA with a stand-in for the cryptography), over plain text or TLS, with time
+// passing: registration never loops (what it sends stays bounded by what it receives), every line
+// it sends fits a protocol line, CAP END goes at most once, and the passwords never reach what the
+// person reads (unless the server itself sent them).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,28 @@ class CountingSender final : public zelko::LineSender {
   int capEnds = 0;
 };
 
+// Digests of the right sizes without cryptography: the fuzzer reaches every
+// branch of the exchanges' readers, not the signature check's.
+class StandInCrypto final : public zelko::SaslCrypto {
+ public:
+  std::string Nonce() override { return "fuzznonce"; }
+  std::string Hash(zelko::ScramHash, std::string_view data) const override {
+    return std::string(32, data.empty() ? 'h' : data[0]);
+  }
+  std::string Hmac(zelko::ScramHash, std::string_view key, std::string_view) const override {
+    return std::string(32, key.empty() ? 'k' : key[0]);
+  }
+  std::string SaltedPassword(zelko::ScramHash, std::string_view, std::string_view,
+                             std::uint32_t) const override {
+    return std::string(32, 's');
+  }
+  bool SameBytes(std::string_view a, std::string_view b) const override { return a == b; }
+  std::optional<std::string> SignChallenge(std::string_view challenge) const override {
+    if (challenge.size() % 2) return std::nullopt;
+    return std::string(challenge);
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.loginName = "al";
   config.realName = "Alice";
   config.serverPassword = (choice & 1) ? std::string(kServerPassword) : std::string();
-  if (choice & 2)
-    config.sasl = (choice & 4) ? SaslMechanismName::External : SaslMechanismName::Plain;
+  constexpr SaslMechanismName kMechanisms[] = {
+      SaslMechanismName::Plain, SaslMechanismName::External, SaslMechanismName::ScramSha256,
+      SaslMechanismName::ScramSha512, SaslMechanismName::EcdsaNist256pChallenge};
+  if (choice & 2) config.sasl = kMechanisms[((choice >> 4) & 7) % 5];
+  if (choice & 4) config.crypto = std::make_shared<StandInCrypto>();
   config.account = "alice";
   config.password = std::string(kPassword);
   config.secure = (choice & 8) != 0;

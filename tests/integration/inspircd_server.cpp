@@ -126,8 +126,10 @@ bool InspircdServer::WriteAthemeConfig() {
   std::ofstream c(directory_ + "/atheme.conf");
   c << "loadmodule \"modules/protocol/inspircd\";\n"
        "loadmodule \"modules/backend/opensex\";\n";
-  for (const char* m : {"nickserv/main", "nickserv/register", "nickserv/identify", "nickserv/cert",
-                        "saslserv/main", "saslserv/plain", "saslserv/external"}) {
+  for (const char* m :
+       {"nickserv/main", "nickserv/register", "nickserv/identify", "nickserv/cert",
+        "nickserv/set_core", "nickserv/set_pubkey", "saslserv/main", "saslserv/plain",
+        "saslserv/external", "saslserv/ecdsa-nist256p-challenge"}) {
     c << "loadmodule \"modules/" << m << "\";\n";
   }
   c << "serverinfo { name = \"" << kServices
@@ -173,7 +175,7 @@ bool InspircdServer::OffersSasl() {
 }
 
 bool InspircdServer::RegisterAccount(const std::string& account, const std::string& password,
-                                     const std::string& fingerprint) {
+                                     const std::string& fingerprint, const std::string& publicKey) {
   RawClient c(plainPort_);
   if (!c.Register(account)) return false;
   c.Send("PRIVMSG NickServ :REGISTER " + password + " " + account + "@example.com");
@@ -181,6 +183,10 @@ bool InspircdServer::RegisterAccount(const std::string& account, const std::stri
   if (!fingerprint.empty()) {
     c.Send("PRIVMSG NickServ :CERT ADD " + fingerprint);
     if (!c.WaitFor("fingerprint")) return false;
+  }
+  if (!publicKey.empty()) {
+    c.Send("PRIVMSG NickServ :SET PUBKEY " + publicKey);
+    if (!c.WaitFor("public key is now set")) return false;
   }
   c.Send("QUIT");
   c.WaitForClose();

@@ -38,9 +38,10 @@ class InspircdServer {
 
   // Registers `account` with NickServ (the password given), over a plain
   // connection of its own; with `fingerprint`, also adds that client
-  // certificate to the account (SASL EXTERNAL). False when services refused.
+  // certificate to the account (SASL EXTERNAL); with `publicKey` (a P-256
+  // point, base64), the key of the ECDSA login. False when services refused.
   bool RegisterAccount(const std::string& account, const std::string& password,
-                       const std::string& fingerprint = {});
+                       const std::string& fingerprint = {}, const std::string& publicKey = {});
   std::string Log() const;
 
  private:

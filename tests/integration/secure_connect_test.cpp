@@ -16,6 +16,7 @@
 #include "tests/integration/ngircd_server.h"
 #include "tests/integration/raw_client.h"
 #include "tests/integration/test_pki.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelko {
@@ -55,7 +56,8 @@ class InspircdTest : public ::testing::Test {
     server_ = new InspircdServer(pki_->pki);
     if (!server_->Running()) return;
     accounts_ = server_->RegisterAccount("alice", "s3cret") &&
-                server_->RegisterAccount("carol", "c4rol", pki_->pki.ClientFingerprint());
+                server_->RegisterAccount("carol", "c4rol", pki_->pki.ClientFingerprint()) &&
+                server_->RegisterAccount("dave", "d4ve", {}, MakeEcdsaKey(EcdsaKey()));
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -79,6 +81,16 @@ class InspircdTest : public ::testing::Test {
     client->context.options.saslAccount = std::move(account);
     client->context.options.saslPassword = std::move(password);
     return client;
+  }
+
+  // A P-256 key of the test's own; its public point (compressed, base64) as
+  // the services keep it.
+  static std::string EcdsaKey() { return pki_->pki.File("dave.pem"); }
+  static std::string MakeEcdsaKey(const std::string& path) {
+    RunCommand("openssl ecparam -name prime256v1 -genkey -noout -out '" + path + "' 2>/dev/null");
+    return RunCommand("openssl ec -in '" + path +
+                      "' -pubout -conv_form compressed -outform DER 2>/dev/null | tail -c 33 | "
+                      "base64 -w0");
   }
 
   static Pki* pki_;
@@ -130,6 +142,37 @@ TEST_F(InspircdTest, SaslExternalLogsInWithTheClientCertificate) {
   ASSERT_TRUE(client->TickUntilWelcomed(kWelcome));
   EXPECT_TRUE(client->Shows("", "[CLIENT] SASL login succeeded: logged in as carol"));
   EXPECT_TRUE(SentLine(*client, "AUTHENTICATE +"));
+}
+
+TEST_F(InspircdTest, SaslEcdsaLogsInWithTheKeyTheServicesHold) {
+  auto client = Client("dave", true, SaslMechanism::EcdsaNist256pChallenge, "dave");
+  client->context.options.saslEcdsaKey = EcdsaKey();
+  client->Start();
+  ASSERT_TRUE(client->TickUntilWelcomed(kWelcome)) << server_->Log();
+  EXPECT_TRUE(client->Shows("", "[CLIENT] SASL login succeeded: logged in as dave"))
+      << server_->Log();
+  EXPECT_EQ(client->context.registration.Account(), "dave");
+  EXPECT_TRUE(SentLine(*client, "AUTHENTICATE ECDSA-NIST256P-CHALLENGE"));
+
+  // Another key is refused by the services.
+  auto other = Client("mallet", true, SaslMechanism::EcdsaNist256pChallenge, "dave");
+  other->context.options.saslEcdsaKey = pki_->pki.File("other.pem");
+  MakeEcdsaKey(other->context.options.saslEcdsaKey);
+  other->Start();
+  ASSERT_TRUE(other->TickUntilWelcomed(kWelcome));
+  EXPECT_TRUE(other->Shows("",
+                           "[CLIENT] SASL login failed: the server did not accept the account "
+                           "name or password; registering without the account"));
+  EXPECT_EQ(other->context.registration.Account(), "");
+}
+
+// These services offer no SCRAM: the client says so and registers.
+TEST_F(InspircdTest, AScramLoginTheServicesDoNotOfferIsSaid) {
+  auto client = Client("scrammer", true, SaslMechanism::ScramSha256, "alice", "s3cret");
+  client->Start();
+  ASSERT_TRUE(client->TickUntilWelcomed(kWelcome));
+  EXPECT_TRUE(client->Shows("", "[CLIENT] The server does not offer SASL SCRAM-SHA-256 (only "));
+  EXPECT_FALSE(SentLine(*client, "AUTHENTICATE"));
 }
 
 TEST_F(InspircdTest, APolicyOfferedInPlainTextMovesToTlsAndIsKept) {

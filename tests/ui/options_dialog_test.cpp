@@ -94,9 +94,10 @@ TEST_F(OptionsDialogTest, ShowsEveryPageOfTheKeyTableWithSecretsMasked) {
 TEST_F(OptionsDialogTest, OkWritesTheFileAndTheOptionsAndRedisplaysTheWindows) {
   ASSERT_TRUE(channel->OutputPane()->Settings().wrap);
   WithDialog([](TOptionsDialog& dialog) {
-    Find<QComboBox>(dialog, "sasl_mechanism")->setCurrentText("plain");
+    Find<QComboBox>(dialog, "sasl_mechanism")->setCurrentText("scram-sha-512");
     Find<QLineEdit>(dialog, "sasl_account")->setText("alice");
-    Find<QLineEdit>(dialog, "sasl_password")->setText("s3cret pass");
+    // A password longer than other texts may be.
+    Find<QLineEdit>(dialog, "sasl_password")->setText(QString(600, 'p'));
     Find<QLineEdit>(dialog, "alternate_nicks")->setText("  al  ali ");
     Find<QCheckBox>(dialog, "wrap")->setChecked(false);
     QListWidget* trusted = Find<QListWidget>(dialog, "tls_trusted_fingerprint");
@@ -106,9 +107,9 @@ TEST_F(OptionsDialogTest, OkWritesTheFileAndTheOptionsAndRedisplaysTheWindows) {
     EXPECT_FALSE(dialog.isVisible());
   });
   const Options& o = context->options;
-  EXPECT_EQ(o.saslMechanism, SaslMechanism::Plain);
+  EXPECT_EQ(o.saslMechanism, SaslMechanism::ScramSha512);
   EXPECT_EQ(o.saslAccount, "alice");
-  EXPECT_EQ(o.saslPassword, "s3cret pass");
+  EXPECT_EQ(o.saslPassword, std::string(600, 'p'));
   EXPECT_EQ(o.alternateNicks, (std::vector<std::string>{"al", "ali"}));
   EXPECT_FALSE(o.wrap);
   ASSERT_EQ(o.tlsTrustedFingerprints.size(), 1u);
@@ -118,9 +119,10 @@ TEST_F(OptionsDialogTest, OkWritesTheFileAndTheOptionsAndRedisplaysTheWindows) {
   EXPECT_FALSE(ServerWindow()->OutputPane()->Settings().wrap);
 
   const std::string text = FileText();
-  for (const char* line :
-       {"# kept as written\n", "some_later_key = kept too\n", "sasl_mechanism = plain\n",
-        "sasl_account = alice\n", "sasl_password = s3cret pass\n", "wrap = no\n"}) {
+  for (const std::string& line :
+       {std::string("# kept as written\n"), std::string("some_later_key = kept too\n"),
+        std::string("sasl_mechanism = scram-sha-512\n"), std::string("sasl_account = alice\n"),
+        "sasl_password = " + std::string(600, 'p') + "\n", std::string("wrap = no\n")}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   }
   EXPECT_EQ(text.find(kFingerprintA), std::string::npos) << text;

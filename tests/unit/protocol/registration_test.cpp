@@ -229,6 +229,68 @@ TEST(RegistrationTest, Sasl) {
   });
 }
 
+// Signs a challenge by reversing it; "unsignable" it cannot sign.
+class ReversingSigner final : public SaslCrypto {
+ public:
+  std::string Nonce() override { return {}; }
+  std::string Hash(ScramHash, std::string_view) const override { return {}; }
+  std::string Hmac(ScramHash, std::string_view, std::string_view) const override { return {}; }
+  std::string SaltedPassword(ScramHash, std::string_view, std::string_view,
+                             std::uint32_t) const override {
+    return {};
+  }
+  bool SameBytes(std::string_view a, std::string_view b) const override { return a == b; }
+  std::optional<std::string> SignChallenge(std::string_view challenge) const override {
+    if (challenge == "unsignable") return std::nullopt;
+    return std::string(challenge.rbegin(), challenge.rend());
+  }
+};
+
+TEST(RegistrationTest, EcdsaAnswersTheChallengeWithItsSignatureOnly) {
+  RegistrationConfig ecdsa = WithSasl(SaslMechanismName::EcdsaNist256pChallenge, "alice", "");
+  ecdsa.crypto = std::make_shared<ReversingSigner>();
+  RegistrationConfig scram = WithSasl(SaslMechanismName::ScramSha256);
+  scram.crypto = std::make_shared<ReversingSigner>();  // whose generator gives nothing
+  const std::vector<std::string> start = {
+      "< :srv CAP * LS :sasl",  "> CAP REQ :sasl",
+      "< :srv CAP * ACK :sasl", "> AUTHENTICATE ECDSA-NIST256P-CHALLENGE",
+      "< AUTHENTICATE +",       "> AUTHENTICATE " + Base64Encode("alice")};
+  const auto then = [&](std::vector<std::string> rest) {
+    std::vector<std::string> all = start;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return Started(all);
+  };
+  const std::string abandoned = "= [CLIENT] SASL login abandoned: ";
+  const std::string without = "; registering without the account";
+  // Eleven full pieces: more than 4,096 bytes before the end comes.
+  std::vector<std::string> tooLong(11, "< AUTHENTICATE " + std::string(400, 'A'));
+  tooLong.insert(tooLong.end(), {abandoned + "the server's challenge is too long" + without,
+                                 "> AUTHENTICATE *", "> CAP END"});
+  Check({
+      {"the challenge signed, then success", ecdsa,
+       then({"< AUTHENTICATE " + Base64Encode("abc"), "> AUTHENTICATE " + Base64Encode("cba"),
+             "< :srv 903 alice :ok", "= [CLIENT] SASL login succeeded", "> CAP END",
+             "< AUTHENTICATE Zm9v",
+             "= [CLIENT] Ignored an AUTHENTICATE line the client did not ask for"})},
+      {"a challenge the key cannot sign", ecdsa,
+       then({"< AUTHENTICATE " + Base64Encode("unsignable"),
+             abandoned + "the key cannot sign the server's challenge" + without, "> AUTHENTICATE *",
+             "> CAP END"})},
+      {"an empty challenge", ecdsa,
+       then({"< AUTHENTICATE +", abandoned + "the server sent an empty ECDSA challenge" + without,
+             "> AUTHENTICATE *", "> CAP END"})},
+      {"a challenge that is not base64", ecdsa,
+       then({"< AUTHENTICATE abc", abandoned + "the server's challenge is not base64" + without,
+             "> AUTHENTICATE *", "> CAP END"})},
+      {"a challenge longer than any mechanism's", ecdsa, then(tooLong)},
+      {"SCRAM without random bytes", scram,
+       Started({"< :srv CAP * LS :sasl", "> CAP REQ :sasl", "< :srv CAP * ACK :sasl",
+                "> AUTHENTICATE SCRAM-SHA-256", "< AUTHENTICATE +",
+                abandoned + "the system gave no random bytes for the SCRAM nonce" + without,
+                "> AUTHENTICATE *", "> CAP END"})},
+  });
+}
+
 TEST(RegistrationTest, AuthenticatePiecesAre400Bytes) {
   struct Size {
     std::size_t payload;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/session.h"
 #include "core/settings/config_file.h"
@@ -196,9 +199,9 @@ TEST_F(ServerRegistrationTest, APolicySeenOverTlsIsKeptAndDropped) {
   client.Receive(":irc.test CAP * LS :sts=port=6697,duration=300");
   ASSERT_EQ(client.context.options.stsPolicies.size(), 1u);
   EXPECT_EQ(client.context.options.stsPolicies[0],
-            (StsPolicy{"irc.test", 6697, UtcSeconds() + 300}));
+            (StsPolicy{"irc.test", 6697, UtcSeconds() + 300, 300}));
   EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")),
-            "sts_policy = irc.test 6697 " + std::to_string(UtcSeconds() + 300) + "\n");
+            "sts_policy = irc.test 6697 " + std::to_string(UtcSeconds() + 300) + " 300\n");
   // A later connection drops it when the server says so.
   client.context.session.connected = false;
   ConnectCommand(client.context);
@@ -249,20 +252,56 @@ TEST_F(ServerRegistrationTest, ARefusedCertificateMayBeTrustedForItsHost) {
             lines.end());
 }
 
+// A certificate trusted before still holds; a new one is never trusted.
 TEST_F(ServerRegistrationTest, AServerThatDemandsTlsIsNeverTrustedByHand) {
   client.context.options.stsPolicies.push_back({"irc.test", 6697, UtcSeconds() + 100});
   client.context.options.tlsTrustedFingerprints.push_back({"irc.test", kFingerprint});
   ConnectFailure refused{ConnectError::CertificateRefused, "the certificate is self-signed"};
-  refused.fingerprint = kFingerprint;
+  refused.fingerprint = std::string(64, 'd');
   client.connector.Failures().push_back(refused);
   client.desktop.askAnswers = {true};
   client.Start();
-  EXPECT_TRUE(Request(0).trustedFingerprints.empty());
+  EXPECT_EQ(Request(0).trustedFingerprints, std::vector<std::string>{kFingerprint});
   EXPECT_EQ(client.connector.Requests().size(), 1u);
   ASSERT_EQ(client.desktop.boxes.size(), 1u);
   EXPECT_NE(client.desktop.boxes[0].find("The server demands TLS"), std::string::npos);
-  EXPECT_NE(client.desktop.boxes[0].find("SHA-256 fingerprint:\nCC:CC"), std::string::npos);
+  EXPECT_NE(client.desktop.boxes[0].find("SHA-256 fingerprint:\nDD:DD"), std::string::npos);
   EXPECT_EQ(client.desktop.askAnswers.size(), 1u);  // never asked
+}
+
+// The person trusted the host's certificate before the host sent its
+// policy: the secure connection the policy moves to still trusts it.
+TEST_F(ServerRegistrationTest, ACertificateTrustedBeforeThePolicyHoldsAfterTheUpgrade) {
+  client.context.options.tlsTrustedFingerprints.push_back({"irc.test", kFingerprint});
+  client.Start();
+  client.Receive(":irc.test CAP * LS :sts=port=6697,duration=300");
+  ASSERT_EQ(client.connector.Requests().size(), 2u);
+  EXPECT_TRUE(Request(1).tls);
+  EXPECT_EQ(Request(1).trustedFingerprints, std::vector<std::string>{kFingerprint});
+}
+
+// The end of a secure connection renews the policy it kept: now plus its
+// duration, on the next and every later end. A policy kept without a
+// duration (an older ZELKO.CFG) still reads and is left as it is.
+TEST_F(ServerRegistrationTest, APolicyRunsItsDurationAgainWhenAConnectionEnds) {
+  client.context.settings.portText = "+6697";
+  WriteBytes(dir.File("ZELKO.CFG"), "sts_policy = old.test 6697 1900000000\n");
+  ReadConfigFile(client.context);
+  ASSERT_EQ(client.context.options.stsPolicies.size(), 1u);
+  EXPECT_EQ(client.context.options.stsPolicies[0], (StsPolicy{"old.test", 6697, 1900000000, 0}));
+  client.Start();
+  client.Receive(":irc.test CAP * LS :sts=port=6697,duration=300");
+  const std::string old = "sts_policy = old.test 6697 1900000000\n";
+  for (const int hours : {2, 5}) {
+    client.clock.Advance(std::chrono::hours(hours));
+    const std::int64_t ended = UtcSeconds();
+    client.connector.ServerCloses();
+    client.TickUntilHandled();
+    ASSERT_FALSE(client.context.session.connected);
+    EXPECT_EQ(ReadBytes(dir.File("ZELKO.CFG")),
+              old + "sts_policy = irc.test 6697 " + std::to_string(ended + 300) + " 300\n");
+    ConnectCommand(client.context);
+  }
 }
 
 // Sees, for each line a window shows, the time the server gave it.
@@ -332,6 +371,62 @@ TEST_F(ServerRegistrationTest, SaslSettingsAndPasswordReachTheServer) {
   client.ClearSent();
   client.Receive(":irc.test CAP * LS :sasl");
   EXPECT_EQ(client.sent, std::vector<std::string>{"CAP END\r\n"});
+}
+
+// The key is read at each connection: one that cannot serve is said, and
+// the client registers without the account; a good one left open to other
+// users is closed to them and signs the server's challenge.
+TEST_F(ServerRegistrationTest, TheEcdsaKeyIsReadAtConnectAndAProblemIsSaid) {
+  client.context.options.saslMechanism = SaslMechanism::EcdsaNist256pChallenge;
+  client.context.options.saslAccount = "me";
+  client.context.options.saslEcdsaKey = "me.pem";
+  client.Start();
+  EXPECT_TRUE(
+      ServerShows("[CLIENT] Cannot use the SASL key me.pem: the file does not exist; "
+                  "registering without the account"));
+  client.ClearSent();
+  client.Receive(":irc.test CAP * LS :sasl=ECDSA-NIST256P-CHALLENGE");
+  EXPECT_EQ(client.sent, std::vector<std::string>{"CAP END\r\n"});
+
+  const std::string made = "openssl ecparam -name prime256v1 -genkey -noout -out " +
+                           dir.File("me.pem") + " 2>/dev/null";
+  ASSERT_EQ(std::system(made.c_str()), 0);
+  ::chmod(dir.File("me.pem").c_str(), 0644);
+  client.context.session.connected = false;
+  ConnectCommand(client.context);
+  EXPECT_TRUE(
+      ServerShows("[CLIENT] The SASL key me.pem was open to other users: now readable by you "
+                  "only (0600)"));
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.File("me.pem").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  client.Receive(":irc.test CAP * LS :sasl=ECDSA-NIST256P-CHALLENGE");
+  client.Receive(":irc.test CAP me ACK :sasl");
+  client.ClearSent();
+  client.Receive("AUTHENTICATE +");
+  EXPECT_EQ(client.sent, std::vector<std::string>{"AUTHENTICATE bWU=\r\n"});
+  client.ClearSent();
+  client.Receive("AUTHENTICATE " + std::string(43, 'A') + "=");
+  ASSERT_EQ(client.sent.size(), 1u);
+  EXPECT_TRUE(client.sent[0].starts_with("AUTHENTICATE M")) << client.sent[0];  // DER: 0x30
+}
+
+// ZELKO.CFG takes a server password of 1,024 bytes, but a PASS line carries
+// 504: a longer one would reach the server cut, so it is not sent.
+TEST_F(ServerRegistrationTest, AServerPasswordTooLongForPassIsSaidNotCut) {
+  for (const std::size_t size : {504u, 505u, 1024u}) {
+    SCOPED_TRACE(size);
+    RecordingCore fresh;
+    fresh.context.options.serverPassword = std::string(size, 'p');
+    fresh.Start();
+    const bool fits = size <= 504;
+    EXPECT_EQ(fresh.sent.at(1), fits ? "PASS " + std::string(size, 'p') + "\r\n" : "NICK me\r\n");
+    const std::vector<std::string>& lines = fresh.desktop.ServerWindow()->Lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(),
+                        "[CLIENT] The server password is longer than a PASS line carries (504 "
+                        "bytes): registering without it") != lines.end(),
+              !fits);
+  }
 }
 
 TEST_F(ServerRegistrationTest, ANickTheServerRefusesIsAskedForWithThePersonalDataDialog) {

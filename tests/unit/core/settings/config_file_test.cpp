@@ -140,7 +140,8 @@ TEST(ConfigParseTest, BadValuesAreReportedOnceWithTheirLineAndTheDefaultUsed) {
   };
   const std::vector<Case> cases = {
       {"sasl_mechanism = scram",
-       "bad value \"scram\" for sasl_mechanism (one of none, plain, external); using \"none\""},
+       "bad value \"scram\" for sasl_mechanism (one of none, plain, external, scram-sha-256, "
+       "scram-sha-512, ecdsa-nist256p-challenge); using \"none\""},
       {"sasl_account = a\001b",
        "bad value \"a?b\" for sasl_account (text without control characters, at most 400 "
        "bytes); using the default"},
@@ -161,6 +162,32 @@ TEST(ConfigParseTest, BadValuesAreReportedOnceWithTheirLineAndTheDefaultUsed) {
   // A bad line sets the default even after a good one.
   EXPECT_EQ(ParseConfigText("sasl_mechanism = plain\nsasl_mechanism = x\n").options.saslMechanism,
             SaslMechanism::None);
+}
+
+TEST(ConfigParseTest, PasswordsTakeUpTo1024BytesOtherTextsUpTo400) {
+  struct Case {
+    std::string key;
+    std::size_t size;
+    bool taken;
+  };
+  const Case cases[] = {{"sasl_password", 600, true},   {"sasl_password", 1024, true},
+                        {"sasl_password", 1025, false}, {"server_password", 1024, true},
+                        {"sasl_account", 400, true},    {"sasl_account", 401, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + " of " + std::to_string(c.size));
+    const std::string value(c.size, 'p');
+    const ConfigContent content = ParseConfigText(c.key + " = " + value + "\n");
+    EXPECT_EQ(content.reports.empty(), c.taken);
+    const std::vector<std::string> values =
+        FindOptionKey(c.key)->codec.values(*FindOptionKey(c.key), content.options);
+    EXPECT_EQ(values.at(0), c.taken ? value : "");
+    if (!c.taken) {
+      EXPECT_NE(content.reports.at(0).find(c.key == "sasl_account" ? "at most 400 bytes"
+                                                                   : "at most 1024 bytes"),
+                std::string::npos)
+          << content.reports[0];
+    }
+  }
 }
 
 TEST(ConfigParseTest, SecretValuesNeverAppearInReports) {
@@ -272,7 +299,7 @@ TEST_F(ConfigFileTest, ReportsShowInTheServerWindowOnceAfterItIsCleared) {
   ConnectWithSettings(rig.context);
   const std::string report =
       "[CLIENT] ZELKO.CFG line 2: bad value \"maybe\" for sasl_mechanism (one of none, plain, "
-      "external); using \"none\"\r\n";
+      "external, scram-sha-256, scram-sha-512, ecdsa-nist256p-challenge); using \"none\"\r\n";
   EXPECT_EQ(rig.serverWindow.output, report);
   rig.context.session.connected = false;
   ConnectWithSettings(rig.context);
