@@ -181,10 +181,18 @@ std::string JoinNames(const std::vector<std::string_view>& names) {
 // /ignore bob  ->  nothing sent; "bob" joins the ignore text, apart from the
 // names already there. A name that does not fit whole is not taken: a cut
 // name would ignore everyone whose name holds the cut part.
+// /ignore alone lists the names; a line says which names were taken.
 void Ignore(CommandCall& call) {
   call.out.clear();
   std::string& ignore = call.context.interpreter.IgnoreText;
-  for (const std::string_view name : IgnoredNames(call.args)) {
+  const std::vector<std::string_view> asked = IgnoredNames(call.args);
+  if (asked.empty()) {
+    call.result = ignore.empty() ? std::string("[CLIENT] Nobody is ignored")
+                                 : Concat({"[CLIENT] Ignored: ", ignore}, kWhole);
+    return;
+  }
+  std::string added;
+  for (const std::string_view name : asked) {
     const std::vector<std::string_view> names = IgnoredNames(ignore);
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
     const std::size_t size = ignore.size() + (ignore.empty() ? 0 : 1) + name.size();
@@ -194,7 +202,11 @@ void Ignore(CommandCall& call) {
     }
     if (!ignore.empty()) ignore += ' ';
     ignore += name;
+    added += Concat({added.empty() ? "" : " ", name}, kWhole);
   }
+  call.result = added.empty()
+                    ? Concat({"[CLIENT] Already ignored: ", TrimSpacesView(call.args)}, kWhole)
+                    : Concat({"[CLIENT] Now ignoring ", added}, kWhole);
 }
 
 // /unignore bob  ->  nothing sent; "bob" leaves the ignore text

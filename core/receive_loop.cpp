@@ -256,12 +256,21 @@ void OfferDcc(CoreContext& context, const ServerLineResult& result) {
   HandleDccRequest(context, result.target, result.secondText);
 }
 
+// :dave!d@h NOTICE #busy :text
+void ShowChannelNotice(CoreContext& context, const ServerLineResult& result) {
+  ShowInServerWindow(context, result.Display(1));
+  const std::optional<int> k = context.windows.FindConversation(result.target);
+  if (k && IsChannelName(context.windows.Entry(*k).name)) {
+    ShowLine(context.windows.Entry(*k).window, result.Display(1));
+  }
+}
+
 struct RouteHandler {
   RouteCode code;
   void (*handle)(CoreContext&, const ServerLineResult&);
 };
 
-constexpr std::array<RouteHandler, 12> kRoutes = {{
+constexpr std::array<RouteHandler, 13> kRoutes = {{
     {RouteOwnJoin, OpenOwnChannel},
     {RouteOwnLeave, LeaveChannel},
     {RouteNickChange, ChangeNick},
@@ -274,6 +283,7 @@ constexpr std::array<RouteHandler, 12> kRoutes = {{
     {RouteListFirst, StartListing},
     {RouteKilled, NoticeKill},
     {RouteDccRequest, OfferDcc},
+    {RouteChannelNotice, ShowChannelNotice},
 }};
 
 // `why` is shown; `streamEnded` when the server's end came (a recording

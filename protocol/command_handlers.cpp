@@ -79,7 +79,7 @@ void NoticeToUser(Interpretation& it) {
 // :nick!user@host PRIVMSG me :text
 void PrivateMessage(Interpretation& it) {
   if (it.SenderIgnored()) {
-    it.ReplyToSender(Concat({it.env.ownNick, " ignores you!"}));
+    if (it.env.ignoreNotice) it.ReplyToSender(Concat({it.env.ownNick, " ignores you!"}));
     it.Stop("");
     return;
   }
@@ -183,8 +183,15 @@ void HandleNotice(Interpretation& it) {
     ServerNotice(it);
   } else if (it.IsOwn(addressee)) {
     NoticeToUser(it);
+  } else if (it.env.ignoreInChannels && it.SenderIgnored()) {
+    it.Stop("");
   } else {
     it.shown = Concat({"-", it.p.sender, ":", addressee, "- ", it.p.param2}, kWhole);
+    // Shown in the server window as ever, and in the channel's own window.
+    if (StartsWith(addressee, "#")) {
+      it.result.code = RouteChannelNotice;
+      it.SetTarget(addressee);
+    }
   }
 }
 
@@ -214,6 +221,10 @@ void HandlePrivmsg(Interpretation& it) {
   const std::string_view addressee = it.p.irc.Param(0);
   if (it.IsOwn(addressee)) {
     PrivateMessage(it);
+    return;
+  }
+  if (it.env.ignoreInChannels && it.SenderIgnored()) {
+    it.Stop("");
     return;
   }
   if (StartsWith(addressee, "#")) ToConversation(it, addressee);

@@ -38,7 +38,7 @@ constexpr LineRow kRows[] = {
      .routes = {RouteConversation}},
     {.command = "MSG", .interpret = HandleMsg},
     {.command = "NICK", .interpret = HandleNick, .routes = {RouteNickChange}},
-    {.command = "NOTICE", .interpret = HandleNotice},
+    {.command = "NOTICE", .interpret = HandleNotice, .routes = {RouteChannelNotice}},
     {.command = "PART", .interpret = HandlePart, .routes = {RouteOwnLeave, RouteConversation}},
     {.command = "PING", .interpret = HandlePing},
     {.command = "PRIVMSG",

@@ -98,6 +98,7 @@ TEST(LineTableTest, EveryRouteAHandlerChoosesIsNamedInItsRow) {
       {":bob!b@h PART #a", RouteConversation},
       {":bob!b@h PRIVMSG #a :hi", RouteConversation},
       {":bob!b@h PRIVMSG me :\001DCC SEND a.txt 2130706433 5000 12\x01", RouteDccRequest},
+      {":dave!d@h NOTICE #busy :hi", RouteChannelNotice},
       {":bob!b@h QUIT :gone", RouteQuit},
       {":bob!b@h TOPIC #a :new", RouteTopic},
       {":srv 001 me :Welcome", RouteNickChange},
