@@ -8,6 +8,7 @@
 #include "commands/dcc_command.h"
 #include "commands/execute_command.h"
 #include "commands/message_split.h"
+#include "core/channel_list.h"
 #include "core/file_problem.h"
 #include "protocol/line_sender.h"
 #include "protocol/secret_mask.h"
@@ -104,7 +105,11 @@ void Away(CommandCall& call) { call.out = Concat({"AWAY :", call.args}, kWhole);
 void Nickname(CommandCall& call) { call.out = Concat({"NICK ", call.args}, kWhole); }
 
 // /list #a*  ->  LIST #a*
-void List(CommandCall& call) { call.out = Concat({"LIST ", call.args}, kWhole); }
+// The channel list window opens for the listing.
+void List(CommandCall& call) {
+  call.out = Concat({"LIST ", call.args}, kWhole);
+  if (call.context.session.connected) StartChannelListing(call.context);
+}
 
 // The password in a message to NickServ or ChanServ (an IDENTIFY and the
 // like) goes to the server only: the echo, and so the window and its log,

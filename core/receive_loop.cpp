@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/channel_list.h"
 #include "core/channel_members.h"
 #include "core/connection/server_registration.h"
 #include "core/dcc/chat.h"
@@ -231,6 +232,7 @@ bool IsHiddenListEntry(std::string_view text) { return StartsWith(text, "* "); }
 
 // :srv 322 me #chan 5 :topic (after the first of a listing)
 void AddListEntry(CoreContext& context, const ServerLineResult& result) {
+  ChannelListed(context, result.Display(1), result.secondText);
   if (context.windows.ConversationCount() < 1 || !context.windows.ServerWindow()) return;
   if (IsHiddenListEntry(result.Display(1))) return;
   AddListedName(context.windows.Entry(1), result.Display(1), "channels");
@@ -238,10 +240,17 @@ void AddListEntry(CoreContext& context, const ServerLineResult& result) {
 
 // The first 322 of a listing: the last listing goes, even when this entry is hidden.
 void StartListing(CoreContext& context, const ServerLineResult& result) {
-  if (context.windows.ConversationCount() < 1 || !context.windows.ServerWindow()) return;
-  ClearNameList(context.windows.Entry(1));
+  if (ChannelListView* view = context.desktop.ChannelListWindow(false)) {
+    view->StartListing(ListingNetwork(context));
+  }
+  if (context.windows.ConversationCount() >= 1 && context.windows.ServerWindow()) {
+    ClearNameList(context.windows.Entry(1));
+  }
   AddListEntry(context, result);
 }
+
+// :srv 323 me :End of /LIST
+void EndListing(CoreContext& context, const ServerLineResult&) { ChannelListingEnded(context); }
 
 // :op!o@h KILL me :reason
 void NoticeKill(CoreContext& context, const ServerLineResult& result) {
@@ -270,7 +279,7 @@ struct RouteHandler {
   void (*handle)(CoreContext&, const ServerLineResult&);
 };
 
-constexpr std::array<RouteHandler, 13> kRoutes = {{
+constexpr std::array<RouteHandler, 14> kRoutes = {{
     {RouteOwnJoin, OpenOwnChannel},
     {RouteOwnLeave, LeaveChannel},
     {RouteNickChange, ChangeNick},
@@ -281,6 +290,7 @@ constexpr std::array<RouteHandler, 13> kRoutes = {{
     {RouteQuit, ShowQuit},
     {RouteListMore, AddListEntry},
     {RouteListFirst, StartListing},
+    {RouteListEnd, EndListing},
     {RouteKilled, NoticeKill},
     {RouteDccRequest, OfferDcc},
     {RouteChannelNotice, ShowChannelNotice},

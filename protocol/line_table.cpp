@@ -71,7 +71,7 @@ constexpr LineRow kRows[] = {
      .interpret = HandleListEntry,
      .routes = {RouteListFirst, RouteListMore},
      .ownText = true},
-    {.command = "323", .interpret = HandleEndOfList},
+    {.command = "323", .interpret = HandleEndOfList, .routes = {RouteListEnd}},
     {.command = "324",
      .observe = O::ChannelKeys,
      .interpret = HandleChannelMode,

@@ -49,6 +49,7 @@ enum RouteCode : std::int16_t {
   RouteKilled = 14,
   RouteNamesMore = 15,      // a further NAMES line of the same listing: adds to the list
   RouteDccRequest = 16,     // a private CTCP DCC request: target the sender, secondText the request
+  RouteListEnd = 21,        // the end of a channel listing (323): nothing is shown
   RouteChannelNotice = 20,  // a notice to a channel: the server window and the channel's window
 };
 

@@ -21,6 +21,7 @@
 #include "commands/client_context.h"
 #include "commands/menu_commands.h"
 #include "commands/save_at_exit.h"
+#include "core/channel_list.h"
 #include "core/dcc/dcc.h"
 #include "core/opened_link.h"
 #include "core/receive_loop.h"
@@ -44,6 +45,7 @@
 #include "ui/program_pictures.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
+#include "ui/windows/channel_list_window.h"
 #include "ui/windows/dcc_transfers_window.h"
 #include "ui/windows/input_line.h"
 #include "ui/windows/irc_window.h"
@@ -568,6 +570,19 @@ DccTransfersView* TIrcFrame::TransfersWindow(bool open) {
     if (active) area_->setActiveSubWindow(active);
   }
   return transfers_ ? static_cast<TDccTransfersWindow*>(transfers_->widget()) : nullptr;
+}
+
+ChannelListView* TIrcFrame::ChannelListWindow(bool open) {
+  if (!channelList_ && open) {
+    auto* view = new TChannelListWindow(
+        [this](const std::string& channel) { JoinListedChannel(*context_, channel); },
+        [this](int minMembers) { RequestChannelList(*context_, minMembers); });
+    channelList_ = area_->addSubWindow(view);
+    channelList_->setAttribute(Qt::WA_DeleteOnClose);
+    channelList_->show();
+  }
+  if (open && channelList_) area_->setActiveSubWindow(channelList_);
+  return channelList_ ? static_cast<TChannelListWindow*>(channelList_->widget()) : nullptr;
 }
 
 // --- The seam's windows ----------------------------------------------------

@@ -104,6 +104,7 @@ TEST(LineTableTest, EveryRouteAHandlerChoosesIsNamedInItsRow) {
       {":srv 001 me :Welcome", RouteNickChange},
       {":srv 322 me #a 5 :topic", RouteListFirst},
       {":srv 322 me #b 5 :topic", RouteListMore},
+      {":srv 323 me :End of LIST", RouteListEnd},
       {":srv 324 me #a +tn", RouteConversation},
       {":srv 332 me #a :topic", RouteTopic},
       {":srv 353 me = #a :@op bob", RouteNames},
