@@ -4,6 +4,7 @@
 
 #include "core/channel_list.h"
 #include "core/channel_members.h"
+#include "core/channel_topic.h"
 #include "core/connection/server_registration.h"
 #include "core/dcc/chat.h"
 #include "core/dcc/offers.h"
@@ -144,12 +145,16 @@ void ChangeNick(CoreContext& context, const ServerLineResult& result) {
 }
 
 // :bob!b@h TOPIC #chan :new topic   /   :srv 332 me #chan :new topic
+// The title and the topic bar show the topic; a change (TOPIC, not the
+// reply on joining) is also a line of the channel and its log.
 void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
   const std::string_view channel = TrimSpacesView(result.target);
   for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
     const WindowEntry& entry = context.windows.Entry(k);
     if (entry.window && IsChannelName(entry.name) && EqualsIgnoreCase(entry.name, channel)) {
       entry.window->SetTitle(entry.name + " (" + result.secondText + ")");
+      entry.window->SetTopic(result.secondText);
+      if (!result.Display(1).empty()) ShowLine(entry.window, result.Display(1));
       return;
     }
   }
@@ -343,6 +348,7 @@ bool ObserveEndOfMotd(CoreContext& context, const IrcLine&) {
 // :srv 324 me #chan +k secret   /   :op!o@h MODE #chan +k secret
 bool ObserveChannelKeys(CoreContext& context, const IrcLine& line) {
   context.channelKeys.Received(line, context.features);
+  NoteTopicLock(context, line);
   return true;
 }
 

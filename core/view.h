@@ -43,6 +43,8 @@ class ConversationView {
   virtual std::string SelectedName() const = 0;        // at most 50 bytes
 
   virtual void SetTitle(std::string_view title) = 0;
+  // A channel window's topic (bytes as received, formatting codes and all).
+  virtual void SetTopic(std::string_view topic) { (void)topic; }
 
   // Closes the window as the user would: it is asked MayCloseWindow (core)
   // and destroyed when that agrees. After an agreeing close the caller must

@@ -241,12 +241,12 @@ void HandleQuit(Interpretation& it) {
 }
 
 // :nick!user@host TOPIC #chan :new topic
-// The topic is trimmed of spaces like every other second parameter.
+// The topic is trimmed of spaces like every other second parameter. The
+// text is the channel's line about the change.
 void HandleTopic(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(0);
   const std::string_view topic = TrimSpacesView(it.p.irc.Param(1), kWhole);
-  it.shown = Concat(
-      {"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ", channel}, kWhole);
+  it.shown = Concat({it.p.sender, " sets the topic: ", topic}, kWhole);
   it.result.code = RouteTopic;
   it.SetTarget(channel);
   it.result.secondText = std::string(topic);

@@ -75,6 +75,16 @@ QString FormattedHtml(std::string_view raw, bool links) {
   return html;
 }
 
+LinkKind LinkKindOf(const QString& href) {
+  if (href.startsWith('#')) return LinkKind::Channel;
+  if (href.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) return LinkKind::Mail;
+  if (href.startsWith(QStringLiteral("irc://"), Qt::CaseInsensitive) ||
+      href.startsWith(QStringLiteral("ircs://"), Qt::CaseInsensitive)) {
+    return LinkKind::Irc;
+  }
+  return LinkKind::Web;
+}
+
 void PaintFormatted(QPainter& painter, const QRect& area, std::string_view raw, const QFont& font,
                     const QColor& text) {
   painter.save();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <string_view>
 
+#include "ui/display/links.h"
+
 class QPainter;
 class QRect;
 class QFont;
@@ -16,6 +18,9 @@ namespace zelko {
 // Escaped rich text of `raw` (bytes as received); with `links`, every link
 // the text holds is an anchor whose href is what a click opens.
 QString FormattedHtml(std::string_view raw, bool links);
+
+// The kind of link an anchor of FormattedHtml opens.
+LinkKind LinkKindOf(const QString& href);
 
 // Draws `raw` in one line from the left of `area`, cut at its right edge;
 // `text` is the colour of text that names none.
