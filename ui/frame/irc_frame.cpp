@@ -561,14 +561,13 @@ std::optional<std::string> TIrcFrame::ChooseFile(std::string_view caption) {
 DccTransfersView* TIrcFrame::TransfersWindow(bool open) {
   if (!transfers_ && open) {
     auto* view = new TDccTransfersWindow([this](int id) { CancelDccTransfer(*context_, id); });
-    QMdiSubWindow* active = area_->activeSubWindow();
     transfers_ = area_->addSubWindow(view);
     transfers_->setAttribute(Qt::WA_DeleteOnClose);
     transfers_->setWindowIcon(QIcon(":/icons/DCCicon"));
     transfers_->show();
-    // It opens behind the window the person works in.
-    if (active) area_->setActiveSubWindow(active);
   }
+  // A transfer the person started or accepted: the window comes forward.
+  if (open && transfers_) area_->setActiveSubWindow(transfers_);
   return transfers_ ? static_cast<TDccTransfersWindow*>(transfers_->widget()) : nullptr;
 }
 
