@@ -1,5 +1,6 @@
 #include "ui/windows/channel_list_window.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,8 +31,9 @@ class TopicDelegate final : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);
-    plain.text.clear();  // the background and selection only
-    QStyledItemDelegate::paint(painter, plain, index);
+    plain.text.clear();  // the background and selection only: the text is drawn below
+    QStyle* style = plain.widget ? plain.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
     const QByteArray raw = index.data(ChannelListModel::kRawTopicRole).toByteArray();
     const bool selected = option.state & QStyle::State_Selected;
     const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
@@ -95,7 +97,7 @@ TChannelListWindow::TChannelListWindow(std::function<void(const std::string&)> j
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(ChannelListModel::NameColumn, 160);
-  table_->setColumnWidth(ChannelListModel::MembersColumn, 70);
+  table_->setColumnWidth(ChannelListModel::MembersColumn, 95);
   // The most members first, as people look for the busy channels.
   table_->horizontalHeader()->setSortIndicator(ChannelListModel::MembersColumn,
                                                Qt::DescendingOrder);

@@ -15,6 +15,10 @@ TMemberCounts::TMemberCounts(QWidget* parent, const NameListModel& names)
     : QLabel(parent), names_(names) {
   setObjectName("MemberCounts");
   setAlignment(Qt::AlignCenter);
+  // The list is narrow: "1,234 members, 56 ops" fits in a smaller face.
+  QFont small = font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  setFont(small);
   Show();
 }
 
