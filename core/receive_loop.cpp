@@ -311,6 +311,7 @@ void NoticeConnectionLost(CoreContext& context, std::string_view why, bool strea
   ResetServerTitle(context);
   context.connection.Close();
   ReportUnsentLines(context);
+  ChannelListingEnded(context);  // what came of a listing is all that will
 }
 
 bool Ended(ReadStatus status) {

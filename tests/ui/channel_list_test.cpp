@@ -160,6 +160,19 @@ TEST_F(ChannelListTest, TheMinimumIsSentWhenTheServerFiltersByMembers) {
   EXPECT_EQ(TakeWritten(), std::vector<std::string>{"LIST"});
 }
 
+// A connection lost in the middle of a listing ends it: the mark goes, the
+// rows that came stay.
+TEST_F(ChannelListTest, ALostConnectionEndsTheListing) {
+  AskForTheList("");
+  ServerSends({":irc.test 322 me #cpp 40 :all about C++"});
+  ASSERT_TRUE(ListWindow()->Listing());
+  connector.ServerCloses();
+  Tick(3);
+  EXPECT_TRUE(WaitUntil([&] { return !ListWindow()->Listing(); }));
+  EXPECT_FALSE(ListWindow()->Progress()->isVisible());
+  EXPECT_EQ(Rows(), std::vector<std::string>{"#cpp"});
+}
+
 TEST_F(ChannelListTest, EnterAndDoubleClickJoin) {
   AskForTheList("");
   SmallListing();
