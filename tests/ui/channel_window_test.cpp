@@ -99,6 +99,17 @@ TEST_F(ChannelWindowTest, TheTopicIsChangedInPlaceWhereTheChannelAllows) {
     if (bar->Editing()) QTest::keyClick(bar->Field(), Qt::Key_Escape);
   }
   EXPECT_TRUE(TakeWritten().empty());
+  // By keyboard: F2 from the input line, Enter sends, the input line has the
+  // typing again.
+  frame->WindowArea()->setActiveSubWindow(channel);
+  channel->InputLine()->setFocus();
+  QTest::keyClick(channel->InputLine(), Qt::Key_F2);
+  ASSERT_TRUE(bar->Editing());
+  EXPECT_EQ(QApplication::focusWidget(), bar->Field());
+  bar->Field()->setText("typed");
+  QTest::keyClick(bar->Field(), Qt::Key_Return);
+  EXPECT_EQ(TakeWritten(), std::vector<std::string>{"TOPIC #a :typed"});
+  EXPECT_EQ(QApplication::focusWidget(), channel->InputLine());
 }
 
 TEST_F(ChannelWindowTest, TheNameListHeaderCountsMembersAndOperators) {

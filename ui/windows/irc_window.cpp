@@ -193,6 +193,10 @@ void TIrcWindow::AddChannelBars() {
       [this](const QString& href) { display_->OpenLink(href, LinkKindOf(href)); }};
   topicBar_ = new TTopicBar(client_, std::move(actions));
   counts_ = new TMemberCounts(client_, *names_);
+  auto* editTopic =
+      new QShortcut(Qt::Key_F2, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(editTopic, &QShortcut::activated, topicBar_, &TTopicBar::StartEditing);
+  connect(topicBar_, &TTopicBar::EditingEnded, inputLine_, [this] { inputLine_->setFocus(); });
 }
 
 void TIrcWindow::SetTopic(std::string_view topic) {

@@ -78,6 +78,7 @@ bool TTopicBar::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
       StopEditing(key != Qt::Key_Escape);
+      emit EditingEnded();
       return true;
     }
   }

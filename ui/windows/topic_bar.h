@@ -35,6 +35,10 @@ class TTopicBar final : public QWidget {
   QLineEdit* Field() const { return field_; }
   int BarHeight() const;
 
+ signals:
+  // Enter or Escape closed the field: the typing goes back to the input line.
+  void EditingEnded();
+
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
