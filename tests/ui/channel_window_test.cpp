@@ -58,6 +58,10 @@ TEST_F(ChannelWindowTest, TheTopicBarShowsTheTopicAboveThePane) {
   EXPECT_EQ(bar->geometry().bottom() + 1, pane.top());
   EXPECT_EQ(bar->width(), pane.width());
   EXPECT_LT(bar->height(), 2 * bar->fontMetrics().height());
+  // Text is text: markup in a topic is shown as typed, never read.
+  ServerSends({":irc.test 332 me #a :<b>not bold</b> & <a href=\"x\">no link</a>"});
+  EXPECT_EQ(bar->Label()->text(),
+            "&lt;b&gt;not bold&lt;/b&gt; &amp; &lt;a href=&quot;x&quot;&gt;no link&lt;/a&gt;");
   // A channel link joins its channel.
   emit bar->Label()->linkActivated("#b");
   EXPECT_EQ(TakeWritten(), std::vector<std::string>{"JOIN #b"});
