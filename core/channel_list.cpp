@@ -1,5 +1,6 @@
 #include "core/channel_list.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "protocol/text.h"
@@ -50,11 +51,18 @@ void ChannelListingEnded(CoreContext& context) {
   if (ChannelListView* view = context.desktop.ChannelListWindow(false)) view->EndListing();
 }
 
+// One channel, as the server named it: a name holding a space, a comma or a
+// control byte would join others or change the line, and is not joined.
+bool JoinableName(std::string_view channel) {
+  if (channel.empty() || channel.size() > kMaxText / 2) return false;
+  return std::none_of(channel.begin(), channel.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == 0x7f;
+  });
+}
+
 void JoinListedChannel(CoreContext& context, std::string_view channel) {
   ConversationView* server = context.windows.ServerWindow();
-  if (!server || channel.empty() || channel.find_first_of(" ,\r\n") != std::string_view::npos) {
-    return;
-  }
+  if (!server || !JoinableName(channel)) return;
   context.TypeLine(*server, "/join " + std::string(channel));
 }
 

@@ -27,7 +27,9 @@ void ChannelListed(CoreContext& context, std::string_view entry, std::string_vie
 // The 323 that ends a listing.
 void ChannelListingEnded(CoreContext& context);
 
-// Enter or a double click on a row.
+// Enter or a double click on a row; a name that is no single channel is
+// not joined.
+bool JoinableName(std::string_view channel);
 void JoinListedChannel(CoreContext& context, std::string_view channel);
 
 }  // namespace zelko
