@@ -5,7 +5,10 @@
 // channels (322 lines, then 323). The figure is from the burst's first byte
 // until the window's list holds every item, sorted, with the real frame,
 // windows, receive loop and 10 ms timer, and the event loop painting as it
-// goes.
+// goes. The listing is also measured into the channel list window (opened
+// by the List command, sorted by members), with the longest time the event
+// loop was held (`longest_tick_ms`: the longest gap between two turns of a
+// 1 ms poll), which is how long the frame could not answer.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,6 +17,9 @@
 
 #include "bench/ui_bench_support.h"
 #include "core/windows.h"
+#include "ui/frame/irc_frame.h"
+#include "ui/windows/channel_list_model.h"
+#include "ui/windows/channel_list_window.h"
 #include "ui/windows/irc_window.h"
 #include "ui/windows/name_list.h"
 
@@ -107,6 +113,70 @@ void RunBurst(benchmark::State& state, const std::string& burst, bool listing,
                          benchmark::Counter::kIsRate);
 }
 
+// The channel list window of the frame; nullptr when not open.
+TChannelListWindow* ChannelListWindowOf(const bench::Program& program) {
+  return dynamic_cast<TChannelListWindow*>(program.frame->ChannelListWindow(false));
+}
+
+void BM_ChannelListingIntoListWindow(benchmark::State& state) {
+  static const std::string burst = ListBurst();
+  double longestTick = 0;
+  for (auto _ : state) {
+    std::atomic<bool> asked = false;
+    std::atomic<bool> sent = false;
+    SteadyClock::time_point start;
+    bench::LoopbackServer server([&](bench::Peer& peer) {
+      if (!peer.WaitFor("USER ")) return;
+      peer.Send(bench::Welcome({"#bench"}) + "PING :ready\r\n");
+      if (!peer.WaitFor("LIST")) return;  // the window is open
+      start = SteadyClock::now();
+      sent = true;
+      peer.Send(burst);
+      peer.WaitFor("QUIT ");
+    });
+    bench::Program program(server.Port());
+    if (!program.frame->SetUp()) {
+      state.SkipWithError("the frame did not start");
+      break;
+    }
+    SteadyClock::time_point lastTurn = SteadyClock::now();
+    double longest = 0;
+    const auto full = [&] {
+      const SteadyClock::time_point now = SteadyClock::now();
+      if (sent) longest = std::max(longest, std::chrono::duration<double>(now - lastTurn).count());
+      lastTurn = now;
+      if (!asked && program.context->session.connected && program.context->interpreter.Welcomed) {
+        asked = true;
+        program.frame->DispatchCommand(
+            CommandId::ListChannels,
+            dynamic_cast<TIrcWindow*>(program.context->windows.ServerWindow()));
+      }
+      TChannelListWindow* window = ChannelListWindowOf(program);
+      return sent && window && !window->Listing() && window->Model().rowCount() >= kItems;
+    };
+    if (!bench::Program::RunUntil([&] { return full() || server.Done(); },
+                                  std::chrono::minutes(5)) ||
+        !full()) {
+      state.SkipWithError("the channel list window did not fill");
+      break;
+    }
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    const ChannelListModel& model = ChannelListWindowOf(program)->Model();
+    // Sorted by members, most first: the burst gives 500 to every 500th channel.
+    if (model.data(model.index(0, ChannelListModel::MembersColumn), Qt::DisplayRole).toInt() !=
+        500) {
+      state.SkipWithError("the window is not sorted by members");
+      break;
+    }
+    longestTick = std::max(longestTick, longest);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["items_per_second"] =
+      benchmark::Counter(static_cast<double>(kItems) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  state.counters["longest_tick_ms"] = longestTick * 1000;
+}
+
 void BM_NamesReplyIntoChannelList(benchmark::State& state) {
   static const std::string burst = NamesBurst();
   RunBurst(state, burst, false, "member" + std::to_string(kItems - 1));
@@ -122,6 +192,10 @@ BENCHMARK(BM_NamesReplyIntoChannelList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_ChannelListingIntoServerList)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ChannelListingIntoListWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

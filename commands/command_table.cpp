@@ -8,6 +8,7 @@
 #include "commands/dcc_command.h"
 #include "commands/execute_command.h"
 #include "commands/message_split.h"
+#include "core/channel_list.h"
 #include "core/file_problem.h"
 #include "protocol/line_sender.h"
 #include "protocol/secret_mask.h"
@@ -104,7 +105,11 @@ void Away(CommandCall& call) { call.out = Concat({"AWAY :", call.args}, kWhole);
 void Nickname(CommandCall& call) { call.out = Concat({"NICK ", call.args}, kWhole); }
 
 // /list #a*  ->  LIST #a*
-void List(CommandCall& call) { call.out = Concat({"LIST ", call.args}, kWhole); }
+// The channel list window opens for the listing.
+void List(CommandCall& call) {
+  call.out = Concat({"LIST ", call.args}, kWhole);
+  if (call.context.session.connected) StartChannelListing(call.context);
+}
 
 // The password in a message to NickServ or ChanServ (an IDENTIFY and the
 // like) goes to the server only: the echo, and so the window and its log,
@@ -181,10 +186,18 @@ std::string JoinNames(const std::vector<std::string_view>& names) {
 // /ignore bob  ->  nothing sent; "bob" joins the ignore text, apart from the
 // names already there. A name that does not fit whole is not taken: a cut
 // name would ignore everyone whose name holds the cut part.
+// /ignore alone lists the names; a line says which names were taken.
 void Ignore(CommandCall& call) {
   call.out.clear();
   std::string& ignore = call.context.interpreter.IgnoreText;
-  for (const std::string_view name : IgnoredNames(call.args)) {
+  const std::vector<std::string_view> asked = IgnoredNames(call.args);
+  if (asked.empty()) {
+    call.result = ignore.empty() ? std::string("[CLIENT] Nobody is ignored")
+                                 : Concat({"[CLIENT] Ignored: ", ignore}, kWhole);
+    return;
+  }
+  std::string added;
+  for (const std::string_view name : asked) {
     const std::vector<std::string_view> names = IgnoredNames(ignore);
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
     const std::size_t size = ignore.size() + (ignore.empty() ? 0 : 1) + name.size();
@@ -194,7 +207,11 @@ void Ignore(CommandCall& call) {
     }
     if (!ignore.empty()) ignore += ' ';
     ignore += name;
+    added += Concat({added.empty() ? "" : " ", name}, kWhole);
   }
+  call.result = added.empty()
+                    ? Concat({"[CLIENT] Already ignored: ", TrimSpacesView(call.args)}, kWhole)
+                    : Concat({"[CLIENT] Now ignoring ", added}, kWhole);
 }
 
 // /unignore bob  ->  nothing sent; "bob" leaves the ignore text

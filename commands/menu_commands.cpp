@@ -9,6 +9,7 @@
 #include "commands/connection_commands.h"
 #include "commands/execute_command.h"
 #include "commands/typed_line.h"
+#include "core/channel_list.h"
 #include "core/dcc/chat.h"
 #include "core/frame_actions.h"
 #include "core/session.h"
@@ -295,7 +296,7 @@ bool HandleWindowCommand(ClientContext& context, ConversationView& window, Comma
     return true;
   }
   if (id == CommandId::ListChannels) {
-    context.SendLine("LIST");  // nothing is shown
+    RequestChannelList(context, 0);  // the channel list window shows the listing
     return true;
   }
   return false;

@@ -3,11 +3,14 @@
 namespace zelko {
 
 InterpreterEnv CoreContext::Interpreter() {
-  return InterpreterEnv{interpreter, settings.ownNick, settings.realName, *sender, [this] {
-                          LocalTime t;
-                          clock.LocalHourMinute(t.hour, t.minute);
-                          return t;
-                        }};
+  InterpreterEnv env{interpreter, settings.ownNick, settings.realName, *sender, [this] {
+                       LocalTime t;
+                       clock.LocalHourMinute(t.hour, t.minute);
+                       return t;
+                     }};
+  env.ignoreInChannels = options.ignoreInChannels;
+  env.ignoreNotice = options.ignoreNotice;
+  return env;
 }
 
 }  // namespace zelko

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "core/channel_list.h"
 #include "core/channel_members.h"
+#include "core/channel_topic.h"
 #include "core/connection/server_registration.h"
 #include "core/dcc/chat.h"
 #include "core/dcc/offers.h"
@@ -143,12 +145,16 @@ void ChangeNick(CoreContext& context, const ServerLineResult& result) {
 }
 
 // :bob!b@h TOPIC #chan :new topic   /   :srv 332 me #chan :new topic
+// The title and the topic bar show the topic; a change (TOPIC, not the
+// reply on joining) is also a line of the channel and its log.
 void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
   const std::string_view channel = TrimSpacesView(result.target);
   for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
     const WindowEntry& entry = context.windows.Entry(k);
     if (entry.window && IsChannelName(entry.name) && EqualsIgnoreCase(entry.name, channel)) {
       entry.window->SetTitle(entry.name + " (" + result.secondText + ")");
+      entry.window->SetTopic(result.secondText);
+      if (!result.Display(1).empty()) ShowLine(entry.window, result.Display(1));
       return;
     }
   }
@@ -231,6 +237,7 @@ bool IsHiddenListEntry(std::string_view text) { return StartsWith(text, "* "); }
 
 // :srv 322 me #chan 5 :topic (after the first of a listing)
 void AddListEntry(CoreContext& context, const ServerLineResult& result) {
+  ChannelListed(context, result.Display(1), result.secondText);
   if (context.windows.ConversationCount() < 1 || !context.windows.ServerWindow()) return;
   if (IsHiddenListEntry(result.Display(1))) return;
   AddListedName(context.windows.Entry(1), result.Display(1), "channels");
@@ -238,10 +245,17 @@ void AddListEntry(CoreContext& context, const ServerLineResult& result) {
 
 // The first 322 of a listing: the last listing goes, even when this entry is hidden.
 void StartListing(CoreContext& context, const ServerLineResult& result) {
-  if (context.windows.ConversationCount() < 1 || !context.windows.ServerWindow()) return;
-  ClearNameList(context.windows.Entry(1));
+  if (ChannelListView* view = context.desktop.ChannelListWindow(false)) {
+    view->StartListing(ListingNetwork(context));
+  }
+  if (context.windows.ConversationCount() >= 1 && context.windows.ServerWindow()) {
+    ClearNameList(context.windows.Entry(1));
+  }
   AddListEntry(context, result);
 }
+
+// :srv 323 me :End of /LIST
+void EndListing(CoreContext& context, const ServerLineResult&) { ChannelListingEnded(context); }
 
 // :op!o@h KILL me :reason
 void NoticeKill(CoreContext& context, const ServerLineResult& result) {
@@ -256,12 +270,21 @@ void OfferDcc(CoreContext& context, const ServerLineResult& result) {
   HandleDccRequest(context, result.target, result.secondText);
 }
 
+// :dave!d@h NOTICE #busy :text
+void ShowChannelNotice(CoreContext& context, const ServerLineResult& result) {
+  ShowInServerWindow(context, result.Display(1));
+  const std::optional<int> k = context.windows.FindConversation(result.target);
+  if (k && IsChannelName(context.windows.Entry(*k).name)) {
+    ShowLine(context.windows.Entry(*k).window, result.Display(1));
+  }
+}
+
 struct RouteHandler {
   RouteCode code;
   void (*handle)(CoreContext&, const ServerLineResult&);
 };
 
-constexpr std::array<RouteHandler, 12> kRoutes = {{
+constexpr std::array<RouteHandler, 14> kRoutes = {{
     {RouteOwnJoin, OpenOwnChannel},
     {RouteOwnLeave, LeaveChannel},
     {RouteNickChange, ChangeNick},
@@ -272,8 +295,10 @@ constexpr std::array<RouteHandler, 12> kRoutes = {{
     {RouteQuit, ShowQuit},
     {RouteListMore, AddListEntry},
     {RouteListFirst, StartListing},
+    {RouteListEnd, EndListing},
     {RouteKilled, NoticeKill},
     {RouteDccRequest, OfferDcc},
+    {RouteChannelNotice, ShowChannelNotice},
 }};
 
 // `why` is shown; `streamEnded` when the server's end came (a recording
@@ -287,6 +312,7 @@ void NoticeConnectionLost(CoreContext& context, std::string_view why, bool strea
   RenewPolicyAtEnd(context);
   context.connection.Close();
   ReportUnsentLines(context);
+  ChannelListingEnded(context);  // what came of a listing is all that will
 }
 
 bool Ended(ReadStatus status) {
@@ -324,6 +350,7 @@ bool ObserveEndOfMotd(CoreContext& context, const IrcLine&) {
 // :srv 324 me #chan +k secret   /   :op!o@h MODE #chan +k secret
 bool ObserveChannelKeys(CoreContext& context, const IrcLine& line) {
   context.channelKeys.Received(line, context.features);
+  NoteTopicLock(context, line);
   return true;
 }
 

@@ -43,6 +43,8 @@ class ConversationView {
   virtual std::string SelectedName() const = 0;        // at most 50 bytes
 
   virtual void SetTitle(std::string_view title) = 0;
+  // A channel window's topic (bytes as received, formatting codes and all).
+  virtual void SetTopic(std::string_view topic) { (void)topic; }
 
   // Closes the window as the user would: it is asked MayCloseWindow (core)
   // and destroyed when that agrees. After an agreeing close the caller must
@@ -77,6 +79,19 @@ class DccTransfersView {
   virtual ~DccTransfersView() = default;
   // Adds the row, or replaces the row of the same id.
   virtual void ShowTransfer(const DccTransferRow& row) = 0;
+};
+
+// The channel list window: a table of the channels a listing names, filled
+// as its entries arrive.
+class ChannelListView {
+ public:
+  virtual ~ChannelListView() = default;
+  // A new listing of that network begins: the table empties.
+  virtual void StartListing(std::string_view network) = 0;
+  // An entry: the channel, its member count and topic (bytes as received).
+  virtual void AddChannel(std::string_view name, int members, std::string_view topic) = 0;
+  // The server's listing is whole.
+  virtual void EndListing() = 0;
 };
 
 // The main frame.
@@ -122,6 +137,11 @@ class Desktop {
   // The DCC transfers window: the open one, or nullptr; with `open`, made
   // and shown when missing. The logic asks afresh each time, never keeping it.
   virtual DccTransfersView* TransfersWindow(bool open) {
+    (void)open;
+    return nullptr;
+  }
+  // The channel list window, as TransfersWindow; `open` also brings it forward.
+  virtual ChannelListView* ChannelListWindow(bool open) {
     (void)open;
     return nullptr;
   }

@@ -21,6 +21,8 @@ struct WindowEntry {
   bool namesCut = false;
   // A channel window's members, as its name list shows them.
   ChannelMembers members{};
+  // The channel's +t as its mode lines told (324, MODE); none: not told.
+  std::optional<bool> topicLocked{};
 };
 
 inline constexpr int kMaxConversationWindows = 256;

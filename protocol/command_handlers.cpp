@@ -79,7 +79,7 @@ void NoticeToUser(Interpretation& it) {
 // :nick!user@host PRIVMSG me :text
 void PrivateMessage(Interpretation& it) {
   if (it.SenderIgnored()) {
-    it.ReplyToSender(Concat({it.env.ownNick, " ignores you!"}));
+    if (it.env.ignoreNotice) it.ReplyToSender(Concat({it.env.ownNick, " ignores you!"}));
     it.Stop("");
     return;
   }
@@ -183,8 +183,15 @@ void HandleNotice(Interpretation& it) {
     ServerNotice(it);
   } else if (it.IsOwn(addressee)) {
     NoticeToUser(it);
+  } else if (it.env.ignoreInChannels && it.SenderIgnored()) {
+    it.Stop("");
   } else {
     it.shown = Concat({"-", it.p.sender, ":", addressee, "- ", it.p.param2}, kWhole);
+    // Shown in the server window as ever, and in the channel's own window.
+    if (StartsWith(addressee, "#")) {
+      it.result.code = RouteChannelNotice;
+      it.SetTarget(addressee);
+    }
   }
 }
 
@@ -216,6 +223,10 @@ void HandlePrivmsg(Interpretation& it) {
     PrivateMessage(it);
     return;
   }
+  if (it.env.ignoreInChannels && it.SenderIgnored()) {
+    it.Stop("");
+    return;
+  }
   if (StartsWith(addressee, "#")) ToConversation(it, addressee);
   it.shown = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
   CtcpToOthers(it);
@@ -230,12 +241,12 @@ void HandleQuit(Interpretation& it) {
 }
 
 // :nick!user@host TOPIC #chan :new topic
-// The topic is trimmed of spaces like every other second parameter.
+// The topic is trimmed of spaces like every other second parameter. The
+// text is the channel's line about the change.
 void HandleTopic(Interpretation& it) {
   const std::string_view channel = it.p.irc.Param(0);
   const std::string_view topic = TrimSpacesView(it.p.irc.Param(1), kWhole);
-  it.shown = Concat(
-      {"*** ", it.p.sender, " sets the topic to \"", topic, "\" on channel ", channel}, kWhole);
+  it.shown = Concat({it.p.sender, " sets the topic: ", topic}, kWhole);
   it.result.code = RouteTopic;
   it.SetTarget(channel);
   it.result.secondText = std::string(topic);

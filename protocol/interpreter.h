@@ -40,6 +40,10 @@ struct InterpreterEnv {
   const std::string& realName;  // for CTCP USERINFO
   LineSender& sender;
   std::function<LocalTime()> localTime;  // for CTCP TIME
+  // An ignored sender's channel messages, actions and notices are hidden too.
+  bool ignoreInChannels = false;
+  // An ignored sender's private message is answered with a notice saying so.
+  bool ignoreNotice = true;
 };
 
 ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv& env);

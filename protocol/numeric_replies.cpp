@@ -74,6 +74,9 @@ void HandleWhoisIdle(Interpretation& it) {
 void HandleEndOfList(Interpretation& it) {
   it.state().ListStarted = false;
   HandleSilent(it);
+  // Nothing is shown; the channel list window learns that the listing is whole.
+  it.result.code = RouteListEnd;
+  it.SetTarget(it.p.irc.Param(0).empty() ? std::string_view("*") : it.p.irc.Param(0));
 }
 
 // 004 server information, 318 end of WHOIS, 321 list header, 365 end of
@@ -96,6 +99,7 @@ void HandleListEntry(Interpretation& it) {
   state.ListStarted = true;
   it.shown = Cut(it.p.param2);
   it.SetTarget(it.p.param2);
+  it.result.secondText = std::string(CutView(it.p.irc.Param(3), kMaxText));  // the topic
 }
 
 // :srv 324 me #chat +tnl 10   (the limit is not shown)

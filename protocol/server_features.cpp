@@ -91,6 +91,10 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
       ReadChannelModes(token.substr(10), features);
     } else if (token.starts_with("PREFIX=")) {
       ReadPrefix(token.substr(7), features);
+    } else if (token.starts_with("ELIST=")) {
+      features.listFilters = std::string(CutView(token.substr(6), 16));
+    } else if (token == "-ELIST") {
+      features.listFilters.clear();
     }
   }
 }

@@ -25,6 +25,8 @@ struct ServerFeatures {
   std::string setParameterModes = "l";
   std::string prefixModes = "ov";
   std::string prefixMarks = "@+";  // the mark of each prefix mode, in the same order
+  // ELIST=CMNTU: the LIST filters the server takes (U: "LIST >N" by members).
+  std::string listFilters;
 };
 
 // One change of a mode line: the letter, set or unset, and its parameter
@@ -49,7 +51,7 @@ bool ModeTakesParameter(const ServerFeatures& features, char mode, bool adding);
 
 inline constexpr std::size_t kMaxNetworkName = 100;
 
-// Takes NETWORK=, CASEMAPPING=, CHANMODES= and PREFIX= from a 005 line's tokens (the first
+// Takes NETWORK=, CASEMAPPING=, CHANMODES=, PREFIX= and ELIST= from a 005 line's tokens (the first
 // parameter, the nick, and a text with spaces are not tokens); a token
 // "-NETWORK" withdraws the name. Other lines change nothing.
 void ReadServerFeatures(const IrcLine& line, ServerFeatures& features);

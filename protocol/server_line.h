@@ -47,8 +47,10 @@ enum RouteCode : std::int16_t {
   RouteListMore = 12,
   RouteListFirst = 13,
   RouteKilled = 14,
-  RouteNamesMore = 15,   // a further NAMES line of the same listing: adds to the list
-  RouteDccRequest = 16,  // a private CTCP DCC request: target the sender, secondText the request
+  RouteNamesMore = 15,      // a further NAMES line of the same listing: adds to the list
+  RouteDccRequest = 16,     // a private CTCP DCC request: target the sender, secondText the request
+  RouteListEnd = 21,        // the end of a channel listing (323): nothing is shown
+  RouteChannelNotice = 20,  // a notice to a channel: the server window and the channel's window
 };
 
 // What a line tells of channel members beside its text, so that the

@@ -89,6 +89,10 @@ struct Options {
   // bytes fit), and all windows together: the oldest lines go first.
   std::int64_t scrollbackMiB{};
   std::int64_t scrollbackTotalMiB{};
+  // Ignoring: an ignored person's channel lines are hidden too; an ignored
+  // person's private message is answered with a notice saying so.
+  bool ignoreInChannels{};
+  bool ignoreNotice{};
 
   bool operator==(const Options&) const = default;
 };

@@ -213,6 +213,25 @@ DccTransfersView* RecordingDesktop::TransfersWindow(bool open) {
   return transfers.get();
 }
 
+ChannelListView* RecordingDesktop::ChannelListWindow(bool open) {
+  if (!channelList && open) {
+    channelList = std::make_unique<RecordingChannelList>(*this);
+    Record("open channel-list");
+  }
+  return channelList.get();
+}
+
+void RecordingChannelList::StartListing(std::string_view network) {
+  desktop_.Record("channel-list start " + EscapeText(network));
+}
+
+void RecordingChannelList::AddChannel(std::string_view name, int members, std::string_view topic) {
+  desktop_.Record("channel-list " + EscapeText(name) + " " + std::to_string(members) + ": " +
+                  EscapeText(topic));
+}
+
+void RecordingChannelList::EndListing() { desktop_.Record("channel-list end"); }
+
 // Only a change of a row's state is an event: the figures move many times a second.
 void RecordingTransfers::ShowTransfer(const DccTransferRow& row) {
   const auto known = rows.find(row.id);

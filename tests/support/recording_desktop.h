@@ -102,6 +102,19 @@ class RecordingTransfers final : public DccTransfersView {
   RecordingDesktop& desktop_;
 };
 
+// The channel list window: each call an event ("channel-list start NET",
+// "channel-list #a 5: topic", "channel-list end").
+class RecordingChannelList final : public ChannelListView {
+ public:
+  explicit RecordingChannelList(RecordingDesktop& desktop) : desktop_(desktop) {}
+  void StartListing(std::string_view network) override;
+  void AddChannel(std::string_view name, int members, std::string_view topic) override;
+  void EndListing() override;
+
+ private:
+  RecordingDesktop& desktop_;
+};
+
 class RecordingDesktop final : public Desktop, public FrameActions {
  public:
   RecordingDesktop();
@@ -123,6 +136,7 @@ class RecordingDesktop final : public Desktop, public FrameActions {
            std::string_view decline) override;
   std::optional<std::string> ChooseFile(std::string_view caption) override;
   DccTransfersView* TransfersWindow(bool open) override;
+  ChannelListView* ChannelListWindow(bool open) override;
 
   void ShowServerOptions(ConversationView* owner) override;
   void ShowPersonalData(ConversationView* owner) override;
@@ -169,6 +183,8 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   std::deque<std::optional<std::string>> fileAnswers;
   // The transfers window, once opened (closing it: reset).
   std::unique_ptr<RecordingTransfers> transfers;
+  // The channel list window, once opened.
+  std::unique_ptr<RecordingChannelList> channelList;
   // The window layer refuses to create windows (no memory, say).
   bool refuseWindows = false;
   // Runs while a message box is open, as the real box's own event loop runs

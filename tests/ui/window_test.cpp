@@ -14,7 +14,9 @@
 #include "ui/pane/output_pane.h"
 #include "ui/tool_bar.h"
 #include "ui/windows/input_line.h"
+#include "ui/windows/member_counts.h"
 #include "ui/windows/name_list.h"
+#include "ui/windows/topic_bar.h"
 #include "ui/windows/window_host.h"
 
 namespace zelko {
@@ -193,16 +195,30 @@ TEST_F(WindowTest, CloseAllClosesQueriesPartsChannelsAndLeavesTheServerWindow) {
 }
 
 // Wide enough for the channel toolbar's row (413 pixels), the described
-// arithmetic; narrower, the row wraps and the pane starts below it.
+// arithmetic; narrower, the row wraps and the pane starts below it. A
+// channel window's topic bar takes a line above the pane, and the counts
+// a line above the name list.
 TEST_F(WindowTest, ControlsFollowTheLayoutArithmetic) {
   StartConnected();
   TIrcWindow* channel = Join("#chan");
+  const int topic = channel->TopicBar()->height();
+  const int counts = channel->MemberCounts()->height();
+  ASSERT_GT(topic, 0);
+  ASSERT_GT(counts, 0);
   const struct {
     QSize client;
     QRect bar, pane, names, input;
   } cases[] = {
-      {{600, 300}, {1, 1, 480, 30}, {1, 33, 480, 237}, {485, 1, 105, 270}, {1, 275, 598, 25}},
-      {{500, 300}, {1, 1, 380, 56}, {1, 59, 380, 211}, {385, 1, 105, 270}, {1, 275, 498, 25}},
+      {{600, 300},
+       {1, 1, 480, 30},
+       {1, 33 + topic, 480, 237 - topic},
+       {485, 1 + counts, 105, 270 - counts},
+       {1, 275, 598, 25}},
+      {{500, 300},
+       {1, 1, 380, 56},
+       {1, 59 + topic, 380, 211 - topic},
+       {385, 1 + counts, 105, 270 - counts},
+       {1, 275, 498, 25}},
   };
   for (const auto& c : cases) {
     channel->resize(channel->size() + (c.client - channel->Client()->size()));

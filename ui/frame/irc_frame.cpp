@@ -21,6 +21,7 @@
 #include "commands/client_context.h"
 #include "commands/menu_commands.h"
 #include "commands/save_at_exit.h"
+#include "core/channel_list.h"
 #include "core/dcc/dcc.h"
 #include "core/opened_link.h"
 #include "core/receive_loop.h"
@@ -44,6 +45,7 @@
 #include "ui/program_pictures.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
+#include "ui/windows/channel_list_window.h"
 #include "ui/windows/dcc_transfers_window.h"
 #include "ui/windows/input_line.h"
 #include "ui/windows/irc_window.h"
@@ -559,15 +561,27 @@ std::optional<std::string> TIrcFrame::ChooseFile(std::string_view caption) {
 DccTransfersView* TIrcFrame::TransfersWindow(bool open) {
   if (!transfers_ && open) {
     auto* view = new TDccTransfersWindow([this](int id) { CancelDccTransfer(*context_, id); });
-    QMdiSubWindow* active = area_->activeSubWindow();
     transfers_ = area_->addSubWindow(view);
     transfers_->setAttribute(Qt::WA_DeleteOnClose);
     transfers_->setWindowIcon(QIcon(":/icons/DCCicon"));
     transfers_->show();
-    // It opens behind the window the person works in.
-    if (active) area_->setActiveSubWindow(active);
   }
+  // A transfer the person started or accepted: the window comes forward.
+  if (open && transfers_) area_->setActiveSubWindow(transfers_);
   return transfers_ ? static_cast<TDccTransfersWindow*>(transfers_->widget()) : nullptr;
+}
+
+ChannelListView* TIrcFrame::ChannelListWindow(bool open) {
+  if (!channelList_ && open) {
+    auto* view = new TChannelListWindow(
+        [this](const std::string& channel) { JoinListedChannel(*context_, channel); },
+        [this](int minMembers) { RequestChannelList(*context_, minMembers); });
+    channelList_ = area_->addSubWindow(view);
+    channelList_->setAttribute(Qt::WA_DeleteOnClose);
+    channelList_->show();
+  }
+  if (open && channelList_) area_->setActiveSubWindow(channelList_);
+  return channelList_ ? static_cast<TChannelListWindow*>(channelList_->widget()) : nullptr;
 }
 
 // --- The seam's windows ----------------------------------------------------

@@ -93,6 +93,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
            std::string_view decline) override;
   std::optional<std::string> ChooseFile(std::string_view caption) override;
   DccTransfersView* TransfersWindow(bool open) override;
+  ChannelListView* ChannelListWindow(bool open) override;
 
   // What only the frame can do for a command.
   void ShowServerOptions(ConversationView* owner) override;
@@ -167,7 +168,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TMenuHintTracker* hints_ = nullptr;      // owned by the menu bar
   TWindowListMenu* windowList_ = nullptr;  // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
-  QPointer<QMdiSubWindow> transfers_;  // the DCC transfers window, while open
+  QPointer<QMdiSubWindow> transfers_;    // the DCC transfers window, while open
+  QPointer<QMdiSubWindow> channelList_;  // the channel list window, while open
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {

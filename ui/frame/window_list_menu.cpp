@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -58,6 +59,22 @@ void TWindowListMenu::Rebuild() {
     more->setData(CommandNumber(CommandId::MoreWindows));
     connect(more, &QAction::triggered, this, [this] { deliver_(CommandId::MoreWindows); });
     actions_.push_back(more);
+  }
+  AddToolWindows();
+}
+
+// The windows that are no conversation (the DCC transfers, the channel
+// list): listed by title after the conversations, while open.
+void TWindowListMenu::AddToolWindows() {
+  for (QMdiSubWindow* sub : area_.subWindowList()) {
+    if (qobject_cast<TIrcWindow*>(sub) || !sub->isVisible()) continue;
+    QAction* action = menu_->addAction(sub->windowTitle());
+    action->setCheckable(true);
+    action->setChecked(sub == area_.activeSubWindow());
+    connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
+      if (window) area_.setActiveSubWindow(window);
+    });
+    actions_.push_back(action);
   }
 }
 

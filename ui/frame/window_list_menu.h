@@ -1,6 +1,7 @@
 // The window list under "&Window": the first nine open windows, oldest
 // first, the active one checked, and "More Windows..." for the complete
-// list in a dialog. Rebuilt whenever the menu opens.
+// list in a dialog; then the open windows that hold no conversation (DCC
+// transfers, the channel list). Rebuilt whenever the menu opens.
 #pragma once
 
 #include <QObject>
@@ -39,6 +40,7 @@ class TWindowListMenu : public QObject {
 
  private:
   void Clear();
+  void AddToolWindows();
 
   QPointer<QMenu> menu_;
   const TConversationWindows& windows_;

@@ -64,6 +64,8 @@ class TOutputPane : public QAbstractScrollArea {
   // Search: every match of `text` in view is marked; Find moves to the next
   // match below (or above) the current one, round the ends, and shows it.
   void SetSearch(const QString& text, Qt::CaseSensitivity sensitivity);
+  // Keeps `pixels` along the bottom free of lines (the find bar lies there).
+  void ReserveBottom(int pixels) { setViewportMargins(0, 0, 0, pixels); }
   bool Find(bool backwards);
   bool HasCurrentMatch() const { return match_.has_value(); }
 

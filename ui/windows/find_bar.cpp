@@ -56,6 +56,7 @@ void TFindBar::Open() {
 void TFindBar::Close() {
   if (!isVisible()) return;
   hide();
+  pane_.ReserveBottom(0);
   pane_.SetSearch(QString(), Qt::CaseInsensitive);
   emit Closed();
 }
@@ -80,10 +81,12 @@ void TFindBar::ShowFound(bool found) {
   field_->setPalette(colours);
 }
 
+// Below the pane's lines, never over them: the pane keeps the room free.
 void TFindBar::Place() {
   const int height = sizeHint().height();
+  pane_.ReserveBottom(height);
   const QRect area = pane_.viewport()->geometry();
-  setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+  setGeometry(area.left(), area.bottom() + 1, area.width(), height);
 }
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@
 
 #include "commands/client_context.h"
 #include "commands/typed_line.h"
+#include "core/channel_topic.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "ui/display/formatting.h"
@@ -19,9 +20,12 @@
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
 #include "ui/windows/find_bar.h"
+#include "ui/windows/formatted_text.h"
 #include "ui/windows/input_line.h"
+#include "ui/windows/member_counts.h"
 #include "ui/windows/name_list.h"
 #include "ui/windows/name_menu.h"
+#include "ui/windows/topic_bar.h"
 #include "ui/windows/window_display.h"
 #include "ui/windows/window_host.h"
 
@@ -159,18 +163,44 @@ void TIrcWindow::PlaceToolBar() {
 }
 
 QRect TIrcWindow::NameListRect() const {
-  return QRect(client_->width() - 115, 1, 105, std::max(0, client_->height() - 30));
+  const int header = counts_ ? counts_->sizeHint().height() : 0;
+  return QRect(client_->width() - 115, 1 + header, 105,
+               std::max(0, client_->height() - 30 - header));
 }
 
 void TIrcWindow::PlaceNameList() {
+  if (counts_) counts_->setGeometry(client_->width() - 115, 1, 105, counts_->sizeHint().height());
   if (nameList_) nameList_->setGeometry(NameListRect());
 }
 
 void TIrcWindow::PlaceOutputPane() {
   if (!outputPane_) return;
   const int below = ToolBarHeight() - 30;  // rows the toolbar wrapped onto
-  outputPane_->setGeometry(1, 33 + below, std::max(0, client_->width() - 120),
-                           std::max(0, client_->height() - 63 - below));
+  const int topic = topicBar_ ? topicBar_->BarHeight() : 0;
+  const int width = std::max(0, client_->width() - 120);
+  if (topicBar_) topicBar_->setGeometry(1, 33 + below, width, topic);
+  outputPane_->setGeometry(1, 33 + below + topic, width,
+                           std::max(0, client_->height() - 63 - below - topic));
+}
+
+void TIrcWindow::AddChannelBars() {
+  TTopicBar::Actions actions{
+      [this] { return MayChangeTopic(context_, *this); },
+      [this](const std::string& topic) {
+        Busy busy(*this);
+        ChangeTopic(context_, *this, topic);
+      },
+      [this](const QString& href) { display_->OpenLink(href, LinkKindOf(href)); }};
+  topicBar_ = new TTopicBar(client_, std::move(actions));
+  counts_ = new TMemberCounts(client_, *names_);
+  auto* editTopic =
+      new QShortcut(Qt::Key_F2, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(editTopic, &QShortcut::activated, topicBar_, &TTopicBar::StartEditing);
+  connect(topicBar_, &TTopicBar::EditingEnded, inputLine_, [this] { inputLine_->setFocus(); });
+}
+
+void TIrcWindow::SetTopic(std::string_view topic) {
+  if (topicBar_) topicBar_->SetTopic(topic);
 }
 
 void TIrcWindow::PlaceInputLine() {
@@ -200,11 +230,20 @@ void TIrcWindow::AppendOutput(std::string_view text) { outputPane_->AppendOutput
 
 void TIrcWindow::ClearOutput() { outputPane_->ClearOutput(); }
 
-void TIrcWindow::ClearNames() { names_->Clear(); }
+void TIrcWindow::ClearNames() {
+  names_->Clear();
+  if (counts_) counts_->NamesChanged();
+}
 
-void TIrcWindow::AddName(std::string_view name) { names_->Add(name); }
+void TIrcWindow::AddName(std::string_view name) {
+  names_->Add(name);
+  if (counts_) counts_->NamesChanged();
+}
 
-void TIrcWindow::RemoveName(std::string_view name) { names_->Remove(name); }
+void TIrcWindow::RemoveName(std::string_view name) {
+  names_->Remove(name);
+  if (counts_) counts_->NamesChanged();
+}
 
 int TIrcWindow::NameCount() const { return names_->NameCount(); }
 
@@ -271,7 +310,9 @@ void TIrcWindow::closeEvent(QCloseEvent* event) {
 }
 
 TChannelWindow::TChannelWindow(WindowHost& host, ClientContext& context, QWidget* parent)
-    : TIrcWindow(host, context, WindowKind::Channel, "ChannelBar", parent) {}
+    : TIrcWindow(host, context, WindowKind::Channel, "ChannelBar", parent) {
+  AddChannelBars();
+}
 
 TPrivateWindow::TPrivateWindow(WindowHost& host, ClientContext& context, QWidget* parent)
     : TIrcWindow(host, context, WindowKind::Query, "QueryBar", parent) {}

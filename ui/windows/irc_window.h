@@ -26,6 +26,8 @@ class TOutputPane;
 class TToolBar;
 class TFindBar;
 class TWindowDisplay;
+class TTopicBar;
+class TMemberCounts;
 
 // What arrived in a window since it was last the active one: new lines, or
 // a line that calls for the user (their nick, a highlight word, a private
@@ -55,6 +57,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   int SelectedIndex() const override;
   std::string SelectedName() const override;
   void SetTitle(std::string_view title) override;
+  void SetTopic(std::string_view topic) override;
   void Close() override;
 
   // The title the client's logic gave; the caption adds the activity mark.
@@ -85,6 +88,9 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TToolBar* ToolBar() const { return toolBar_; }
   TFindBar* FindBar();
   TWindowDisplay* Display() const { return display_; }
+  // A channel window's topic bar and name-list header; nullptr elsewhere.
+  TTopicBar* TopicBar() const { return topicBar_; }
+  TMemberCounts* MemberCounts() const { return counts_; }
   QWidget* Client() const { return client_; }
   // The window agreed to close; it goes as soon as nothing of it is running.
   bool IsClosed() const { return closed_; }
@@ -113,6 +119,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
              const QString& toolBarLayout, QWidget* parent);
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A channel window's topic bar above the pane and counts above the names.
+  void AddChannelBars();
   ClientContext& context_;
   WindowHost& host_;
 
@@ -133,6 +141,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TToolBar* toolBar_ = nullptr;
   TFindBar* findBar_ = nullptr;
   TWindowDisplay* display_ = nullptr;
+  TTopicBar* topicBar_ = nullptr;
+  TMemberCounts* counts_ = nullptr;
   QString title_;
   WindowActivity activity_ = WindowActivity::None;
   QElapsedTimer lastCall_;  // since the window last called for the user

@@ -55,7 +55,16 @@ bool NameBefore(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+namespace {
+
+bool ShownAsOperator(std::string_view name) {
+  return !name.empty() && (name[0] == '@' || name[0] == '&' || name[0] == '~');
+}
+
+}  // namespace
+
 void NameListModel::Add(std::string_view name) {
+  if (ShownAsOperator(name)) ++operators_;
   pending_.emplace_back(name);
   if (mergeQueued_) return;
   mergeQueued_ = true;
@@ -65,6 +74,7 @@ void NameListModel::Add(std::string_view name) {
 void NameListModel::Remove(std::string_view name) {
   const auto waiting = std::find(pending_.begin(), pending_.end(), name);
   if (waiting != pending_.end()) {
+    if (ShownAsOperator(name)) --operators_;
     pending_.erase(waiting);
     return;
   }
@@ -74,6 +84,7 @@ void NameListModel::Remove(std::string_view name) {
                        [](std::string_view a, std::string_view b) { return NameBefore(a, b); });
   const auto found = std::find(first, last, name);
   if (found == last) return;
+  if (ShownAsOperator(name)) --operators_;
   const int row = static_cast<int>(found - names_.begin());
   beginRemoveRows({}, row, row);
   names_.erase(found);
@@ -84,6 +95,7 @@ void NameListModel::Clear() {
   beginResetModel();
   names_.clear();
   pending_.clear();
+  operators_ = 0;
   endResetModel();
 }
 

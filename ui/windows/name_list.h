@@ -29,6 +29,8 @@ class NameListModel : public QAbstractListModel {
   // Counted without merging: a reply that asks for the count before each
   // name it adds must not merge the whole list each time.
   int NameCount() const { return static_cast<int>(names_.size() + pending_.size()); }
+  // Entries shown as operators or above ("@", "&", "~"), kept as names come and go.
+  int OperatorCount() const { return operators_; }
   std::string NameAt(int position);
   // Merges the names added since the last merge.
   void Merge();
@@ -52,6 +54,7 @@ class NameListModel : public QAbstractListModel {
   std::vector<std::string> pending_;  // added, not yet merged
   bool mergeQueued_ = false;
   std::size_t mergeWork_ = 0;
+  int operators_ = 0;
 };
 
 // Ascending, ignoring ASCII case; bytes compared unsigned.

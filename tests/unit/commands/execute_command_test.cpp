@@ -173,7 +173,7 @@ TEST(ExecuteCommand, LinesSentAndResults) {
       {"/whois bob", {"whois bob"}, "[me] /whois bob"},
       {"/query bob smith", {}, "\006bob smith"},
       {"/que", {}, "\x06"},
-      {"/ignore bob", {}, "[me] /ignore bob"},
+      {"/ignore bob", {}, "[CLIENT] Now ignoring bob"},
       {"/unignore bob", {}, "[me] /unignore bob"},
       {"/alias", {}, "\x0f[CLIENT] Listing all the aliases"},
       {"/alias j", {}, "\x0f[CLIENT] Listing all the aliases"},
@@ -252,6 +252,20 @@ TEST(ExecuteCommand, IgnoreKeepsTheNamesApart) {
   EXPECT_EQ(f.context.interpreter.IgnoreText, "bob joe ann zed");
   ExecuteCommand(f.context, "/ignore " + long_.substr(2));  // exactly 100
   EXPECT_EQ(f.context.interpreter.IgnoreText.size(), 100u);
+  EXPECT_TRUE(f.recorder.sent.empty());
+}
+
+// Adding says which names were taken; /ignore alone lists them all.
+TEST(ExecuteCommand, IgnoreSaysWhoIsIgnored) {
+  CommandFixture f;
+  const std::pair<std::string, std::string> steps[] = {
+      {"/ignore", "[CLIENT] Nobody is ignored"},
+      {"/ignore bob", "[CLIENT] Now ignoring bob"},
+      {"/ig joe bob ann", "[CLIENT] Now ignoring joe ann"},
+      {"/ignore bob", "[CLIENT] Already ignored: bob"},
+      {"/ignore  ", "[CLIENT] Ignored: bob joe ann"},
+  };
+  for (const auto& [line, shown] : steps) EXPECT_EQ(ExecuteCommand(f.context, line), shown) << line;
   EXPECT_TRUE(f.recorder.sent.empty());
 }
 

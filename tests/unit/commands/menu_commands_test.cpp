@@ -202,7 +202,7 @@ TEST_F(MenuCommands, QueryWindowActsOnItsPartner) {
   EXPECT_EQ(Asked(), Texts{"prompt CTCPDLG bob PING"});
   EXPECT_EQ(recorder.Texts(), (Texts{"PRIVMSG bob :\x01PING\x01", "WHOIS bob"}));
   EXPECT_NE(context.interpreter.IgnoreText.find("bob"), std::string::npos);
-  EXPECT_EQ(server->Lines().back(), "[me] /IGNORE bob");
+  EXPECT_EQ(server->Lines().back(), "[CLIENT] Now ignoring bob");
 }
 
 TEST_F(MenuCommands, FrameAsksForTheNick) {

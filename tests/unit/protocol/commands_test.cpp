@@ -41,7 +41,9 @@ TEST(NamedCommands, DisplayRouteAndReplies) {
       {"notice to the user", ":bob!b@h NOTICE me :hello", "-bob- hello"},
       {"notice to the user, other case", ":bob!b@h NOTICE ME :hello", "-bob- hello"},
       {"help service", ":ZiraZerav!z@h NOTICE me :use /join", "[HELP] use /join"},
-      {"notice to a channel", ":bob!b@h NOTICE #chat :hello", "-bob:#chat- hello"},
+      {"notice to a channel", ":bob!b@h NOTICE #chat :hello", "-bob:#chat- hello",
+       RouteChannelNotice, "#chat"},
+      {"notice to another addressee", ":bob!b@h NOTICE $*.net :hello", "-bob:$*.net- hello"},
       {"part of another", ":bob!b@h PART #chat :bye", "*** bob (b@h) parts channel #chat",
        RouteConversation, "#chat"},
       {"own part", ":me!m@h PART #chat", "*** me (m@h) parts channel #chat", RouteOwnLeave,
@@ -56,20 +58,19 @@ TEST(NamedCommands, DisplayRouteAndReplies) {
       {"quit", ":bob!b@h QUIT :Quit: leaving", "Signoff by bob (Quit: leaving)", RouteQuit, "bob"},
       {"topic",
        ":bob!b@h TOPIC #chat :new topic",
-       "*** bob sets the topic to \"new topic\" on channel #chat",
+       "bob sets the topic: new topic",
        RouteTopic,
        "#chat",
        {},
        "new topic"},
       {"topic trimmed of spaces",
        ":bob!b@h TOPIC #chat :  new topic  ",
-       "*** bob sets the topic to \"new topic\" on channel #chat",
+       "bob sets the topic: new topic",
        RouteTopic,
        "#chat",
        {},
        "new topic"},
-      {"topic cleared", ":bob!b@h TOPIC #chat :", "*** bob sets the topic to \"\" on channel #chat",
-       RouteTopic, "#chat"},
+      {"topic cleared", ":bob!b@h TOPIC #chat :", "bob sets the topic: ", RouteTopic, "#chat"},
       {"wall", ":op!o@h WALL :the server restarts", "Broadcast from op: the server restarts"},
       {"unknown command", ":bob!b@h FOO bar :baz", ":bob!b@h FOO bar :baz"},
       {"unknown, no prefix", "ERROR :Closing Link: me (Ping timeout)",
@@ -164,6 +165,53 @@ TEST(IgnoreRule, PrivateTextFromIgnoredSendersOnly) {
   for (const Case& c : cases) {
     InterpreterHarness h;
     h.state.IgnoreText = c.ignore;
+    ExpectLine(h, c.line);
+  }
+}
+
+// The two ignore keys: hiding an ignored person's channel lines, and the
+// notice that tells them.
+TEST(IgnoreRule, KeysForChannelsAndTheNotice) {
+  struct Case {
+    bool inChannels;
+    bool notice;
+    LineCase line;
+  };
+  const std::vector<Case> cases = {
+      {true, true, {"channel message hidden", ":bob!b@h PRIVMSG #chat :hi", ""}},
+      {true,
+       true,
+       {"channel action hidden",
+        ":bob!b@h PRIVMSG #chat :\x01"
+        "ACTION waves\x01",
+        ""}},
+      {true, true, {"channel notice hidden", ":bob!b@h NOTICE #chat :hi", ""}},
+      {true,
+       true,
+       {"others in the channel heard", ":ann!a@h PRIVMSG #chat :hi", "<ann> hi", RouteConversation,
+        "#chat"}},
+      {true,
+       true,
+       {"joins still shown", ":bob!b@h JOIN :#chat", "*** bob (b@h) joins Channel #chat",
+        RouteConversation, "#chat"}},
+      {true,
+       true,
+       {"nick changes still shown", ":bob!b@h NICK :robert", "*** bob (b@h) is now known as robert",
+        RouteNickChange, "bob"}},
+      {false,
+       true,
+       {"channel notice shown by default", ":bob!b@h NOTICE #chat :hi", "-bob:#chat- hi",
+        RouteChannelNotice, "#chat"}},
+      {false, false, {"no notice to the ignored", ":bob!b@h PRIVMSG me :hi", ""}},
+      {true,
+       false,
+       {"private CTCP still not answered", ":bob!b@h PRIVMSG me :\x01VERSION\x01", ""}},
+  };
+  for (const Case& c : cases) {
+    InterpreterHarness h;
+    h.state.IgnoreText = "bo";
+    h.env.ignoreInChannels = c.inChannels;
+    h.env.ignoreNotice = c.notice;
     ExpectLine(h, c.line);
   }
 }
