@@ -44,6 +44,9 @@ class ConversationView {
 
   virtual void SetTitle(std::string_view title) = 0;
 
+  // Who is typing, under the input line ("bob is typing…"); empty: nobody.
+  virtual void ShowTyping(std::string_view text) { (void)text; }
+
   // Closes the window as the user would: it is asked MayCloseWindow (core)
   // and destroyed when that agrees. After an agreeing close the caller must
   // not use the view again.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/channel_members.h"
+#include "core/messages/seen_lines.h"
 #include "core/view.h"
 
 namespace zelko {
@@ -21,6 +22,8 @@ struct WindowEntry {
   bool namesCut = false;
   // A channel window's members, as its name list shows them.
   ChannelMembers members{};
+  // The lines it showed that the server may send again (history, echoes).
+  SeenLines seen{};
 };
 
 inline constexpr int kMaxConversationWindows = 256;

@@ -1,5 +1,8 @@
 #include "protocol/server_features.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "protocol/text.h"
 
 namespace zelko {
@@ -91,6 +94,14 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
       ReadChannelModes(token.substr(10), features);
     } else if (token.starts_with("PREFIX=")) {
       ReadPrefix(token.substr(7), features);
+    } else if (token == "MONITOR" || token.starts_with("MONITOR=")) {
+      features.monitor = true;
+      features.monitorLimit = 0;
+      const std::string_view limit = token.substr(std::min<std::size_t>(token.size(), 8));
+      std::from_chars(limit.data(), limit.data() + limit.size(), features.monitorLimit);
+      if (features.monitorLimit < 0) features.monitorLimit = 0;
+    } else if (token == "-MONITOR") {
+      features.monitor = false;
     }
   }
 }

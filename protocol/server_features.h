@@ -25,6 +25,9 @@ struct ServerFeatures {
   std::string setParameterModes = "l";
   std::string prefixModes = "ov";
   std::string prefixMarks = "@+";  // the mark of each prefix mode, in the same order
+  // MONITOR[=limit]: the server watches nicks for the client (0: no limit told).
+  bool monitor = false;
+  int monitorLimit = 0;
 };
 
 // One change of a mode line: the letter, set or unset, and its parameter
@@ -49,7 +52,7 @@ bool ModeTakesParameter(const ServerFeatures& features, char mode, bool adding);
 
 inline constexpr std::size_t kMaxNetworkName = 100;
 
-// Takes NETWORK=, CASEMAPPING=, CHANMODES= and PREFIX= from a 005 line's tokens (the first
+// Takes NETWORK=, CASEMAPPING=, CHANMODES=, PREFIX= and MONITOR from a 005 line's tokens (the first
 // parameter, the nick, and a text with spaces are not tokens); a token
 // "-NETWORK" withdraws the name. Other lines change nothing.
 void ReadServerFeatures(const IrcLine& line, ServerFeatures& features);

@@ -79,6 +79,11 @@ struct Options {
   std::int64_t scrollbackMiB{};
   std::int64_t scrollbackTotalMiB{};
 
+  // The nicks whose coming and going is told (/notify).
+  std::vector<std::string> notifyNicks;
+  // The user's typing in a channel or query is told to the others.
+  bool sendTyping{};
+
   bool operator==(const Options&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 
 #include "commands/client_context.h"
 #include "commands/typed_line.h"
+#include "core/messages/typing.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "ui/display/formatting.h"
@@ -85,6 +87,10 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   connect(inputLine_, &TInputLine::LineEntered, this, [this](const std::string& line) {
     Busy busy(*this);
     EnterTypedLine(context_, *this, line);
+  });
+  connect(inputLine_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    // What decides is whether it is empty and whether it is a command.
+    OwnTyping(context_, *this, EncodeTyped(text.left(1)));
   });
   connect(toolBar_, &TToolBar::CommandPosted, this,
           [this](CommandId command) { host_.CommandChosen(command, *this); });
@@ -170,11 +176,30 @@ void TIrcWindow::PlaceOutputPane() {
   if (!outputPane_) return;
   const int below = ToolBarHeight() - 30;  // rows the toolbar wrapped onto
   outputPane_->setGeometry(1, 33 + below, std::max(0, client_->width() - 120),
-                           std::max(0, client_->height() - 63 - below));
+                           std::max(0, client_->height() - 63 - below - TypingHeight()));
 }
 
+// The typing line takes its row below the input line only while it tells something.
+int TIrcWindow::TypingHeight() const { return typing_ && !typing_->isHidden() ? 18 : 0; }
+
 void TIrcWindow::PlaceInputLine() {
-  inputLine_->setGeometry(1, client_->height() - 25, std::max(0, client_->width() - 2), 25);
+  const int typing = TypingHeight();
+  inputLine_->setGeometry(1, client_->height() - 25 - typing, std::max(0, client_->width() - 2),
+                          25);
+  if (typing_) typing_->setGeometry(1, client_->height() - typing, client_->width() - 2, typing);
+}
+
+void TIrcWindow::ShowTyping(std::string_view text) {
+  if (!typing_) {
+    if (text.empty()) return;
+    typing_ = new QLabel(client_);
+    typing_->setObjectName("typing");
+    typing_->setForegroundRole(QPalette::PlaceholderText);
+  }
+  typing_->setText(DecodeForDisplay(text));
+  typing_->setVisible(!text.empty());
+  PlaceInputLine();
+  PlaceOutputPane();
 }
 
 bool TIrcWindow::eventFilter(QObject* watched, QEvent* event) {

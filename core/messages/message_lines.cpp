@@ -1,0 +1,72 @@
+#include "core/messages/message_lines.h"
+
+#include <algorithm>
+
+#include "core/messages/batches.h"
+#include "core/messages/history.h"
+#include "core/messages/notify.h"
+#include "core/messages/own_messages.h"
+#include "core/messages/typing.h"
+#include "protocol/text.h"
+
+namespace zelko {
+
+namespace {
+
+// The commands this step reads; any other line is left alone unparsed.
+bool Concerns(const CoreContext& context, std::string_view command) {
+  static constexpr std::string_view kWords[] = {"BATCH",       "TAGMSG", "PRIVMSG", "NOTICE",
+                                                "CHATHISTORY", "730",    "731",     "734"};
+  if (std::any_of(std::begin(kWords), std::end(kWords),
+                  [&](std::string_view word) { return EqualsIgnoreCase(word, command); })) {
+    return true;
+  }
+  if (command == "303") return context.messages.isonWaiting > 0;
+  // Answers to a message of the user's still waiting.
+  return !context.messages.pending.empty() &&
+         (EqualsIgnoreCase(command, "FAIL") || EqualsIgnoreCase(command, "ACK") ||
+          (command.size() == 3 && (command[0] == '4' || command[0] == '5')));
+}
+
+}  // namespace
+
+bool TakeMessageLine(CoreContext& context, const ReceiveBuffer& line, std::string_view command) {
+  if (!context.messages.batches.empty() && HoldBatchLine(context, line)) return true;
+  if (!Concerns(context, command)) return false;
+  const std::string whole = line.Line();
+  const IrcLine parsed = ParseIrcLine(whole);
+  if (TakeBatchLine(context, parsed) || TakeTypingLine(context, parsed) ||
+      TakeOwnMessage(context, parsed) || TakeHistoryTarget(context, parsed) ||
+      TakeNotifyLine(context, parsed)) {
+    return true;
+  }
+  NoticeRefusal(context, parsed);
+  // Someone's message ends the typing that led to it.
+  if (EqualsIgnoreCase(parsed.command, "PRIVMSG") || EqualsIgnoreCase(parsed.command, "NOTICE")) {
+    TypingEnded(context, parsed.nick, parsed.Param(0));
+  }
+  return false;
+}
+
+void StartMessagesSession(CoreContext& context) {
+  ForgetBatches(context);
+  ForgetTyping(context);
+  ResetNotify(context);
+  context.messages.pending.clear();
+  context.messages.ownTypingTarget.clear();
+  context.messages.ready = false;
+}
+
+void MessagesSessionReady(CoreContext& context) {
+  if (context.messages.ready) return;
+  context.messages.ready = true;
+  StartNotify(context);
+  RequestQueryHistory(context);
+}
+
+void MessagesTick(CoreContext& context) {
+  TypingTick(context);
+  NotifyTick(context);
+}
+
+}  // namespace zelko
