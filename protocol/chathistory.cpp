@@ -29,9 +29,13 @@ std::optional<std::string> ReadHistoryTarget(const IrcLine& line) {
       !EqualsIgnoreCase(line.Param(0), "TARGETS")) {
     return std::nullopt;
   }
+  // The name goes back to the server in a request: one word, one target.
   const std::string_view target = line.Param(1);
   if (target.empty() || target.size() > kMaxTagId || target.find(',') != std::string_view::npos) {
     return std::nullopt;
+  }
+  for (const char c : target) {
+    if (static_cast<unsigned char>(c) <= ' ') return std::nullopt;
   }
   return std::string(target);
 }

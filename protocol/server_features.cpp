@@ -102,6 +102,7 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
       if (features.monitorLimit < 0) features.monitorLimit = 0;
     } else if (token == "-MONITOR") {
       features.monitor = false;
+      features.monitorLimit = 0;
     }
   }
 }

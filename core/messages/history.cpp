@@ -1,5 +1,7 @@
 #include "core/messages/history.h"
 
+#include <algorithm>
+
 #include "core/dcc/chat.h"
 #include "core/messages/own_messages.h"
 #include "core/messages/seen_lines.h"
@@ -13,6 +15,8 @@
 namespace zelko {
 
 namespace {
+
+constexpr std::chrono::minutes kClockSlack{10};
 
 // What a history line's interpretation would send goes nowhere: an old
 // CTCP request is never answered again.
@@ -80,11 +84,13 @@ void RequestQueryHistory(CoreContext& context) {
     if (time && (!newest || *time > *newest)) newest = time;
     if (IsQueryName(entry.name)) RequestHistory(context, k);
   }
-  // Who talked to the user meanwhile: only from a moment the windows know.
+  // Who talked to the user meanwhile: from a moment the windows know to now,
+  // or later should this machine's clock be behind the server's.
   if (newest) {
     const ServerTime now = std::chrono::time_point_cast<std::chrono::milliseconds>(
         std::chrono::sys_time<std::chrono::seconds>(context.clock.UtcNow()));
-    if (now > *newest) context.SendLine(HistoryTargetsRequest(*newest, now), SendKind::Automatic);
+    const ServerTime to = std::max(now, *newest) + kClockSlack;
+    context.SendLine(HistoryTargetsRequest(*newest, to), SendKind::Automatic);
   }
 }
 
