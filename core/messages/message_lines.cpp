@@ -13,17 +13,31 @@ namespace zelko {
 
 namespace {
 
-// The commands this step reads; any other line is left alone unparsed.
-bool Concerns(const CoreContext& context, std::string_view command) {
-  static constexpr std::string_view kWords[] = {"BATCH",       "TAGMSG", "PRIVMSG", "NOTICE",
-                                                "CHATHISTORY", "730",    "731",     "734"};
+// ":nick!" or ":nick " at the start of the line: the sender is `nick` (ASCII case ignored).
+bool SentBy(std::string_view line, std::string_view nick) {
+  if (line.size() < nick.size() + 2 || line.front() != ':') return false;
+  const char after = line[nick.size() + 1];
+  return (after == '!' || after == ' ' || after == '@') &&
+         EqualsIgnoreCase(line.substr(1, nick.size()), nick);
+}
+
+// The commands this step reads; any other line is left alone unparsed, and
+// so is a message while nobody types and it is no echo of the user's own.
+bool Concerns(const CoreContext& context, const ReceiveBuffer& line, std::string_view command) {
+  const MessagesState& state = context.messages;
+  if (EqualsIgnoreCase(command, "PRIVMSG") || EqualsIgnoreCase(command, "NOTICE")) {
+    return !state.typing.empty() || (SentBy(line.Chunk(1), context.settings.ownNick) &&
+                                     context.registration.Enabled("echo-message"));
+  }
+  static constexpr std::string_view kWords[] = {"BATCH", "TAGMSG", "CHATHISTORY",
+                                                "730",   "731",    "734"};
   if (std::any_of(std::begin(kWords), std::end(kWords),
                   [&](std::string_view word) { return EqualsIgnoreCase(word, command); })) {
     return true;
   }
-  if (command == "303") return context.messages.isonWaiting > 0;
+  if (command == "303") return state.isonWaiting > 0;
   // Answers to a message of the user's still waiting.
-  return !context.messages.pending.empty() &&
+  return !state.pending.empty() &&
          (EqualsIgnoreCase(command, "FAIL") || EqualsIgnoreCase(command, "ACK") ||
           (command.size() == 3 && (command[0] == '4' || command[0] == '5')));
 }
@@ -32,7 +46,7 @@ bool Concerns(const CoreContext& context, std::string_view command) {
 
 bool TakeMessageLine(CoreContext& context, const ReceiveBuffer& line, std::string_view command) {
   if (!context.messages.batches.empty() && HoldBatchLine(context, line)) return true;
-  if (!Concerns(context, command)) return false;
+  if (!Concerns(context, line, command)) return false;
   const std::string whole = line.Line();
   const IrcLine parsed = ParseIrcLine(whole);
   if (TakeBatchLine(context, parsed) || TakeTypingLine(context, parsed) ||

@@ -90,7 +90,9 @@ void SendIson(CoreContext& context) {
     nicks.push_back(nick);
   }
   SendNickLines(context, "ISON ", ' ', nicks, SendKind::Automatic);
-  ++state.isonWaiting;
+  // A server that leaves ISON unanswered takes no more than two of the
+  // user's own replies for ours.
+  state.isonWaiting = std::min(state.isonWaiting + 1, 2);
 }
 
 // :irc.test 303 me :bob carol
