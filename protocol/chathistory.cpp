@@ -1,12 +1,15 @@
 #include "protocol/chathistory.h"
 
+#include <algorithm>
+
 #include "protocol/line_tags.h"
 #include "protocol/text.h"
 
 namespace zelko {
 
-std::string HistoryRequest(std::string_view target, const HistoryAnchor& anchor) {
-  const std::string limit = std::to_string(kHistoryLimit);
+std::string HistoryRequest(std::string_view target, const HistoryAnchor& anchor, int serverLimit) {
+  const int lines = serverLimit > 0 ? std::min(serverLimit, kHistoryLimit) : kHistoryLimit;
+  const std::string limit = std::to_string(lines);
   if (!anchor.msgid.empty()) {
     return Concat({"CHATHISTORY AFTER ", target, " msgid=", anchor.msgid, " ", limit}, kWhole);
   }

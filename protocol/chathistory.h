@@ -28,8 +28,11 @@ struct HistoryAnchor {
   bool Empty() const { return msgid.empty() && !time; }
 };
 
-// AFTER the anchor, or LATEST when the window holds nothing the server knows.
-std::string HistoryRequest(std::string_view target, const HistoryAnchor& anchor);
+// AFTER the anchor, or LATEST when the window holds nothing the server knows;
+// kHistoryLimit lines, or fewer when the server takes no more (`serverLimit`,
+// 0: it did not say).
+std::string HistoryRequest(std::string_view target, const HistoryAnchor& anchor,
+                           int serverLimit = 0);
 // The conversations with lines between the two moments.
 std::string HistoryTargetsRequest(ServerTime from, ServerTime to);
 

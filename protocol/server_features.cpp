@@ -9,6 +9,28 @@ namespace zelko {
 
 namespace {
 
+// A count the server tells; 0 for anything that is no count.
+int Count(std::string_view text) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return error == std::errc() && end == text.data() + text.size() && n > 0 ? n : 0;
+}
+
+// "*,-typing" allows it, "*" or "typing" denies it.
+bool DeniesTyping(std::string_view list) {
+  bool denied = false;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view tag = list.substr(start, end - start);
+    if (tag == "*" || tag == "typing" || tag == "draft/typing") denied = true;
+    if (tag == "-typing") return false;
+    start = end + 1;
+  }
+  return denied;
+}
+
 CaseMapping MappingNamed(std::string_view value) {
   if (value == "ascii") return CaseMapping::Ascii;
   if (value == "strict-rfc1459") return CaseMapping::StrictRfc1459;
@@ -96,13 +118,16 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
       ReadPrefix(token.substr(7), features);
     } else if (token == "MONITOR" || token.starts_with("MONITOR=")) {
       features.monitor = true;
-      features.monitorLimit = 0;
-      const std::string_view limit = token.substr(std::min<std::size_t>(token.size(), 8));
-      std::from_chars(limit.data(), limit.data() + limit.size(), features.monitorLimit);
-      if (features.monitorLimit < 0) features.monitorLimit = 0;
+      features.monitorLimit = Count(token.substr(std::min<std::size_t>(token.size(), 8)));
     } else if (token == "-MONITOR") {
       features.monitor = false;
       features.monitorLimit = 0;
+    } else if (token.starts_with("CHATHISTORY=")) {
+      features.historyLimit = Count(token.substr(12));
+    } else if (token.starts_with("CLIENTTAGDENY=")) {
+      features.typingDenied = DeniesTyping(token.substr(14));
+    } else if (token == "-CLIENTTAGDENY") {
+      features.typingDenied = false;
     }
   }
 }

@@ -72,7 +72,8 @@ void RequestHistory(CoreContext& context, int k) {
   if (!HistoryOffered(context) || k < 2 || k > context.windows.ConversationCount()) return;
   const WindowEntry& entry = context.windows.Entry(k);
   if (entry.name.empty() || entry.name.front() == kDccChatMark) return;
-  context.SendLine(HistoryRequest(entry.name, entry.seen.Anchor()), SendKind::Automatic);
+  context.SendLine(HistoryRequest(entry.name, entry.seen.Anchor(), context.features.historyLimit),
+                   SendKind::Automatic);
 }
 
 void RequestQueryHistory(CoreContext& context) {

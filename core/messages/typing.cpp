@@ -109,7 +109,8 @@ void ForgetTyping(CoreContext& context) {
 
 void OwnTyping(CoreContext& context, ConversationView& window, std::string_view text) {
   if (!context.options.sendTyping || !context.session.connected ||
-      !context.registration.Enabled("message-tags") || window.Kind() == WindowKind::Server) {
+      !context.registration.Enabled("message-tags") || context.features.typingDenied ||
+      window.Kind() == WindowKind::Server) {
     return;
   }
   const std::string target = GetName(context.windows, window);

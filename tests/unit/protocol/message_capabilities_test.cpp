@@ -98,6 +98,9 @@ TEST(ChatHistoryTest, RequestsStartFromTheAnchorTheWindowHas) {
   EXPECT_EQ(HistoryRequest("#a", {"", time}),
             "CHATHISTORY AFTER #a timestamp=2027-01-03T18:05:07.030Z 100");
   EXPECT_EQ(HistoryRequest("bob", {}), "CHATHISTORY LATEST bob * 100");
+  // No more than the server takes.
+  EXPECT_EQ(HistoryRequest("bob", {}, 50), "CHATHISTORY LATEST bob * 50");
+  EXPECT_EQ(HistoryRequest("bob", {}, 500), "CHATHISTORY LATEST bob * 100");
   EXPECT_EQ(HistoryTargetsRequest(time, time + 1h),
             "CHATHISTORY TARGETS timestamp=2027-01-03T18:05:07.030Z "
             "timestamp=2027-01-03T19:05:07.030Z 50");

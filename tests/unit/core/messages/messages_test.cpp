@@ -111,10 +111,14 @@ TEST_F(OwnTypingTest, AtMostEveryThreeSecondsAndDoneWhenTheLineEmpties) {
   }
 }
 
-TEST_F(OwnTypingTest, NothingGoesWhenTheUserSaidNoOrTheServerPassesNoTags) {
+TEST_F(OwnTypingTest, NothingGoesWhenTheUserSaidNoOrTheServerPassesNoTypingTags) {
   client.context.options.sendTyping = false;
   EXPECT_TRUE(Type("#a", "h", 0ms).empty());
   client.context.options.sendTyping = true;
+  client.Receive(":irc.test 005 me CLIENTTAGDENY=*,-react :are supported");
+  EXPECT_TRUE(Type("#a", "h", 0ms).empty());
+  client.Receive(":irc.test 005 me -CLIENTTAGDENY :are supported");
+  EXPECT_EQ(Type("#a", "h", 0ms).size(), 1u);
   client.Receive(":irc.test CAP me DEL :message-tags");
   client.ClearSent();
   EXPECT_TRUE(Type("#a", "h", 0ms).empty());
