@@ -29,7 +29,7 @@ bool Concerns(const CoreContext& context, const ReceiveBuffer& line, std::string
     return !state.typing.empty() || (SentBy(line.Chunk(1), context.settings.ownNick) &&
                                      context.registration.Enabled("echo-message"));
   }
-  static constexpr std::string_view kWords[] = {"BATCH", "TAGMSG", "CHATHISTORY",
+  static constexpr std::string_view kWords[] = {"BATCH", "TAGMSG", "CHATHISTORY", "ACK",
                                                 "730",   "731",    "734"};
   if (std::any_of(std::begin(kWords), std::end(kWords),
                   [&](std::string_view word) { return EqualsIgnoreCase(word, command); })) {
@@ -38,7 +38,7 @@ bool Concerns(const CoreContext& context, const ReceiveBuffer& line, std::string
   if (command == "303") return state.isonWaiting > 0;
   // Answers to a message of the user's still waiting.
   return !state.pending.empty() &&
-         (EqualsIgnoreCase(command, "FAIL") || EqualsIgnoreCase(command, "ACK") ||
+         (EqualsIgnoreCase(command, "FAIL") ||
           (command.size() == 3 && (command[0] == '4' || command[0] == '5')));
 }
 
@@ -55,6 +55,8 @@ bool TakeMessageLine(CoreContext& context, const ReceiveBuffer& line, std::strin
     return true;
   }
   NoticeRefusal(context, parsed);
+  // An ACK says a labelled line had no answer: nothing to show.
+  if (EqualsIgnoreCase(parsed.command, "ACK")) return !context.lineTags.label.empty();
   // Someone's message ends the typing that led to it.
   if (EqualsIgnoreCase(parsed.command, "PRIVMSG") || EqualsIgnoreCase(parsed.command, "NOTICE")) {
     TypingEnded(context, parsed.nick, parsed.Param(0));

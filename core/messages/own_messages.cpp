@@ -37,13 +37,13 @@ bool IsError(std::string_view command) {
          (command.size() == 3 && (command[0] == '4' || command[0] == '5'));
 }
 
-// The pending message this line answers: by its label, or else the oldest to `target`.
+// The pending message this line answers: by its label, or else the oldest
+// to `target` (an echo a server sent without the label).
 std::deque<PendingMessage>::iterator FindPending(CoreContext& context, std::string_view target) {
   std::deque<PendingMessage>& pending = context.messages.pending;
   const std::string& label = context.lineTags.label;
   return std::find_if(pending.begin(), pending.end(), [&](const PendingMessage& message) {
-    return label.empty() ? message.label.empty() && EqualsIgnoreCase(message.target, target)
-                         : message.label == label;
+    return label.empty() ? EqualsIgnoreCase(message.target, target) : message.label == label;
   });
 }
 
