@@ -24,14 +24,14 @@ std::vector<OpenBatch>::iterator FindBatch(CoreContext& context, std::string_vie
                       [&](const OpenBatch& batch) { return batch.reference == reference; });
 }
 
-// The channels of the split, in the window table's order, and who of each
-// left or came back.
-using ChannelNicks = std::vector<std::pair<int, std::vector<std::string>>>;
+// The channels of the split, by name (other lines of the batch may close
+// windows meanwhile), and who of each left or came back.
+using ChannelNicks = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
-void AddNick(ChannelNicks& channels, int k, std::string_view nick) {
+void AddNick(ChannelNicks& channels, std::string_view channel, std::string_view nick) {
   auto at = std::find_if(channels.begin(), channels.end(),
-                         [k](const auto& channel) { return channel.first == k; });
-  if (at == channels.end()) at = channels.insert(channels.end(), {k, {}});
+                         [&](const auto& known) { return known.first == channel; });
+  if (at == channels.end()) at = channels.insert(channels.end(), {std::string(channel), {}});
   at->second.emplace_back(nick);
 }
 
@@ -41,7 +41,7 @@ void SplitQuit(CoreContext& context, const IrcLine& line, ChannelNicks& channels
     WindowEntry& entry = context.windows.Entry(k);
     if (!entry.window || !StartsWith(entry.name, "#") || !ListsMember(entry, line.nick)) continue;
     MemberLeft(entry, line.nick);
-    AddNick(channels, k, line.nick);
+    AddNick(channels, entry.name, line.nick);
   }
 }
 
@@ -50,7 +50,7 @@ void SplitJoin(CoreContext& context, const IrcLine& line, ChannelNicks& channels
   const std::optional<int> k = context.windows.FindConversation(line.Param(0));
   if (!k || !context.windows.Entry(*k).window) return;
   MemberJoined(context.windows.Entry(*k), line.nick);
-  AddNick(channels, *k, line.nick);
+  AddNick(channels, context.windows.Entry(*k).name, line.nick);
 }
 
 // One line per channel; a line of another command in the batch goes on as ever.
@@ -71,9 +71,10 @@ void EndSplit(CoreContext& context, const OpenBatch& batch) {
   }
   const std::string server1 = batch.params.empty() ? std::string() : batch.params[0];
   const std::string server2 = batch.params.size() < 2 ? std::string() : batch.params[1];
-  for (const auto& [k, nicks] : channels) {
-    if (k > context.windows.ConversationCount()) continue;
-    ShowLine(context.windows.Entry(k).window, SplitSummaryText(kind, server1, server2, nicks));
+  for (const auto& [channel, nicks] : channels) {
+    const std::optional<int> k = context.windows.FindConversation(channel);
+    if (!k) continue;
+    ShowLine(context.windows.Entry(*k).window, SplitSummaryText(kind, server1, server2, nicks));
   }
 }
 
