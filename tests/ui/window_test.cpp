@@ -237,6 +237,10 @@ TEST_F(WindowTest, TypingShowsUnderTheInputLineWhileItLasts) {
   EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 33, 480, 219));
   ServerSends({":bob!b@h PRIVMSG #chan :there"});
   EXPECT_FALSE(channel->TypingLine()->isVisible());
+  // What a server names as a nick is shown as it is, never as markup.
+  ServerSends({"@+typing=active :<b>x</b>!b@h TAGMSG #chan"});
+  EXPECT_EQ(channel->TypingLine()->textFormat(), Qt::PlainText);
+  ServerSends({"@+typing=done :<b>x</b>!b@h TAGMSG #chan"});
   EXPECT_EQ(channel->InputLine()->geometry(), QRect(1, 275, 598, 25));
   EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 33, 480, 237));
 

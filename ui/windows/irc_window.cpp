@@ -194,6 +194,7 @@ void TIrcWindow::ShowTyping(std::string_view text) {
     if (text.empty()) return;
     typing_ = new QLabel(client_);
     typing_->setObjectName("typing");
+    typing_->setTextFormat(Qt::PlainText);  // a nick is never markup
     typing_->setForegroundRole(QPalette::PlaceholderText);
   }
   typing_->setText(DecodeForDisplay(text));
