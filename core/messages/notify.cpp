@@ -179,6 +179,24 @@ void NotifyRemoved(CoreContext& context, std::string_view nick) {
   }
 }
 
+void NotifyListChanged(CoreContext& context, const std::vector<std::string>& before) {
+  const auto in = [&](const std::vector<std::string>& list, std::string_view nick) {
+    const std::string folded = Folded(context, nick);
+    return std::any_of(list.begin(), list.end(),
+                       [&](const std::string& n) { return Folded(context, n) == folded; });
+  };
+  for (const std::string& nick : before) {
+    if (!in(context.options.notifyNicks, nick)) NotifyRemoved(context, nick);
+  }
+  // A poll asks for the whole new list once.
+  const bool polling = context.messages.polling;
+  for (const std::string& nick : context.options.notifyNicks) {
+    if (in(before, nick)) continue;
+    NotifyAdded(context, nick);
+    if (polling) return;
+  }
+}
+
 std::string NotifyListText(const CoreContext& context) {
   std::string text;
   for (const std::string& nick : context.options.notifyNicks) {

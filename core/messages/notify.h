@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/core_context.h"
 
@@ -29,6 +30,9 @@ bool TakeNotifyLine(CoreContext& context, const IrcLine& line);
 // The list changed (/notify add, /notify del): the server hears of it.
 void NotifyAdded(CoreContext& context, std::string_view nick);
 void NotifyRemoved(CoreContext& context, std::string_view nick);
+// The list is options.notifyNicks now, `before` it was (the Options dialog):
+// the server hears of each nick added and removed.
+void NotifyListChanged(CoreContext& context, const std::vector<std::string>& before);
 // "bob (online), carol", or empty for an empty list.
 std::string NotifyListText(const CoreContext& context);
 

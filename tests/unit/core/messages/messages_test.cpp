@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/messages/notify.h"
 #include "core/messages/seen_lines.h"
 #include "core/messages/typing.h"
 #include "tests/support/recording_core.h"
@@ -122,6 +123,34 @@ TEST_F(OwnTypingTest, NothingGoesWhenTheUserSaidNoOrTheServerPassesNoTypingTags)
   client.Receive(":irc.test CAP me DEL :message-tags");
   client.ClearSent();
   EXPECT_TRUE(Type("#a", "h", 0ms).empty());
+}
+
+// The list changed in the Options: a watching server hears of each change
+// at once; one polled with ISON asks for the new list when it changes.
+TEST(NotifyListTest, ChangesInTheOptionsReachTheServer) {
+  struct Case {
+    const char* features;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {":irc.test 005 me MONITOR=100 :are supported",
+       {"MONITOR - carol\r\n", "MONITOR + Dave\r\n", "MONITOR + erin\r\n"}},
+      {":irc.test 005 me NETWORK=Plain :are supported", {"ISON BOB Dave erin\r\n"}},
+  };
+  for (const Case& c : cases) {
+    RecordingCore client;
+    client.context.options.notifyNicks = {"bob", "carol"};
+    client.Start();
+    client.Receive(":irc.test 001 me :Welcome");
+    client.Receive(c.features);
+    client.Receive(":irc.test 376 me :End of MOTD");
+    client.ClearSent();
+    const std::vector<std::string> before = client.context.options.notifyNicks;
+    client.context.options.notifyNicks = {"BOB", "Dave", "erin"};
+    NotifyListChanged(client.context, before);
+    client.Tick();
+    EXPECT_EQ(client.sent, c.sent) << c.features;
+  }
 }
 
 }  // namespace
