@@ -9,8 +9,9 @@ namespace zelko {
 
 namespace {
 
-// A MONITOR or ISON line keeps its nicks within what one line may hold.
-constexpr std::size_t kMaxNickRoom = 300;
+// A MONITOR or ISON line keeps its nicks within what one automatic line may
+// hold (255 bytes with its command and terminator).
+constexpr std::size_t kMaxNickRoom = 200;
 
 std::string Folded(const CoreContext& context, std::string_view nick) {
   return FoldName(nick, context.features.caseMapping);

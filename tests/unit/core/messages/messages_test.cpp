@@ -125,6 +125,33 @@ TEST_F(OwnTypingTest, NothingGoesWhenTheUserSaidNoOrTheServerPassesNoTypingTags)
   EXPECT_TRUE(Type("#a", "h", 0ms).empty());
 }
 
+// A long list goes in as many lines as it needs, each whole: every nick
+// reaches the server, none cut.
+TEST(NotifyListTest, ALongListGoesInWholeLines) {
+  RecordingCore client;
+  for (int i = 0; i < 60; ++i)
+    client.context.options.notifyNicks.push_back("watched" + std::to_string(i));
+  client.Start();
+  client.Receive(":irc.test 001 me :Welcome");
+  client.Receive(":irc.test 005 me MONITOR :are supported");
+  client.ClearSent();
+  client.Receive(":irc.test 376 me :End of MOTD");
+  std::vector<std::string> watched;
+  for (const std::string& line : client.sent) {
+    ASSERT_TRUE(line.starts_with("MONITOR + ")) << line;
+    ASSERT_LE(line.size(), 255u);
+    std::string_view nicks(line);
+    nicks.remove_prefix(10);
+    nicks.remove_suffix(2);
+    for (std::size_t start = 0; start <= nicks.size();) {
+      const std::size_t comma = std::min(nicks.find(',', start), nicks.size());
+      watched.emplace_back(nicks.substr(start, comma - start));
+      start = comma + 1;
+    }
+  }
+  EXPECT_EQ(watched, client.context.options.notifyNicks);
+}
+
 // The list changed in the Options: a watching server hears of each change
 // at once; one polled with ISON asks for the new list when it changes.
 TEST(NotifyListTest, ChangesInTheOptionsReachTheServer) {
