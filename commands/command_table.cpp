@@ -10,6 +10,8 @@
 #include "commands/message_split.h"
 #include "core/channel_list.h"
 #include "core/file_problem.h"
+#include "core/messages/notify.h"
+#include "core/settings/config_file.h"
 #include "protocol/line_sender.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
@@ -125,6 +127,46 @@ void MaskMessageEcho(CommandCall& call, std::string_view echoHead) {
   call.parts.front().echo = Concat({echoHead, masked}, kWhole);
   for (std::size_t k = 1; k < call.parts.size(); ++k)
     call.parts[k].echo = Concat({echoHead, kMask});
+}
+
+// A nick for the notify list: one word the server can take in MONITOR and ISON.
+bool IsNotifyNick(std::string_view nick) {
+  return !nick.empty() && nick.size() <= kMaxSetting &&
+         nick.find_first_of(" ,!@*?:#&\x01") == std::string_view::npos;
+}
+
+// /notify add bob  ->  MONITOR + bob (or bob in the next ISON); the list kept in ZELKO.CFG
+// /notify del bob  ->  MONITOR - bob;   /notify  ->  nothing sent; the list shown
+void Notify(CommandCall& call) {
+  call.out.clear();
+  ClientContext& context = call.context;
+  std::vector<std::string>& nicks = context.options.notifyNicks;
+  const std::string word = UpperCase(call.target);
+  const std::string_view nick = TrimSpacesView(call.text);
+  const auto listed = std::find_if(nicks.begin(), nicks.end(), [&](const std::string& n) {
+    return FoldName(n, context.features.caseMapping) ==
+           FoldName(nick, context.features.caseMapping);
+  });
+  if (word.empty()) {
+    const std::string list = NotifyListText(context);
+    call.result = list.empty() ? "[CLIENT] The notify list is empty"
+                               : Concat({"[CLIENT] Notify list: ", list}, kWhole);
+  } else if ((word != "ADD" && word != "DEL") || !IsNotifyNick(nick)) {
+    call.result = "[CLIENT] Usage: /notify, /notify add NICK, /notify del NICK";
+  } else if (word == "ADD") {
+    if (listed == nicks.end()) {
+      nicks.emplace_back(nick);
+      NotifyAdded(context, nick);
+    }
+    call.result = Concat({"[CLIENT] ", nick, " is on the notify list"}, kWhole);
+  } else {
+    if (listed != nicks.end()) {
+      nicks.erase(listed);
+      NotifyRemoved(context, nick);
+    }
+    call.result = Concat({"[CLIENT] ", nick, " is off the notify list"}, kWhole);
+  }
+  if (word == "ADD" || word == "DEL") WriteConfigFile(context);
 }
 
 // /notice bob hi  ->  NOTICE bob :hi
@@ -274,6 +316,7 @@ constexpr std::array kCommands{
     CommandEntry{"NICKNAME", 2, Nickname},
     CommandEntry{"LIST", 2, List},
     CommandEntry{"NOTICE", 4, Notice},
+    CommandEntry{"NOTIFY", kExactName, Notify},
     CommandEntry{"QUERY", 3, Query},
     CommandEntry{"BYE", 1, Quit},
     CommandEntry{"SIGNOFF", 6, Quit},

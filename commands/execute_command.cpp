@@ -2,6 +2,7 @@
 
 #include "commands/client_context.h"
 #include "commands/command_table.h"
+#include "core/messages/own_messages.h"
 #include "protocol/line_sender.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
@@ -106,13 +107,25 @@ std::vector<std::string> ExecuteCommandTexts(ClientContext& context, std::string
 
   std::vector<std::string> texts;
   for (SentPart& part : call.parts) {
+    // A message the server echoes is shown from its echo, once.
+    if (ServerEchoes(context, part.line)) {
+      SendEchoedMessage(context, part.line);
+      continue;
+    }
     context.SendLine(part.line, SendKind::User);
     texts.push_back(std::move(part.echo));
   }
-  if (!call.parts.empty()) return texts;
+  if (!call.parts.empty()) {
+    if (texts.empty()) texts.emplace_back();
+    return texts;
+  }
   texts.push_back(std::move(call.result));
   if (!call.out.empty()) {
-    context.SendLine(call.out, SendKind::User);
+    if (ServerEchoes(context, call.out)) {
+      SendEchoedMessage(context, call.out);
+    } else {
+      context.SendLine(call.out, SendKind::User);
+    }
     // The sender cuts what one line cannot hold: the user is told.
     if (call.cut || call.out.size() > kMaxUserText) texts.push_back(std::string(kLineCutText));
   }

@@ -97,6 +97,7 @@ void RunCommandLine(ClientContext& context, ConversationView& window, std::strin
     return;
   }
   for (const std::string& text : texts) {
+    if (text.empty()) continue;  // a message the server's echo is to show
     const bool toServer = !here && (StartsWith(text, "[") || StartsWith(text, "<*"));
     ShowLine(toServer ? server : &window, text);
   }

@@ -16,6 +16,7 @@
 #include "core/connection/server_target.h"
 #include "core/dcc/state.h"
 #include "core/frame_actions.h"
+#include "core/messages/messages_state.h"
 #include "core/records/conversation_log.h"
 #include "core/records/session_recorder.h"
 #include "core/settings/option_keys.h"
@@ -25,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/transport.h"
 #include "protocol/interpreter.h"
+#include "protocol/line_tags.h"
 #include "protocol/message_tags.h"
 #include "protocol/registration.h"
 #include "protocol/server_features.h"
@@ -92,6 +94,12 @@ struct CoreContext {
   // The time the server gave the line being routed (its `time` tag); empty
   // for a line without one. Set by the receive loop for that line only.
   std::optional<ServerTime> lineTime;
+  // The line's other tags the client acts on (its id, batch, label, typing),
+  // set beside lineTime.
+  LineTags lineTags;
+  // The user's messages in flight, the server's open batches, who types,
+  // the notify list's state.
+  MessagesState messages;
   InterpreterState interpreter;
   WindowTable windows;
   // What the server of this connection announced (005), and the keys of

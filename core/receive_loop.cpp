@@ -10,6 +10,8 @@
 #include "core/dcc/offers.h"
 #include "core/dcc/tick.h"
 #include "core/file_problem.h"
+#include "core/messages/history.h"
+#include "core/messages/message_lines.h"
 #include "core/opened_link.h"
 #include "core/received_line.h"
 #include "core/windows.h"
@@ -111,6 +113,10 @@ void OpenOwnChannel(CoreContext& context, const ServerLineResult& result) {
                            context.settings.ownNick + ")";
   // No room for another window: the server window tells of the join.
   ShowLine(window ? window : context.windows.ServerWindow(), text);
+  // What was said since the window's last line (after a reconnection), or lately.
+  if (const std::optional<int> k = context.windows.FindEntryByWindow(window)) {
+    RequestHistory(context, *k);
+  }
 }
 
 // :me!m@h PART #chan :reason   /   :op!o@h KICK #chan me :reason
@@ -190,8 +196,11 @@ void ShowConversation(CoreContext& context, const ServerLineResult& result) {
   }
   // The entry takes the name as the server wrote it.
   context.windows.Rename(*k, target);
-  if (IsChannelName(target)) KeepMembers(context, context.windows.Entry(*k), result.member);
-  ShowLine(context.windows.Entry(*k).window, result.Display(1));
+  WindowEntry& entry = context.windows.Entry(*k);
+  if (IsChannelName(target)) KeepMembers(context, entry, result.member);
+  // A line the window has shown (its history came first) is not shown again.
+  if (!entry.seen.Note(context.lineTags, result.Display(1))) return;
+  ShowLine(entry.window, result.Display(1));
 }
 
 void FillNames(CoreContext& context, const ServerLineResult& result, bool replace) {
@@ -344,6 +353,7 @@ bool ObserveFeatures(CoreContext& context, const IrcLine& line) {
 // :srv 376 me :End of MOTD command   /   :srv 422 me :MOTD File is missing
 bool ObserveEndOfMotd(CoreContext& context, const IrcLine&) {
   context.log.Settle();
+  MessagesSessionReady(context);
   return true;
 }
 
@@ -384,35 +394,12 @@ bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line, const Li
 // Every complete line, within the tick's budget; the rest waits for the next
 // tick. Each line is taken out of the connection before it is routed, so a
 // nested tick never sees it again.
-std::optional<ServerTime> LineTime(std::string_view tags) {
-  const std::optional<std::string> time = FindTag(tags, "time");
-  return time ? ParseServerTime(*time) : std::nullopt;
-}
-
 void RouteWaitingLines(CoreContext& context) {
   const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
-  InterpreterEnv env = context.Interpreter();
   ReceiveBuffer line;
   do {
     if (!context.session.connected || !context.connection.NextLine(line)) return;
-    if (line.Chunk(1).empty()) continue;
-    // The line's row, found once for the steps of the core.
-    const LineRow* row = FindLineRow(CommandWord(line.Chunk(1)));
-    if (!ObserveServerLine(context, line, row)) continue;
-    // The time the server gave the line goes with it to the windows, and
-    // with it only.
-    context.lineTime = line.tags.empty() ? std::nullopt : LineTime(line.tags);
-    if (!TakeRegistrationLine(context, line, row)) {
-      const bool welcomed = context.interpreter.Welcomed;
-      const ServerLineResult result = InterpretServerLine(line, env);
-      RouteServerLine(context, result);
-      if (!welcomed && context.interpreter.Welcomed) ReconnectWelcomed(context);
-      if (!welcomed) {
-        RunStartupScript(context);
-        JoinLinkChannels(context);
-      }
-    }
-    context.lineTime.reset();
+    RouteReceivedLine(context, line);
   } while (context.clock.Now() < deadline);
 }
 
@@ -450,8 +437,35 @@ void ReportUnsentLines(CoreContext& context) {
         window = context.windows.Entry(*k).window;
       }
     }
-    ShowLine(window, std::string(kNotSentText) + MaskProtocolSecrets(unsent.line));
+    // A label or typing tag the client put in front is no part of what the user sent.
+    ShowLine(window, std::string(kNotSentText) + MaskProtocolSecrets(SplitTags(unsent.line).line));
   }
+}
+
+void RouteReceivedLine(CoreContext& context, const ReceiveBuffer& line) {
+  if (line.Chunk(1).empty()) return;
+  // The line's row, found once for the steps of the core.
+  const std::string_view command = CommandWord(line.Chunk(1));
+  const LineRow* row = FindLineRow(command);
+  if (!ObserveServerLine(context, line, row)) return;
+  // The time and tags the server gave the line go with it to the windows,
+  // and with it only.
+  context.lineTags = line.tags.empty() ? LineTags{} : ReadLineTags(line.tags);
+  context.lineTime = context.lineTags.time;
+  if (!TakeMessageLine(context, line, command) && !TakeRegistrationLine(context, line, row)) {
+    const bool welcomed = context.interpreter.Welcomed;
+    InterpreterEnv env = context.Interpreter();
+    const ServerLineResult result = InterpretServerLine(line, env);
+    if (!welcomed && context.interpreter.Welcomed) StartMessagesSession(context);
+    RouteServerLine(context, result);
+    if (!welcomed && context.interpreter.Welcomed) ReconnectWelcomed(context);
+    if (!welcomed) {
+      RunStartupScript(context);
+      JoinLinkChannels(context);
+    }
+  }
+  context.lineTime.reset();
+  context.lineTags = LineTags{};
 }
 
 void RouteServerLine(CoreContext& context, const ServerLineResult& result) {
@@ -530,6 +544,7 @@ void ReceiveTick(CoreContext& context) {
   RunStartupScript(context);
   RouteWaitingLines(context);
   RegistrationTick(context);
+  MessagesTick(context);
   if (context.session.connected && Ended(status) && !connection.HasLine()) {
     NoticeConnectionLost(context, kConnectionLostText, true);
   }

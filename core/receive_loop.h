@@ -44,6 +44,10 @@ void ReportUnsentLines(CoreContext& context);
 // for a reconnection), and a change to another server.
 void CloseConversationWindows(CoreContext& context);
 
+// One received line on its whole way in: observed, read for the message
+// capabilities, registration's or interpreted and routed.
+void RouteReceivedLine(CoreContext& context, const ReceiveBuffer& line);
+
 // Applies one interpreted line to the windows.
 void RouteServerLine(CoreContext& context, const ServerLineResult& result);
 

@@ -46,6 +46,9 @@ class ConversationView {
   // A channel window's topic (bytes as received, formatting codes and all).
   virtual void SetTopic(std::string_view topic) { (void)topic; }
 
+  // Who is typing, under the input line ("bob is typing…"); empty: nobody.
+  virtual void ShowTyping(std::string_view text) { (void)text; }
+
   // Closes the window as the user would: it is asked MayCloseWindow (core)
   // and destroyed when that agrees. After an agreeing close the caller must
   // not use the view again.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/channel_members.h"
+#include "core/messages/seen_lines.h"
 #include "core/view.h"
 
 namespace zelko {
@@ -23,6 +24,8 @@ struct WindowEntry {
   ChannelMembers members{};
   // The channel's +t as its mode lines told (324, MODE); none: not told.
   std::optional<bool> topicLocked{};
+  // The lines it showed that the server may send again (history, echoes).
+  SeenLines seen{};
 };
 
 inline constexpr int kMaxConversationWindows = 256;

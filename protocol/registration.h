@@ -75,12 +75,13 @@ class Registration {
   static constexpr std::chrono::seconds kNegotiationTimeout{15};
   // A CAP LS that never ends is taken as ended after this many lines.
   static constexpr int kMaxListLines = 100;
-  // The capabilities asked for whenever offered. Not asked for: echo-message
-  // (it would echo a typed IDENTIFY with its password), and those whose lines
-  // the client would only show raw (away-notify, account-notify,
-  // extended-join, chghost). sts is never requested, only read.
-  static constexpr std::string_view kWanted[] = {"multi-prefix", "server-time", "message-tags",
-                                                 "cap-notify"};
+  // The capabilities asked for whenever offered. Not asked for: those whose
+  // lines the client would only show raw (away-notify, account-notify,
+  // extended-join, chghost). sts is never requested, only read. An echoed
+  // message to a service shows its password masked.
+  static constexpr std::string_view kWanted[] = {
+      "multi-prefix",     "server-time", "message-tags",      "cap-notify", "echo-message",
+      "labeled-response", "batch",       "draft/chathistory", "chathistory"};
 
   // A new connection: sends CAP LS 302, PASS when set, NICK and USER.
   void Begin(RegistrationConfig config, LineSender& sender, TimePoint now);

@@ -174,12 +174,12 @@ std::string MaskCommandWords(std::string_view line, bool typed) {
 }  // namespace
 
 std::string MaskProtocolSecrets(std::string_view line) {
-  // A received line may carry a prefix: it stays as it is.
-  if (line.starts_with(':')) {
-    const std::size_t start = AfterWords(line, 1);
-    return std::string(line.substr(0, start)) + MaskCommandWords(line.substr(start), false);
-  }
-  return MaskCommandWords(line, false);
+  // Tags in front (a label sent, the server's time and id received) and a
+  // received line's prefix stay as they are.
+  std::size_t start = 0;
+  if (line.starts_with('@')) start = AfterWords(line, 1);
+  if (line.substr(start).starts_with(':')) start += AfterWords(line.substr(start), 1);
+  return std::string(line.substr(0, start)) + MaskCommandWords(line.substr(start), false);
 }
 
 std::string MaskChannelModeChange(std::string_view channel, std::string_view change) {

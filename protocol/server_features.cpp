@@ -1,10 +1,35 @@
 #include "protocol/server_features.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "protocol/text.h"
 
 namespace zelko {
 
 namespace {
+
+// A count the server tells; 0 for anything that is no count.
+int Count(std::string_view text) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return error == std::errc() && end == text.data() + text.size() && n > 0 ? n : 0;
+}
+
+// "*,-typing" allows it, "*" or "typing" denies it.
+bool DeniesTyping(std::string_view list) {
+  bool denied = false;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view tag = list.substr(start, end - start);
+    if (tag == "*" || tag == "typing" || tag == "draft/typing") denied = true;
+    if (tag == "-typing") return false;
+    start = end + 1;
+  }
+  return denied;
+}
 
 CaseMapping MappingNamed(std::string_view value) {
   if (value == "ascii") return CaseMapping::Ascii;
@@ -95,6 +120,18 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
       features.listFilters = std::string(CutView(token.substr(6), 16));
     } else if (token == "-ELIST") {
       features.listFilters.clear();
+    } else if (token == "MONITOR" || token.starts_with("MONITOR=")) {
+      features.monitor = true;
+      features.monitorLimit = Count(token.substr(std::min<std::size_t>(token.size(), 8)));
+    } else if (token == "-MONITOR") {
+      features.monitor = false;
+      features.monitorLimit = 0;
+    } else if (token.starts_with("CHATHISTORY=")) {
+      features.historyLimit = Count(token.substr(12));
+    } else if (token.starts_with("CLIENTTAGDENY=")) {
+      features.typingDenied = DeniesTyping(token.substr(14));
+    } else if (token == "-CLIENTTAGDENY") {
+      features.typingDenied = false;
     }
   }
 }

@@ -27,6 +27,13 @@ struct ServerFeatures {
   std::string prefixMarks = "@+";  // the mark of each prefix mode, in the same order
   // ELIST=CMNTU: the LIST filters the server takes (U: "LIST >N" by members).
   std::string listFilters;
+  // MONITOR[=limit]: the server watches nicks for the client (0: no limit told).
+  bool monitor = false;
+  int monitorLimit = 0;
+  // CHATHISTORY=N: the most lines one history request may ask for (0: not told).
+  int historyLimit = 0;
+  // CLIENTTAGDENY=*,-typing: the server drops the typing tag of clients.
+  bool typingDenied = false;
 };
 
 // One change of a mode line: the letter, set or unset, and its parameter
@@ -51,7 +58,8 @@ bool ModeTakesParameter(const ServerFeatures& features, char mode, bool adding);
 
 inline constexpr std::size_t kMaxNetworkName = 100;
 
-// Takes NETWORK=, CASEMAPPING=, CHANMODES=, PREFIX= and ELIST= from a 005 line's tokens (the first
+// Takes NETWORK=, CASEMAPPING=, CHANMODES=, PREFIX=, ELIST=, MONITOR, CHATHISTORY=
+// and CLIENTTAGDENY= from a 005 line's tokens (the first
 // parameter, the nick, and a text with spaces are not tokens); a token
 // "-NETWORK" withdraws the name. Other lines change nothing.
 void ReadServerFeatures(const IrcLine& line, ServerFeatures& features);

@@ -94,6 +94,11 @@ struct Options {
   bool ignoreInChannels{};
   bool ignoreNotice{};
 
+  // The nicks whose coming and going is told (/notify).
+  std::vector<std::string> notifyNicks;
+  // The user's typing in a channel or query is told to the others.
+  bool sendTyping{};
+
   bool operator==(const Options&) const = default;
 };
 

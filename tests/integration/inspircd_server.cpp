@@ -96,6 +96,12 @@ bool InspircdServer::WriteInspircdConfig(const TestPki& pki) {
       c << "<module name=\"" << m << "\">\n";
     }
     c << "<sasl target=\"" << kServices << "\">\n";
+    if (options_.messages) {
+      for (const char* m : {"ircv3_echomessage", "ircv3_labeledresponse", "ircv3_batch",
+                            "ircv3_msgid", "monitor"}) {
+        c << "<module name=\"" << m << "\">\n";
+      }
+    }
     if (options_.sts) {
       c << "<module name=\"ircv3_sts\">\n"
         << "<sts host=\"localhost\" port=\"" << tlsPort_ << "\" duration=\"300\">\n";

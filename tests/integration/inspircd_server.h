@@ -17,6 +17,8 @@ struct InspircdOptions {
   bool capabilities = true;  // the cap module and the IRCv3 ones; without: CAP is unknown (421)
   bool services = true;      // Atheme linked, so SASL is offered
   bool sts = true;           // a TLS policy offered (ircv3_sts) for "localhost"
+  // The message capabilities: echo-message, labeled-response, batch, msgid, MONITOR.
+  bool messages = false;
 };
 
 class InspircdServer {

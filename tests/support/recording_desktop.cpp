@@ -125,6 +125,12 @@ void RecordingView::SetTitle(std::string_view title) {
   desktop_.Record(Event("title", desktop_.Label(*this), title));
 }
 
+void RecordingView::ShowTyping(std::string_view text) {
+  if (Stray("ShowTyping") || typing_ == text) return;
+  typing_ = text;
+  desktop_.Record(Event("typing", desktop_.Label(*this), text));
+}
+
 void RecordingView::Close() {
   if (Stray("Close")) return;
   desktop_.FlushNames();

@@ -62,10 +62,12 @@ class RecordingView final : public ConversationView {
   int SelectedIndex() const override { return selected_; }
   std::string SelectedName() const override;
   void SetTitle(std::string_view title) override;
+  void ShowTyping(std::string_view text) override;
   void Close() override;
 
   // What the window shows.
   const std::string& Title() const { return title_; }
+  const std::string& Typing() const { return typing_; }
   const std::vector<std::string>& Lines() const { return lines_; }  // complete lines
   const std::string& PartialLine() const { return partial_; }       // text not yet ended
   const std::vector<std::string>& Names() const;                    // in list order
@@ -81,6 +83,7 @@ class RecordingView final : public ConversationView {
   RecordingDesktop& desktop_;
   WindowKind kind_;
   std::string title_;
+  std::string typing_;
   std::vector<std::string> lines_;
   std::string partial_;
   mutable std::vector<std::string> names_;

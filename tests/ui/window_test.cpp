@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
@@ -232,6 +233,40 @@ TEST_F(WindowTest, ControlsFollowTheLayoutArithmetic) {
   EXPECT_EQ(channel->InputLine()->objectName(), "201");
   EXPECT_EQ(channel->OutputPane()->objectName(), "202");
   EXPECT_EQ(channel->NameList()->objectName(), "204");
+}
+
+// Someone typing shows in a line under the input line, which moves up for
+// it, and goes with that person's message; the user's own typing is told to
+// the channel once for a burst of keys.
+TEST_F(WindowTest, TypingShowsUnderTheInputLineWhileItLasts) {
+  StartConnected();
+  TIrcWindow* channel = Join("#chan");
+  channel->resize(channel->size() + (QSize(600, 300) - channel->Client()->size()));
+  QApplication::processEvents();
+  EXPECT_EQ(channel->TypingLine(), nullptr);
+  ServerSends({"@+typing=active :bob!b@h TAGMSG #chan"});
+  ASSERT_NE(channel->TypingLine(), nullptr);
+  EXPECT_TRUE(channel->TypingLine()->isVisible());
+  EXPECT_EQ(channel->TypingLine()->text(), QString::fromUtf8("bob is typing\u2026"));
+  EXPECT_EQ(channel->TypingLine()->geometry(), QRect(1, 282, 598, 18));
+  EXPECT_EQ(channel->InputLine()->geometry(), QRect(1, 257, 598, 25));
+  EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 33, 480, 219));
+  ServerSends({":bob!b@h PRIVMSG #chan :there"});
+  EXPECT_FALSE(channel->TypingLine()->isVisible());
+  // What a server names as a nick is shown as it is, never as markup.
+  ServerSends({"@+typing=active :<b>x</b>!b@h TAGMSG #chan"});
+  EXPECT_EQ(channel->TypingLine()->textFormat(), Qt::PlainText);
+  ServerSends({"@+typing=done :<b>x</b>!b@h TAGMSG #chan"});
+  EXPECT_EQ(channel->InputLine()->geometry(), QRect(1, 275, 598, 25));
+  EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 33, 480, 237));
+
+  ServerSends({":irc.test CAP me NEW :message-tags", ":irc.test CAP me ACK :message-tags"});
+  TakeWritten();
+  QTest::keyClicks(channel->InputLine(), "hello");
+  channel->InputLine()->clear();
+  QApplication::processEvents();
+  EXPECT_THAT(TakeWritten(),
+              ElementsAre("@+typing=active TAGMSG #chan", "@+typing=done TAGMSG #chan"));
 }
 
 // A window not yet seen keeps its names without a list view; the view

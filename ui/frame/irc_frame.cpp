@@ -23,6 +23,7 @@
 #include "commands/save_at_exit.h"
 #include "core/channel_list.h"
 #include "core/dcc/dcc.h"
+#include "core/messages/notify.h"
 #include "core/opened_link.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
@@ -213,6 +214,7 @@ void TIrcFrame::ShowOptions(ConversationView* owner) {
   // certificate: only what the person changed is taken.
   TakeChangedOptions(context_->options, before, dialog.Result());
   ApplyLogSettings(*context_);
+  NotifyListChanged(*context_, before.notifyNicks);
   for (TIrcWindow* open : windows_.Live()) {
     if (TWindowDisplay* display = open->Display()) display->ApplySettings();
   }

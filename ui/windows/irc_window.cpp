@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include "commands/client_context.h"
 #include "commands/typed_line.h"
 #include "core/channel_topic.h"
+#include "core/messages/typing.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "ui/display/formatting.h"
@@ -89,6 +91,10 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   connect(inputLine_, &TInputLine::LineEntered, this, [this](const std::string& line) {
     Busy busy(*this);
     EnterTypedLine(context_, *this, line);
+  });
+  connect(inputLine_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    // What decides is whether it is empty and whether it is a command.
+    OwnTyping(context_, *this, EncodeTyped(text.left(1)));
   });
   connect(toolBar_, &TToolBar::CommandPosted, this,
           [this](CommandId command) { host_.CommandChosen(command, *this); });
@@ -180,7 +186,7 @@ void TIrcWindow::PlaceOutputPane() {
   const int width = std::max(0, client_->width() - 120);
   if (topicBar_) topicBar_->setGeometry(1, 33 + below, width, topic);
   outputPane_->setGeometry(1, 33 + below + topic, width,
-                           std::max(0, client_->height() - 63 - below - topic));
+                           std::max(0, client_->height() - 63 - below - topic - TypingHeight()));
 }
 
 void TIrcWindow::AddChannelBars() {
@@ -203,8 +209,28 @@ void TIrcWindow::SetTopic(std::string_view topic) {
   if (topicBar_) topicBar_->SetTopic(topic);
 }
 
+// The typing line takes its row below the input line only while it tells something.
+int TIrcWindow::TypingHeight() const { return typing_ && !typing_->isHidden() ? 18 : 0; }
+
 void TIrcWindow::PlaceInputLine() {
-  inputLine_->setGeometry(1, client_->height() - 25, std::max(0, client_->width() - 2), 25);
+  const int typing = TypingHeight();
+  inputLine_->setGeometry(1, client_->height() - 25 - typing, std::max(0, client_->width() - 2),
+                          25);
+  if (typing_) typing_->setGeometry(1, client_->height() - typing, client_->width() - 2, typing);
+}
+
+void TIrcWindow::ShowTyping(std::string_view text) {
+  if (!typing_) {
+    if (text.empty()) return;
+    typing_ = new QLabel(client_);
+    typing_->setObjectName("typing");
+    typing_->setTextFormat(Qt::PlainText);  // a nick is never markup
+    typing_->setForegroundRole(QPalette::PlaceholderText);
+  }
+  typing_->setText(DecodeForDisplay(text));
+  typing_->setVisible(!text.empty());
+  PlaceInputLine();
+  PlaceOutputPane();
 }
 
 bool TIrcWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
@@ -58,6 +59,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   std::string SelectedName() const override;
   void SetTitle(std::string_view title) override;
   void SetTopic(std::string_view topic) override;
+  void ShowTyping(std::string_view text) override;
   void Close() override;
 
   // The title the client's logic gave; the caption adds the activity mark.
@@ -83,6 +85,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void PlaceInputLine();
 
   TInputLine* InputLine() const { return inputLine_; }
+  // Who is typing, under the input line; nullptr until someone first types.
+  QLabel* TypingLine() const { return typing_; }
   TOutputPane* OutputPane() const { return outputPane_; }
   TNameList* NameList();
   TToolBar* ToolBar() const { return toolBar_; }
@@ -135,6 +139,8 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   WindowKind kind_;
   QWidget* client_ = nullptr;
   TInputLine* inputLine_ = nullptr;
+  QLabel* typing_ = nullptr;
+  int TypingHeight() const;
   TOutputPane* outputPane_ = nullptr;
   NameListModel* names_ = nullptr;  // kept whether or not a list shows them
   TNameList* nameList_ = nullptr;

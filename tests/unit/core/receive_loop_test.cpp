@@ -439,7 +439,9 @@ TEST_F(TickTest, TypedLinesThatNeverWentAreNamedInTheirWindows) {
     OriginScope origin(client.context.connection, window);
     client.context.SendLine(line);
   };
-  for (int i = 1; i <= 8; ++i) send("#a", "PRIVMSG #a :line " + std::to_string(i));
+  for (int i = 1; i <= 7; ++i) send("#a", "PRIVMSG #a :line " + std::to_string(i));
+  // A label in front is the client's, not what the user sent.
+  send("#a", "@label=8 PRIVMSG #a :line 8");
   send("", "PRIVMSG nickserv :identify hunter2");
   TakeEvents();
   client.connector.ServerCloses();

@@ -22,6 +22,11 @@ TEST(SecretMaskTest, ProtocolLines) {
       {"AUTHENTICATE AGJvYgBodW50ZXIy", "AUTHENTICATE ***"},
       {":irc.test AUTHENTICATE +", ":irc.test AUTHENTICATE +"},
       {"PRIVMSG NickServ :IDENTIFY bob hunter2", "PRIVMSG NickServ :IDENTIFY ***"},
+      // A label sent, and the server's echo with its tags and prefix.
+      {"@label=4 PRIVMSG NickServ :IDENTIFY hunter2", "@label=4 PRIVMSG NickServ :IDENTIFY ***"},
+      {"@label=4;msgid=m4 :me!me@h PRIVMSG NickServ :IDENTIFY hunter2",
+       "@label=4;msgid=m4 :me!me@h PRIVMSG NickServ :IDENTIFY ***"},
+      {"@a=b PASS hunter2", "@a=b PASS ***"},
       {"PRIVMSG nickserv@services.test :identify hunter2",
        "PRIVMSG nickserv@services.test :identify ***"},
       {"PRIVMSG NickServ :REGISTER pw bob@example.org", "PRIVMSG NickServ :REGISTER ***"},

@@ -40,6 +40,46 @@ TEST(ServerFeaturesTest, NetworkAndCaseMappingFromIsupport) {
   }
 }
 
+TEST(ServerFeaturesTest, MonitorAndItsLimit) {
+  struct Case {
+    std::initializer_list<std::string> lines;
+    bool monitor;
+    int limit;
+  };
+  const Case cases[] = {
+      {{":s 005 me MONITOR=100 :are supported"}, true, 100},
+      {{":s 005 me MONITOR :are supported"}, true, 0},
+      {{":s 005 me MONITOR=-5 :x y"}, true, 0},
+      {{":s 005 me MONITOR=10 :x y", ":s 005 me -MONITOR :x y"}, false, 0},
+      {{":s 005 me MONITORX=10 :x y", ":s 005 me :MONITOR=1 in the text"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    const ServerFeatures f = Read(c.lines);
+    EXPECT_EQ(f.monitor, c.monitor) << *c.lines.begin();
+    EXPECT_EQ(f.monitorLimit, c.limit) << *c.lines.begin();
+  }
+}
+
+TEST(ServerFeaturesTest, HistoryLimitAndTypingDenied) {
+  struct Case {
+    std::initializer_list<std::string> lines;
+    int historyLimit;
+    bool typingDenied;
+  };
+  const Case cases[] = {
+      {{":s 005 me CHATHISTORY=50 CLIENTTAGDENY=* :are supported"}, 50, true},
+      {{":s 005 me CHATHISTORY=x CLIENTTAGDENY=*,-typing :x y"}, 0, false},
+      {{":s 005 me CLIENTTAGDENY=draft/react,typing :x y"}, 0, true},
+      {{":s 005 me CLIENTTAGDENY=draft/react :x y"}, 0, false},
+      {{":s 005 me CLIENTTAGDENY=* :x y", ":s 005 me -CLIENTTAGDENY :x y"}, 0, false},
+  };
+  for (const Case& c : cases) {
+    const ServerFeatures f = Read(c.lines);
+    EXPECT_EQ(f.historyLimit, c.historyLimit) << *c.lines.begin();
+    EXPECT_EQ(f.typingDenied, c.typingDenied) << *c.lines.begin();
+  }
+}
+
 TEST(ServerFeaturesTest, LongNetworkNameIsCutBeforeAWholeCharacter) {
   std::string utf8 = std::string(99, 'n') + "\xC3\xA9" + std::string(200, 'x');
   const ServerFeatures f = Read({":s 005 me NETWORK=" + utf8 + " :are supported"});
