@@ -250,7 +250,7 @@ TEST_F(WindowTest, TypingShowsUnderTheInputLineWhileItLasts) {
   EXPECT_EQ(channel->TypingLine()->text(), QString::fromUtf8("bob is typing\u2026"));
   EXPECT_EQ(channel->TypingLine()->geometry(), QRect(1, 282, 598, 18));
   EXPECT_EQ(channel->InputLine()->geometry(), QRect(1, 257, 598, 25));
-  EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 33, 480, 219));
+  EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 53, 480, 199));
   ServerSends({":bob!b@h PRIVMSG #chan :there"});
   EXPECT_FALSE(channel->TypingLine()->isVisible());
   // What a server names as a nick is shown as it is, never as markup.
@@ -258,7 +258,7 @@ TEST_F(WindowTest, TypingShowsUnderTheInputLineWhileItLasts) {
   EXPECT_EQ(channel->TypingLine()->textFormat(), Qt::PlainText);
   ServerSends({"@+typing=done :<b>x</b>!b@h TAGMSG #chan"});
   EXPECT_EQ(channel->InputLine()->geometry(), QRect(1, 275, 598, 25));
-  EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 33, 480, 237));
+  EXPECT_EQ(channel->OutputPane()->geometry(), QRect(1, 53, 480, 217));
 
   ServerSends({":irc.test CAP me NEW :message-tags", ":irc.test CAP me ACK :message-tags"});
   TakeWritten();
