@@ -49,6 +49,18 @@ StsValue ParseStsValue(std::string_view value) {
   return sts;
 }
 
+std::vector<std::string> RequestLists(const std::vector<std::string>& names, std::size_t limit) {
+  std::vector<std::string> lists;
+  for (const std::string& name : names) {
+    if (lists.empty() || lists.back().size() + 1 + name.size() > limit) {
+      lists.push_back(name);
+    } else {
+      lists.back() += ' ' + name;
+    }
+  }
+  return lists;
+}
+
 bool ListsMechanism(std::string_view list, std::string_view mechanism) {
   bool found = false;
   ForEachComma(list,
