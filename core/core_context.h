@@ -2,6 +2,7 @@
 // reference. A test makes a fresh one.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -93,6 +94,8 @@ struct CoreContext {
   // for a line without one. Set by the receive loop for that line only.
   std::optional<ServerTime> lineTime;
   InterpreterState interpreter;
+  // Channels joined whose members the client is yet to ask about (WHOX).
+  std::deque<std::string> whoxWaiting;
   WindowTable windows;
   // What the server of this connection announced (005), and the keys of
   // the channels joined.

@@ -9,9 +9,11 @@
 #include "core/dcc/tick.h"
 #include "core/file_problem.h"
 #include "core/opened_link.h"
+#include "core/presence.h"
 #include "core/received_line.h"
 #include "core/windows.h"
 #include "platform/files.h"
+#include "protocol/command_handlers.h"
 #include "protocol/interpreter.h"
 #include "protocol/line_table.h"
 #include "protocol/name_reader.h"
@@ -109,6 +111,7 @@ void OpenOwnChannel(CoreContext& context, const ServerLineResult& result) {
                            context.settings.ownNick + ")";
   // No room for another window: the server window tells of the join.
   ShowLine(window ? window : context.windows.ServerWindow(), text);
+  if (window) AskAboutMembersLater(context, result.target);
 }
 
 // :me!m@h PART #chan :reason   /   :op!o@h KICK #chan me :reason
@@ -159,11 +162,12 @@ void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
 void KeepMembers(CoreContext& context, WindowEntry& entry, const MemberChange& change) {
   if (!entry.window) return;
   switch (change.kind) {
-    case MemberChange::Joined: MemberJoined(entry, change.nick); break;
+    case MemberChange::Joined: MemberJoined(entry, change.nick, change.facts); break;
     case MemberChange::Left: MemberLeft(entry, change.nick); break;
     case MemberChange::Modes: MemberModesChanged(entry, change.modes, context.features); break;
     case MemberChange::None:
-    case MemberChange::Renamed: break;
+    case MemberChange::Renamed:
+    case MemberChange::Facts: break;
   }
 }
 
@@ -196,7 +200,7 @@ void FillNames(CoreContext& context, const ServerLineResult& result, bool replac
   if (replace) ClearNameList(entry);
   const bool multiPrefix = context.registration.Enabled("multi-prefix");
   NameCursor names(result.display);
-  std::string received, name;  // kept across names: no allocation for each
+  std::string received, name, userHost;  // kept across names: no allocation for each
   while (names.Next(received)) {
     if (multiPrefix) {
       name = HighestPrefixOnly(received);
@@ -205,6 +209,15 @@ void FillNames(CoreContext& context, const ServerLineResult& result, bool replac
     }
     if (StartsWith(name, "+")) name.erase(0, 1);  // voice is not shown; operator '@' is
     if (!name.empty() && static_cast<unsigned char>(name[0]) < 32) name.erase(0, 1);
+    // userhost-in-names: "@bob!b@h" lists "@bob" and learns "b@h".
+    const std::size_t bang = name.find('!');
+    if (bang != std::string::npos) {
+      const std::size_t end = std::min(name.find(' ', bang), name.size());
+      userHost.assign(name, bang + 1, end - bang - 1);
+      name.erase(bang, end - bang);
+      if (!TrimSpacesView(name).empty()) ListMember(entry, received, name, userHost);
+      continue;
+    }
     if (!TrimSpacesView(name).empty()) ListMember(entry, received, name);
   }
 }
@@ -261,7 +274,7 @@ struct RouteHandler {
   void (*handle)(CoreContext&, const ServerLineResult&);
 };
 
-constexpr std::array<RouteHandler, 12> kRoutes = {{
+constexpr std::array<RouteHandler, 14> kRoutes = {{
     {RouteOwnJoin, OpenOwnChannel},
     {RouteOwnLeave, LeaveChannel},
     {RouteNickChange, ChangeNick},
@@ -274,6 +287,8 @@ constexpr std::array<RouteHandler, 12> kRoutes = {{
     {RouteListFirst, StartListing},
     {RouteKilled, NoticeKill},
     {RouteDccRequest, OfferDcc},
+    {RoutePresence, FollowPerson},
+    {RouteWindowIfOpen, ShowInWindowIfOpen},
 }};
 
 // `why` is shown; `streamEnded` when the server's end came (a recording
@@ -395,7 +410,12 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
   const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
   ReceiveBuffer line;
   while (context.clock.Now() < deadline && context.connection.NextLine(line)) {
-    if (!line.Chunk(1).empty()) ShowInServerWindow(context, line.Line());
+    if (line.Chunk(1).empty()) continue;
+    const std::string whole = line.Line();
+    const IrcLine parsed = ParseIrcLine(whole);
+    ShowInServerWindow(context, EqualsIgnoreCase(parsed.command, "ERROR")
+                                    ? ServerClosedText(parsed.LastParam())
+                                    : whole);
   }
   if (Ended(status) && !context.connection.HasLine()) {
     context.recorder.Ended();
@@ -500,6 +520,7 @@ void ReceiveTick(CoreContext& context) {
   EnableSessionCommands(context, true);
   RunStartupScript(context);
   RouteWaitingLines(context);
+  AskAboutMembers(context);
   RegistrationTick(context);
   if (context.session.connected && Ended(status) && !connection.HasLine()) {
     NoticeConnectionLost(context, kConnectionLostText, true);

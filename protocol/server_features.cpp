@@ -91,6 +91,8 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
       ReadChannelModes(token.substr(10), features);
     } else if (token.starts_with("PREFIX=")) {
       ReadPrefix(token.substr(7), features);
+    } else if (token == "WHOX" || token == "-WHOX") {
+      features.whox = token == "WHOX";
     }
   }
 }

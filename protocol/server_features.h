@@ -25,6 +25,7 @@ struct ServerFeatures {
   std::string setParameterModes = "l";
   std::string prefixModes = "ov";
   std::string prefixMarks = "@+";  // the mark of each prefix mode, in the same order
+  bool whox = false;               // WHOX: WHO takes the fields it is to answer with
 };
 
 // One change of a mode line: the letter, set or unset, and its parameter

@@ -63,6 +63,7 @@ class RecordingView final : public ConversationView {
   std::string SelectedName() const override;
   void SetTitle(std::string_view title) override;
   void Close() override;
+  void SetNameLook(std::string_view nick, bool away, std::string_view toolTip) override;
 
   // What the window shows.
   const std::string& Title() const { return title_; }
@@ -70,6 +71,8 @@ class RecordingView final : public ConversationView {
   const std::string& PartialLine() const { return partial_; }       // text not yet ended
   const std::vector<std::string>& Names() const;                    // in list order
   void Select(int position) { selected_ = position; }
+  // A member's look as last set: "" plain, else "away " when greyed and the tip.
+  std::string Look(std::string_view nick) const;
   // Destroyed: kept only so that a stray pointer does not crash a test.
   bool Dead() const { return dead_; }
 
@@ -85,6 +88,7 @@ class RecordingView final : public ConversationView {
   std::string partial_;
   mutable std::vector<std::string> names_;
   mutable bool sorted_ = true;
+  std::map<std::string, std::string, std::less<>> looks_;
   int selected_ = -1;
   bool dead_ = false;
 };
