@@ -206,6 +206,10 @@ void TIrcWindow::AddName(std::string_view name) { names_->Add(name); }
 
 void TIrcWindow::RemoveName(std::string_view name) { names_->Remove(name); }
 
+void TIrcWindow::SetNameLook(std::string_view nick, bool away, std::string_view toolTip) {
+  names_->SetLook(nick, away, toolTip);
+}
+
 int TIrcWindow::NameCount() const { return names_->NameCount(); }
 
 std::string TIrcWindow::NameAt(int position) const { return names_->NameAt(position); }
