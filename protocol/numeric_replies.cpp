@@ -3,7 +3,6 @@
 // (three-space split). Channels that decide routing come from the standard
 // parse.
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -35,15 +34,6 @@ void AboutPersonInServerWindow(Interpretation& it, std::string_view nick) {
   it.result.member.toServer = true;
 }
 
-std::optional<std::int64_t> Seconds(std::string_view text) {
-  std::int64_t n = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || n < 0) {
-    return std::nullopt;
-  }
-  return n;
-}
-
 // The universal date and time of a count of seconds since 1970.
 std::string UtcDate(std::int64_t seconds) {
   const std::chrono::sys_seconds time{std::chrono::seconds(seconds)};
@@ -60,7 +50,7 @@ std::string UtcDate(std::int64_t seconds) {
 
 // A time of the server's in words; a word that is no time stays as it came.
 std::string DateText(const Interpretation& it, std::string_view word) {
-  const std::optional<std::int64_t> seconds = Seconds(word);
+  const std::optional<std::int64_t> seconds = WholeNumber(word);
   if (!seconds) return std::string(word);
   return it.env.localDate ? it.env.localDate(*seconds) : UtcDate(*seconds);
 }
