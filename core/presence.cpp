@@ -21,7 +21,8 @@ void FollowPerson(CoreContext& context, const ServerLineResult& result) {
   const std::string_view nick = TrimSpacesView(result.target);
   for (int k = 2; k <= context.windows.ConversationCount(); ++k) {
     WindowEntry& entry = context.windows.Entry(k);
-    if (entry.window && IsChannel(entry.name)) LearnMemberFacts(entry, nick, result.member.facts);
+    if (entry.window && IsChannel(entry.name))
+      LearnMemberFacts(entry, nick, result.member.KnownFacts());
   }
   const std::string& text = result.Display(1);
   if (text.empty()) return;

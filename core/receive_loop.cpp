@@ -162,7 +162,7 @@ void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
 void KeepMembers(CoreContext& context, WindowEntry& entry, const MemberChange& change) {
   if (!entry.window) return;
   switch (change.kind) {
-    case MemberChange::Joined: MemberJoined(entry, change.nick, change.facts); break;
+    case MemberChange::Joined: MemberJoined(entry, change.nick, change.KnownFacts()); break;
     case MemberChange::Left: MemberLeft(entry, change.nick); break;
     case MemberChange::Modes: MemberModesChanged(entry, change.modes, context.features); break;
     case MemberChange::None:

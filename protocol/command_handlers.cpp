@@ -112,7 +112,7 @@ void HandleJoin(Interpretation& it) {
   if (!it.p.own) {
     ToConversation(it, channel);
     TellMembers(it, MemberChange::Joined, it.p.sender);
-    PersonFacts& facts = it.result.member.facts;
+    PersonFacts& facts = it.result.member.FillFacts();
     if (!it.p.senderUserHost.empty()) facts.userHost = Cut(it.p.senderUserHost);
     if (extended) {
       facts.account = Cut(account);

@@ -94,7 +94,7 @@ void HandleUserMode(Interpretation& it) {
 // :srv 301 me ann :gone fishing
 void HandleAway(Interpretation& it) {
   it.shown = Concat({it.p.param2, " is away: ", it.p.param3});
-  PersonFacts& facts = it.result.member.facts;
+  PersonFacts& facts = it.result.member.FillFacts();
   facts.away = true;
   facts.awayReason = Cut(it.p.irc.Param(2));
   AboutPersonInServerWindow(it, it.p.irc.Param(1));
@@ -200,7 +200,7 @@ void HandleWhoReply(Interpretation& it) {
   it.shown = Concat({"[WHO] ", f[6], pad, "\t", f[5], "\t", f[7], "\t", f[2], "@", f[3]});
   it.state().WhoPending = true;
   const IrcLine& irc = it.p.irc;
-  PersonFacts& facts = it.result.member.facts;
+  PersonFacts& facts = it.result.member.FillFacts();
   facts.userHost = Concat({irc.Param(2), "@", irc.Param(3)});
   facts.away = FlagsSayAway(irc.Param(6));
   const std::string_view hopsAndName = irc.Param(7);

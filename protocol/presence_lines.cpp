@@ -10,7 +10,8 @@ namespace {
 
 // The sender's line tells its user and host too.
 void FromSender(Interpretation& it) {
-  if (!it.p.senderUserHost.empty()) it.result.member.facts.userHost = Cut(it.p.senderUserHost);
+  if (!it.p.senderUserHost.empty())
+    it.result.member.FillFacts().userHost = Cut(it.p.senderUserHost);
 }
 
 // The facts are the person's; the text, if any, is for the person's query.
@@ -40,7 +41,7 @@ bool FlagsSayAway(std::string_view flags) { return !flags.empty() && flags.front
 void HandleAwayChange(Interpretation& it) {
   const std::string_view reason = it.p.irc.paramCount >= 1 ? it.p.irc.Param(0) : "";
   FromSender(it);
-  PersonFacts& facts = it.result.member.facts;
+  PersonFacts& facts = it.result.member.FillFacts();
   facts.away = !reason.empty();
   facts.awayReason = Cut(reason);
   AboutPerson(it, it.p.sender,
@@ -52,7 +53,7 @@ void HandleAwayChange(Interpretation& it) {
 void HandleAccount(Interpretation& it) {
   const std::string account = AccountOf(it.p.irc.Param(0));
   FromSender(it);
-  it.result.member.facts.account = account;
+  it.result.member.FillFacts().account = account;
   AboutPerson(it, it.p.sender,
               account.empty() ? Concat({"*** ", it.p.sender, " logged out of the account"})
                               : Concat({"*** ", it.p.sender, " is logged in as ", account}));
@@ -61,7 +62,7 @@ void HandleAccount(Interpretation& it) {
 // :bob!b@h CHGHOST newuser new.host
 void HandleHostChange(Interpretation& it) {
   const std::string userHost = Concat({it.p.irc.Param(0), "@", it.p.irc.Param(1)});
-  it.result.member.facts.userHost = userHost;
+  it.result.member.FillFacts().userHost = userHost;
   AboutPerson(it, it.p.sender,
               Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") is now ", it.p.sender,
                       " (", userHost, ")"}));
@@ -71,7 +72,7 @@ void HandleHostChange(Interpretation& it) {
 void HandleNameChange(Interpretation& it) {
   const std::string_view name = it.p.irc.Param(0);
   FromSender(it);
-  it.result.member.facts.realName = Cut(name);
+  it.result.member.FillFacts().realName = Cut(name);
   AboutPerson(it, it.p.sender, Concat({"*** ", it.p.sender, " changed the real name to ", name}));
 }
 
@@ -79,7 +80,7 @@ void HandleNameChange(Interpretation& it) {
 void HandleWhoisAccount(Interpretation& it) {
   const std::string_view nick = it.p.irc.Param(1);
   const std::string account = AccountOf(it.p.irc.Param(2));
-  it.result.member.facts.account = account;
+  it.result.member.FillFacts().account = account;
   it.result.member.toServer = true;
   AboutPerson(it, nick, Concat({"[WHOIS] ", nick, " is logged in as ", account}));
 }
@@ -89,7 +90,7 @@ void HandleWhoisAccount(Interpretation& it) {
 void HandleWhoxReply(Interpretation& it) {
   const IrcLine& irc = it.p.irc;
   if (irc.Param(1) != kWhoxToken || irc.paramCount < 9) return;
-  PersonFacts& facts = it.result.member.facts;
+  PersonFacts& facts = it.result.member.FillFacts();
   facts.userHost = Concat({irc.Param(3), "@", irc.Param(4)});
   facts.away = FlagsSayAway(irc.Param(6));
   facts.account = AccountOf(irc.Param(7));

@@ -81,8 +81,17 @@ struct MemberChange {
   Kind kind = None;
   std::string nick;
   std::vector<std::string> modes;
-  PersonFacts facts;
+  // Made at the first fact: most lines tell none, and build no facts.
+  std::optional<PersonFacts> facts;
   bool toServer = false;  // RoutePresence: the text goes to the server window
+  PersonFacts& FillFacts() {
+    if (!facts) facts.emplace();
+    return *facts;
+  }
+  const PersonFacts& KnownFacts() const {
+    static const PersonFacts kNone;
+    return facts ? *facts : kNone;
+  }
 };
 
 struct ServerLineResult {

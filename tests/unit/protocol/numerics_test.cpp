@@ -92,7 +92,7 @@ TEST(Numerics, FactsAboutPeople) {
     SCOPED_TRACE(c.line);
     InterpreterHarness h;
     const ServerLineResult r = h.Run(c.line);
-    const PersonFacts& f = r.member.facts;
+    const PersonFacts& f = r.member.KnownFacts();
     EXPECT_EQ(r.member.nick, "bob");
     EXPECT_EQ(f.userHost, c.facts.userHost);
     EXPECT_EQ(f.account, c.facts.account);
