@@ -94,8 +94,10 @@ struct CoreContext {
   // for a line without one. Set by the receive loop for that line only.
   std::optional<ServerTime> lineTime;
   InterpreterState interpreter;
-  // Channels joined whose members the client is yet to ask about (WHOX).
+  // Channels joined whose members the client is yet to ask about (WHOX),
+  // and when the outstanding one was asked.
   std::deque<std::string> whoxWaiting;
+  Clock::TimePoint whoxAskedAt{};
   WindowTable windows;
   // What the server of this connection announced (005), and the keys of
   // the channels joined.

@@ -51,6 +51,10 @@ void AskAboutMembersLater(CoreContext& context, std::string_view channel) {
 }
 
 void AskAboutMembers(CoreContext& context) {
+  std::string& outstanding = context.interpreter.AutoWho;
+  if (!outstanding.empty() && context.clock.Now() - context.whoxAskedAt >= kWhoxPatience) {
+    outstanding.clear();
+  }
   while (!context.whoxWaiting.empty() && context.interpreter.AutoWho.empty()) {
     const std::string channel = context.whoxWaiting.front();
     const std::optional<int> k = context.windows.FindConversation(channel);
@@ -63,6 +67,7 @@ void AskAboutMembers(CoreContext& context) {
         return;  // the queue is full: next tick
       }
       context.interpreter.AutoWho = channel;
+      context.whoxAskedAt = context.clock.Now();
     }
     context.whoxWaiting.pop_front();
   }

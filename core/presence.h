@@ -4,6 +4,7 @@
 // with the account and away fields (WHOX) asked after joining a channel.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -16,6 +17,8 @@ struct CoreContext;
 // A channel larger than this is not asked about: its replies would flood
 // the connection for marks few people read.
 inline constexpr std::size_t kWhoxMaxMembers = 300;
+// A WHO the server never ends holds the next ones back no longer than this.
+inline constexpr std::chrono::seconds kWhoxPatience{60};
 
 // RoutePresence: every channel listing the person learns the facts; the
 // text, if any, goes to the person's open query (or the server window).

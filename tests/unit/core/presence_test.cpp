@@ -166,6 +166,19 @@ TEST(Presence, WhoxAfterJoiningFillsTheMarks) {
   EXPECT_EQ(s.Shown("*", server), (Lines{}));
 }
 
+// A WHO the server never ends holds the next back for a while, not for ever.
+TEST(Presence, AWhoNeverEndedIsGivenUp) {
+  Session s("@op ann me", "", true);
+  RecordingCore& client = s.client;
+  client.Receive(":me!me@h JOIN :#d");
+  client.Receive(":irc.test 353 me = #d :me zed");
+  client.Receive(":irc.test 366 me #d :End of /NAMES list.");
+  EXPECT_EQ(client.sent, (Lines{}));
+  client.clock.Advance(kWhoxPatience);
+  client.Tick();
+  EXPECT_EQ(client.sent, (Lines{"WHO #d %tcuhnfar,616\r\n"}));
+}
+
 TEST(Presence, WhoxIsAskedOnlyOfServersWithItAndOfChannelsNotTooLarge) {
   {
     RecordingCore client;
