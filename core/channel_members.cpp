@@ -236,8 +236,12 @@ bool LearnMemberFacts(WindowEntry& entry, std::string_view nick, const PersonFac
   ChannelMember* member = entry.members.Find(nick);
   if (!member) return false;
   if (facts.Empty()) return true;
-  if (!member->details) member->details = std::make_unique<MemberDetails>();
+  const bool fresh = !member->details;
+  if (fresh) member->details = std::make_unique<MemberDetails>();
+  const MemberDetails before = *member->details;
   Merge(*member->details, facts);
+  // A fact told again (every message's account, a second WHO) repaints nothing.
+  if (!fresh && *member->details == before) return true;
   ShowLook(entry, ListedNick(member->shown), *member);
   return true;
 }

@@ -33,6 +33,7 @@ struct MemberDetails {
   std::string realName;
   std::string awayReason;
   bool away = false;
+  bool operator==(const MemberDetails&) const = default;
 };
 
 struct ChannelMember {

@@ -165,9 +165,9 @@ void KeepMembers(CoreContext& context, WindowEntry& entry, const MemberChange& c
     case MemberChange::Joined: MemberJoined(entry, change.nick, change.KnownFacts()); break;
     case MemberChange::Left: MemberLeft(entry, change.nick); break;
     case MemberChange::Modes: MemberModesChanged(entry, change.modes, context.features); break;
+    case MemberChange::Facts: LearnMemberFacts(entry, change.nick, change.KnownFacts()); break;
     case MemberChange::None:
-    case MemberChange::Renamed:
-    case MemberChange::Facts: break;
+    case MemberChange::Renamed: break;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "protocol/command_handlers.h"
 #include "protocol/ctcp.h"
+#include "protocol/presence_lines.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
@@ -244,7 +245,10 @@ void HandlePrivmsg(Interpretation& it) {
     PrivateMessage(it);
     return;
   }
-  if (StartsWith(addressee, "#")) ToConversation(it, addressee);
+  if (StartsWith(addressee, "#")) {
+    ToConversation(it, addressee);
+    NoteSenderAccount(it);
+  }
   it.shown = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
   CtcpToOthers(it);
 }

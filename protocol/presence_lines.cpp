@@ -1,7 +1,9 @@
 #include "protocol/presence_lines.h"
 
+#include <optional>
 #include <string>
 
+#include "protocol/message_tags.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -33,6 +35,16 @@ std::string AccountOf(std::string_view word) {
 }
 
 }  // namespace
+
+void NoteSenderAccount(Interpretation& it) {
+  const std::string& tags = it.input.tags;
+  if (tags.find("account=") == std::string::npos) return;
+  const std::optional<std::string> account = FindTag(tags, "account");
+  if (!account || account->empty()) return;
+  it.result.member.kind = MemberChange::Facts;
+  it.result.member.nick = std::string(CutView(it.p.sender, kMaxText));
+  it.result.member.FillFacts().account = Cut(*account);
+}
 
 bool FlagsSayAway(std::string_view flags) { return !flags.empty() && flags.front() == 'G'; }
 

@@ -25,6 +25,10 @@ void HandleNameChange(Interpretation& it);    // SETNAME
 void HandleWhoisAccount(Interpretation& it);  // 330
 void HandleWhoxReply(Interpretation& it);     // 354
 
+// account-tag: a channel message's tags name its sender's account, which the
+// channel's list learns.
+void NoteSenderAccount(Interpretation& it);
+
 // The facts of a WHO reply's flags ("H", "G*@"): here or gone.
 bool FlagsSayAway(std::string_view flags);
 

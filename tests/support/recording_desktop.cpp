@@ -100,6 +100,7 @@ void RecordingView::RemoveName(std::string_view name) {
 
 void RecordingView::SetNameLook(std::string_view nick, bool away, std::string_view toolTip) {
   if (Stray("SetNameLook")) return;
+  ++looksSet_;
   if (!away && toolTip.empty()) {
     looks_.erase(std::string(nick));
   } else {

@@ -73,6 +73,7 @@ class RecordingView final : public ConversationView {
   void Select(int position) { selected_ = position; }
   // A member's look as last set: "" plain, else "away " when greyed and the tip.
   std::string Look(std::string_view nick) const;
+  int LooksSet() const { return looksSet_; }  // SetNameLook calls so far
   // Destroyed: kept only so that a stray pointer does not crash a test.
   bool Dead() const { return dead_; }
 
@@ -89,6 +90,7 @@ class RecordingView final : public ConversationView {
   mutable std::vector<std::string> names_;
   mutable bool sorted_ = true;
   std::map<std::string, std::string, std::less<>> looks_;
+  int looksSet_ = 0;
   int selected_ = -1;
   bool dead_ = false;
 };

@@ -102,6 +102,12 @@ TEST(Presence, NameListsAndQueriesFollowWhatTheLinesTell) {
        {{"ann", "away ann (a@h)\nAway: brb\nReal name: Ann A"}},
        {},
        {"[WHO] G  \tann\t0 Ann A\ta@h", "ann is away: brb"}},
+      {"a channel message's account tag",
+       {"@account=bobacct :bob!b@h PRIVMSG #c :hi"},
+       {{"bob", "bob\nLogged in as bobacct"}},
+       {},
+       {},
+       {"<bob> hi"}},
       {"WHOIS names the account",
        {":irc.test 330 me bob bobacct :is logged in as"},
        {{"bob", "bob\nLogged in as bobacct"}},
@@ -134,6 +140,21 @@ TEST(Presence, NameListsAndQueriesFollowWhatTheLinesTell) {
     EXPECT_EQ(s.Shown("*", server), c.server);
     EXPECT_EQ(s.Shown("#c", channel), c.channel);
   }
+}
+
+// The list is told of a look only when it changes: a chatty member whose
+// every message names the account costs the list nothing.
+TEST(Presence, AFactToldAgainChangesNoLook) {
+  Session s("@op ann bob me");
+  s.client.Receive("@account=bobacct :bob!b@h PRIVMSG #c :one");
+  const int looks = s.Window("#c").LooksSet();
+  for (const char* line : {"@account=bobacct :bob!b@h PRIVMSG #c :two",
+                           ":irc.test 330 me bob bobacct :is logged in as"}) {
+    s.client.Receive(line);
+  }
+  EXPECT_EQ(s.Window("#c").LooksSet(), looks);
+  s.client.Receive(":bob!b@h AWAY :out");
+  EXPECT_EQ(s.Window("#c").LooksSet(), looks + 1);
 }
 
 // userhost-in-names: the list shows nicks as before and learns user and host.
