@@ -1,7 +1,7 @@
 // What people do, told in words, against Debian's InspIRCd with its IRCv3
-// modules: one client goes away and comes back, is given a new host and
-// sets its real name, the other invites a third; the other reads it in the query and the
-// channel, sees the marks in the name list, and nothing raw anywhere.
+// modules and Atheme: one client goes away and comes back, logs in, is
+// given a new host and sets its real name, the other invites a third; the other reads it in the
+// query and the channel, sees the marks in the name list, and nothing raw anywhere.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,8 +45,9 @@ TEST(InspircdPresenceTest, AnotherPersonsChangesReadInWords) {
   TempDir dir;
   TestPki pki(dir.path);
   ASSERT_TRUE(pki.Made()) << pki.Problem();
-  InspircdServer server(pki, {.services = false, .sts = false, .presence = true});
+  InspircdServer server(pki, {.sts = false, .presence = true});
   ASSERT_TRUE(server.Running()) << server.Problem();
+  ASSERT_TRUE(server.RegisterAccount("bob", "b0b-pw"));
   RawClient carol(server.PlainPort());
   ASSERT_TRUE(carol.Register("carol"));
   carol.Send(std::string("OPER ") + InspircdServer::kOperName + " " +
@@ -83,6 +84,10 @@ TEST(InspircdPresenceTest, AnotherPersonsChangesReadInWords) {
   bob.Type("", "/away");
   ASSERT_TRUE(Seen(alice, bob, "bob", "*** bob is back"));
   EXPECT_FALSE(alice.Window("#p")->Look("bob").starts_with("away"));
+
+  bob.Type("", "/msg NickServ IDENTIFY bob b0b-pw");
+  ASSERT_TRUE(Seen(alice, bob, "bob", "*** bob is logged in as bob"));
+  EXPECT_NE(alice.Window("#p")->Look("bob").find("Logged in as bob"), std::string::npos);
 
   carol.Send("CHGHOST bob new.host");
   ASSERT_TRUE(Seen(alice, bob, "bob", ") is now bob (bob@new.host)"));
