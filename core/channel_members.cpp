@@ -60,6 +60,25 @@ std::size_t KeyOf(std::string_view nick, std::string& key) {
 // The entry goes from the window's list.
 void Unlist(WindowEntry& entry, std::string_view shown) { entry.window->RemoveName(shown); }
 
+void ShowLook(WindowEntry& entry, std::string_view nick, const ChannelMember& member) {
+  if (!member.details) return;
+  entry.window->SetNameLook(nick, member.details->away, MemberToolTip(nick, *member.details));
+}
+
+// A member with details leaves its look behind it: the next of that nick starts plain.
+void ForgetLook(WindowEntry& entry, std::string_view nick, const ChannelMember& member) {
+  if (member.details) entry.window->SetNameLook(nick, false, {});
+}
+
+void Merge(MemberDetails& details, const PersonFacts& facts) {
+  if (facts.userHost) details.userHost = *facts.userHost;
+  if (facts.account) details.account = *facts.account;
+  if (facts.realName) details.realName = *facts.realName;
+  if (facts.away) details.away = *facts.away;
+  if (facts.awayReason) details.awayReason = *facts.awayReason;
+  if (!details.away) details.awayReason.clear();
+}
+
 }  // namespace
 
 std::size_t ChannelMembers::SlotOf(std::string_view key, std::size_t hash) const {
@@ -120,7 +139,7 @@ bool ChannelMembers::AddNew(std::string_view nick, std::string_view shown, std::
   const std::size_t hash = KeyOf(nick, key);
   const std::size_t slot = SlotOf(key, hash);
   if (index_[slot] != 0) return false;
-  Insert(std::move(key), hash, {std::string(shown), std::move(marks)}, slot);
+  Insert(std::move(key), hash, {std::string(shown), std::move(marks), nullptr}, slot);
   return true;
 }
 
@@ -205,18 +224,56 @@ void ListMember(WindowEntry& entry, std::string_view received, std::string_view 
     entry.members.AddAgain(nick, shown);
 }
 
+void ListMember(WindowEntry& entry, std::string_view received, std::string_view shown,
+                std::string_view userHost) {
+  ListMember(entry, received, shown);
+  PersonFacts facts;
+  facts.userHost = std::string(userHost);
+  LearnMemberFacts(entry, ListedNick(shown), facts);
+}
+
+bool LearnMemberFacts(WindowEntry& entry, std::string_view nick, const PersonFacts& facts) {
+  ChannelMember* member = entry.members.Find(nick);
+  if (!member) return false;
+  if (facts.Empty()) return true;
+  const bool fresh = !member->details;
+  if (fresh) member->details = std::make_unique<MemberDetails>();
+  const MemberDetails before = *member->details;
+  Merge(*member->details, facts);
+  // A fact told again (every message's account, a second WHO) repaints nothing.
+  if (!fresh && *member->details == before) return true;
+  ShowLook(entry, ListedNick(member->shown), *member);
+  return true;
+}
+
+std::string MemberToolTip(std::string_view nick, const MemberDetails& details) {
+  std::string tip(nick);
+  if (!details.userHost.empty()) tip += " (" + details.userHost + ")";
+  if (!details.account.empty()) tip += "\nLogged in as " + details.account;
+  if (details.away) {
+    tip += details.awayReason.empty() ? "\nAway" : "\nAway: " + details.awayReason;
+  }
+  if (!details.realName.empty()) tip += "\nReal name: " + details.realName;
+  return tip;
+}
+
 bool ListsMember(WindowEntry& entry, std::string_view nick) {
   return entry.members.Find(TrimSpacesView(nick)) != nullptr;
 }
 
-void MemberJoined(WindowEntry& entry, std::string_view nick) {
-  if (nick.empty() || entry.members.Find(nick)) return;
-  if (AddListedName(entry, nick, "names")) entry.members.Add(nick, {std::string(nick), {}});
+void MemberJoined(WindowEntry& entry, std::string_view nick, const PersonFacts& facts) {
+  if (nick.empty()) return;
+  if (!entry.members.Find(nick)) {
+    if (!AddListedName(entry, nick, "names")) return;
+    entry.members.Add(nick, {std::string(nick), {}, nullptr});
+  }
+  LearnMemberFacts(entry, nick, facts);
 }
 
 void MemberLeft(WindowEntry& entry, std::string_view nick) {
   const ChannelMember* member = entry.members.Find(nick);
   if (!member) return;
+  ForgetLook(entry, ListedNick(member->shown), *member);
   Unlist(entry, member->shown);
   for (const std::string& again : entry.members.TakeAgain(nick)) Unlist(entry, again);
   entry.members.Remove(nick);
@@ -225,14 +282,16 @@ void MemberLeft(WindowEntry& entry, std::string_view nick) {
 void MemberRenamed(WindowEntry& entry, std::string_view nick, std::string_view newNick) {
   ChannelMember* member = entry.members.Find(nick);
   if (!member || newNick.empty()) return;
-  ChannelMember renamed = *member;
-  MemberLeft(entry, nick);  // no entry of the old nick stays
+  ChannelMember renamed{member->shown, member->marks, nullptr};
+  if (member->details) renamed.details = std::make_unique<MemberDetails>(*member->details);
+  MemberLeft(entry, nick);  // no entry or look of the old nick stays
   const EntryParts parts = SplitEntry(renamed.shown);
   renamed.shown = std::string(parts.marks) + std::string(newNick) + std::string(parts.tail);
   // A member already listed under the new nick was a stale entry.
   MemberLeft(entry, newNick);
   entry.window->AddName(renamed.shown);  // in the place the old entry left
-  entry.members.Add(newNick, std::move(renamed));
+  ChannelMember& placed = entry.members.Add(newNick, std::move(renamed));
+  ShowLook(entry, newNick, placed);
 }
 
 void MemberModesChanged(WindowEntry& entry, const std::vector<std::string>& modes,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "protocol/server_features.h"
+#include "protocol/server_line.h"
 
 namespace zelko {
 
@@ -25,9 +26,21 @@ struct WindowEntry;
 // it without bound. One line says that the rest were not shown.
 inline constexpr int kMaxListedNames = 100000;
 
+// What the client knows of a member beyond the nick; made at the first fact.
+struct MemberDetails {
+  std::string userHost;
+  std::string account;  // empty: none known, or logged out
+  std::string realName;
+  std::string awayReason;
+  bool away = false;
+  bool operator==(const MemberDetails&) const = default;
+};
+
 struct ChannelMember {
   std::string shown;  // the list's entry, exactly
   std::string marks;  // every status mark held ("@+")
+  // Most members of a plain NAMES reply have none: one pointer each.
+  std::unique_ptr<MemberDetails> details;
 };
 
 // A channel of 100,000 members fills from one reply: the members stand in
@@ -39,6 +52,7 @@ class ChannelMembers {
   // until the next Add, AddNew or Remove.
   ChannelMember* Find(std::string_view nick);
   bool Empty() const { return count_ == 0; }
+  std::size_t Size() const { return count_; }
   ChannelMember& Add(std::string_view nick, ChannelMember member);
   // Adds the member unless the nick is listed already; true when added.
   bool AddNew(std::string_view nick, std::string_view shown, std::string marks);
@@ -96,11 +110,23 @@ bool AddListedName(WindowEntry& entry, std::string_view name, std::string_view w
 // server sent it ("@+bob "), `shown` as the list is to show it ("@bob ").
 void ListMember(WindowEntry& entry, std::string_view received, std::string_view shown);
 
+// The same with the user and host a NAMES reply of userhost-in-names gave.
+void ListMember(WindowEntry& entry, std::string_view received, std::string_view shown,
+                std::string_view userHost);
+
+// The facts a line told of the member `nick`; the list shows them (away
+// greyed, the rest in its tool tip). False when the window does not list the nick.
+bool LearnMemberFacts(WindowEntry& entry, std::string_view nick, const PersonFacts& facts);
+
+// The tool tip of a member: nick and user@host, account, away reason, real name.
+std::string MemberToolTip(std::string_view nick, const MemberDetails& details);
+
 // True when the channel window lists the nick.
 bool ListsMember(WindowEntry& entry, std::string_view nick);
 
-// Someone else joined, left (PART, KICK, QUIT) or became `newNick`.
-void MemberJoined(WindowEntry& entry, std::string_view nick);
+// Someone else joined (with what the JOIN told), left (PART, KICK, QUIT) or
+// became `newNick`.
+void MemberJoined(WindowEntry& entry, std::string_view nick, const PersonFacts& facts = {});
 void MemberLeft(WindowEntry& entry, std::string_view nick);
 void MemberRenamed(WindowEntry& entry, std::string_view nick, std::string_view newNick);
 // A MODE of the channel: `modes` is its mode string and parameters.

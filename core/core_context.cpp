@@ -10,6 +10,7 @@ InterpreterEnv CoreContext::Interpreter() {
                      }};
   env.ignoreInChannels = options.ignoreInChannels;
   env.ignoreNotice = options.ignoreNotice;
+  env.localDate = LocalDateText;
   return env;
 }
 

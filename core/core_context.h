@@ -2,6 +2,7 @@
 // reference. A test makes a fresh one.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -101,6 +102,10 @@ struct CoreContext {
   // the notify list's state.
   MessagesState messages;
   InterpreterState interpreter;
+  // Channels joined whose members the client is yet to ask about (WHOX),
+  // and when the outstanding one was asked.
+  std::deque<std::string> whoxWaiting;
+  Clock::TimePoint whoxAskedAt{};
   WindowTable windows;
   // What the server of this connection announced (005), and the keys of
   // the channels joined.

@@ -13,9 +13,11 @@
 #include "core/messages/history.h"
 #include "core/messages/message_lines.h"
 #include "core/opened_link.h"
+#include "core/presence.h"
 #include "core/received_line.h"
 #include "core/windows.h"
 #include "platform/files.h"
+#include "protocol/command_handlers.h"
 #include "protocol/interpreter.h"
 #include "protocol/line_table.h"
 #include "protocol/name_reader.h"
@@ -117,6 +119,7 @@ void OpenOwnChannel(CoreContext& context, const ServerLineResult& result) {
   if (const std::optional<int> k = context.windows.FindEntryByWindow(window)) {
     RequestHistory(context, *k);
   }
+  if (window) AskAboutMembersLater(context, result.target);
 }
 
 // :me!m@h PART #chan :reason   /   :op!o@h KICK #chan me :reason
@@ -171,9 +174,10 @@ void RetitleChannel(CoreContext& context, const ServerLineResult& result) {
 void KeepMembers(CoreContext& context, WindowEntry& entry, const MemberChange& change) {
   if (!entry.window) return;
   switch (change.kind) {
-    case MemberChange::Joined: MemberJoined(entry, change.nick); break;
+    case MemberChange::Joined: MemberJoined(entry, change.nick, change.KnownFacts()); break;
     case MemberChange::Left: MemberLeft(entry, change.nick); break;
     case MemberChange::Modes: MemberModesChanged(entry, change.modes, context.features); break;
+    case MemberChange::Facts: LearnMemberFacts(entry, change.nick, change.KnownFacts()); break;
     case MemberChange::None:
     case MemberChange::Renamed: break;
   }
@@ -211,7 +215,7 @@ void FillNames(CoreContext& context, const ServerLineResult& result, bool replac
   if (replace) ClearNameList(entry);
   const bool multiPrefix = context.registration.Enabled("multi-prefix");
   NameCursor names(result.display);
-  std::string received, name;  // kept across names: no allocation for each
+  std::string received, name, userHost;  // kept across names: no allocation for each
   while (names.Next(received)) {
     if (multiPrefix) {
       name = HighestPrefixOnly(received);
@@ -220,6 +224,15 @@ void FillNames(CoreContext& context, const ServerLineResult& result, bool replac
     }
     if (StartsWith(name, "+")) name.erase(0, 1);  // voice is not shown; operator '@' is
     if (!name.empty() && static_cast<unsigned char>(name[0]) < 32) name.erase(0, 1);
+    // userhost-in-names: "@bob!b@h" lists "@bob" and learns "b@h".
+    const std::size_t bang = name.find('!');
+    if (bang != std::string::npos) {
+      const std::size_t end = std::min(name.find(' ', bang), name.size());
+      userHost.assign(name, bang + 1, end - bang - 1);
+      name.erase(bang, end - bang);
+      if (!TrimSpacesView(name).empty()) ListMember(entry, received, name, userHost);
+      continue;
+    }
     if (!TrimSpacesView(name).empty()) ListMember(entry, received, name);
   }
 }
@@ -293,7 +306,7 @@ struct RouteHandler {
   void (*handle)(CoreContext&, const ServerLineResult&);
 };
 
-constexpr std::array<RouteHandler, 14> kRoutes = {{
+constexpr RouteHandler kRoutes[] = {
     {RouteOwnJoin, OpenOwnChannel},
     {RouteOwnLeave, LeaveChannel},
     {RouteNickChange, ChangeNick},
@@ -308,7 +321,9 @@ constexpr std::array<RouteHandler, 14> kRoutes = {{
     {RouteKilled, NoticeKill},
     {RouteDccRequest, OfferDcc},
     {RouteChannelNotice, ShowChannelNotice},
-}};
+    {RoutePresence, FollowPerson},
+    {RouteWindowIfOpen, ShowInWindowIfOpen},
+};
 
 // `why` is shown; `streamEnded` when the server's end came (a recording
 // notes that end; one the client makes itself comes again in a replay).
@@ -410,7 +425,12 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
   const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
   ReceiveBuffer line;
   while (context.clock.Now() < deadline && context.connection.NextLine(line)) {
-    if (!line.Chunk(1).empty()) ShowInServerWindow(context, line.Line());
+    if (line.Chunk(1).empty()) continue;
+    const std::string whole = line.Line();
+    const IrcLine parsed = ParseIrcLine(whole);
+    ShowInServerWindow(context, EqualsIgnoreCase(parsed.command, "ERROR")
+                                    ? ServerClosedText(parsed.LastParam())
+                                    : whole);
   }
   if (Ended(status) && !context.connection.HasLine()) {
     context.recorder.Ended();
@@ -543,6 +563,7 @@ void ReceiveTick(CoreContext& context) {
   EnableSessionCommands(context, true);
   RunStartupScript(context);
   RouteWaitingLines(context);
+  AskAboutMembers(context);
   RegistrationTick(context);
   MessagesTick(context);
   if (context.session.connected && Ended(status) && !connection.HasLine()) {

@@ -117,6 +117,7 @@ void ResetConnectionState(InterpreterState& state) {
   state.WhoPending = false;
   state.WhowasPending = false;
   state.ListStarted = false;
+  state.AutoWho.clear();
 }
 
 }  // namespace
@@ -188,6 +189,7 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool atte
   context.connection.Open(std::move(transport));
   ResetConnectionState(context.interpreter);
   context.features = ServerFeatures{};
+  context.whoxWaiting.clear();
   BeginRegistration(context);
   context.session.connected = true;
   ReconnectSessionStarted(context);

@@ -41,6 +41,12 @@ class ConversationView {
   virtual std::string NameAt(int position) const = 0;  // 0-based
   virtual int SelectedIndex() const = 0;               // -1 when none
   virtual std::string SelectedName() const = 0;        // at most 50 bytes
+  // How the list shows the member `nick` (its entries whatever their marks):
+  // greyed when away, with the tool tip (empty: none). Not away and no tip:
+  // plain again.
+  virtual void SetNameLook(std::string_view nick, bool away, std::string_view toolTip) {
+    (void)nick, (void)away, (void)toolTip;
+  }
 
   virtual void SetTitle(std::string_view title) = 0;
   // A channel window's topic (bytes as received, formatting codes and all).

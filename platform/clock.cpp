@@ -29,6 +29,15 @@ LocalDateTime SystemClock::LocalNow() const {
                        static_cast<int>(now.tv_nsec / 1000000)};
 }
 
+std::string LocalDateText(std::int64_t secondsSince1970) {
+  const std::time_t time = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+  if (!localtime_r(&time, &local)) return std::to_string(secondsSince1970);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
 void SystemClock::SleepFor(std::chrono::milliseconds duration) const {
   std::this_thread::sleep_for(duration);
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 
 namespace zelko {
 
@@ -26,6 +28,9 @@ class Clock {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
   }
 };
+
+// A time in seconds since 1970 as the local date and time, "2024-03-01 14:05:09".
+std::string LocalDateText(std::int64_t secondsSince1970);
 
 // The system's clocks.
 class SystemClock final : public Clock {

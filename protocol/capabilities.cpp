@@ -1,21 +1,10 @@
 #include "protocol/capabilities.h"
 
-#include <charconv>
-
 #include "protocol/text.h"
 
 namespace zelko {
 
 namespace {
-
-std::optional<std::int64_t> Number(std::string_view text) {
-  std::int64_t n = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || n < 0) {
-    return std::nullopt;
-  }
-  return n;
-}
 
 template <typename Visit>
 void ForEachComma(std::string_view list, Visit visit) {
@@ -37,7 +26,7 @@ StsValue ParseStsValue(std::string_view value) {
     const std::string_view key = item.substr(0, equals);
     const std::string_view text = equals == std::string_view::npos ? std::string_view()
                                                                    : item.substr(equals + 1);
-    const std::optional<std::int64_t> n = Number(text);
+    const std::optional<std::int64_t> n = WholeNumber(text);
     if (key == "port") {
       sts.port = n && *n >= 1 && *n <= 65535
                      ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*n))
@@ -47,6 +36,18 @@ StsValue ParseStsValue(std::string_view value) {
     }
   });
   return sts;
+}
+
+std::vector<std::string> RequestLists(const std::vector<std::string>& names, std::size_t limit) {
+  std::vector<std::string> lists;
+  for (const std::string& name : names) {
+    if (lists.empty() || lists.back().size() + 1 + name.size() > limit) {
+      lists.push_back(name);
+    } else {
+      lists.back() += ' ' + name;
+    }
+  }
+  return lists;
 }
 
 bool ListsMechanism(std::string_view list, std::string_view mechanism) {

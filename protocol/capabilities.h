@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelko {
 
@@ -47,6 +49,10 @@ struct StsValue {
   std::optional<std::int64_t> duration;  // seconds, 0 or more
 };
 StsValue ParseStsValue(std::string_view value);
+
+// The names as space-separated lists of at most `limit` bytes each (a name
+// longer than that alone in its list), in their order: one CAP REQ each.
+std::vector<std::string> RequestLists(const std::vector<std::string>& names, std::size_t limit);
 
 // True when `mechanism` is one of the comma-separated `list` (ASCII case ignored).
 bool ListsMechanism(std::string_view list, std::string_view mechanism);

@@ -7,6 +7,7 @@
 
 #include "protocol/command_handlers.h"
 #include "protocol/ctcp.h"
+#include "protocol/presence_lines.h"
 #include "protocol/secret_mask.h"
 #include "protocol/text.h"
 
@@ -100,12 +101,24 @@ void HandleChannel(Interpretation& it) {
 }
 
 // :nick!user@host JOIN :#chan
+// :nick!user@host JOIN #chan account :Real Name   (extended-join; "*": no account)
 void HandleJoin(Interpretation& it) {
-  const std::string_view channel = it.p.irc.Param(0);
-  it.shown = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") joins Channel ", channel});
+  const IrcLine& irc = it.p.irc;
+  const std::string_view channel = irc.Param(0);
+  const bool extended = irc.paramCount >= 3;
+  const std::string_view account = extended && irc.Param(1) != "*" ? irc.Param(1) : "";
+  it.shown =
+      Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") ", account.empty() ? "" : "[",
+              account, account.empty() ? "" : "] ", "joins Channel ", channel});
   if (!it.p.own) {
     ToConversation(it, channel);
     TellMembers(it, MemberChange::Joined, it.p.sender);
+    PersonFacts& facts = it.result.member.FillFacts();
+    if (!it.p.senderUserHost.empty()) facts.userHost = Cut(it.p.senderUserHost);
+    if (extended) {
+      facts.account = Cut(account);
+      facts.realName = Cut(irc.Param(2));
+    }
   } else if (!channel.empty()) {  // an own JOIN opens a window: never a nameless one
     it.result.code = RouteOwnJoin;
     it.SetTarget(channel);
@@ -113,11 +126,27 @@ void HandleJoin(Interpretation& it) {
 }
 
 // :nick!user@host INVITE me :#chan
+// :nick!user@host INVITE carol #chan   (invite-notify: shown in the channel)
 void HandleInvite(Interpretation& it) {
+  const std::string_view invited = it.p.irc.Param(0);
   const std::string_view channel = it.p.irc.Param(1);
+  if (!it.IsOwn(invited)) {
+    it.shown = Concat({"*** ", it.p.sender, " (", it.p.senderUserHost, ") invites ", invited,
+                       " to channel ", channel});
+    it.result.code = RouteWindowIfOpen;
+    it.SetTarget(channel);
+    return;
+  }
   it.state().LastInviteChannel = Cut(channel, kMaxStateText);
   it.shown = Concat(
       {"*** ", it.p.sender, " (", it.p.senderUserHost, ") invites you to channel ", channel});
+}
+
+// ERROR :Closing Link: bob (Quit: bye)
+void HandleError(Interpretation& it) { it.shown = ServerClosedText(it.p.irc.LastParam()); }
+
+std::string ServerClosedText(std::string_view text) {
+  return Concat({"The server closed the connection: ", text}, kWhole);
 }
 
 // :nick!user@host KICK #chan victim :reason
@@ -227,7 +256,10 @@ void HandlePrivmsg(Interpretation& it) {
     it.Stop("");
     return;
   }
-  if (StartsWith(addressee, "#")) ToConversation(it, addressee);
+  if (StartsWith(addressee, "#")) {
+    ToConversation(it, addressee);
+    NoteSenderAccount(it);
+  }
   it.shown = Concat({"<", it.p.sender, "> ", it.p.param2}, kWhole);
   CtcpToOthers(it);
 }

@@ -3,6 +3,9 @@
 // comment above its definition.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "protocol/interpretation.h"
 
 namespace zelko {
@@ -10,6 +13,7 @@ namespace zelko {
 void HandleChannel(Interpretation& it);
 void HandleJoin(Interpretation& it);
 void HandleInvite(Interpretation& it);
+void HandleError(Interpretation& it);
 void HandleKick(Interpretation& it);
 void HandleKill(Interpretation& it);
 void HandleMode(Interpretation& it);
@@ -23,5 +27,8 @@ void HandleQuit(Interpretation& it);
 void HandleTopic(Interpretation& it);
 void HandleWallops(Interpretation& it);
 void HandleWall(Interpretation& it);
+
+// How the server's ERROR reads, wherever it is shown.
+std::string ServerClosedText(std::string_view text);
 
 }  // namespace zelko

@@ -3,6 +3,7 @@
 // answers). It never touches a window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -26,6 +27,9 @@ struct InterpreterState {
   bool Welcomed = false;
   // NAMES bookkeeping of the current connection.
   NamesListing names;
+  // The channel of the WHO the client sent itself and whose end (315) has
+  // not come: its replies are not shown.
+  std::string AutoWho;
 };
 
 struct LocalTime {
@@ -44,6 +48,9 @@ struct InterpreterEnv {
   bool ignoreInChannels = false;
   // An ignored sender's private message is answered with a notice saying so.
   bool ignoreNotice = true;
+  // A time the server gave in seconds since 1970, as the local date and time
+  // ("2024-03-01 14:05:09"); unset: the universal one.
+  std::function<std::string(std::int64_t)> localDate = {};
 };
 
 ServerLineResult InterpretServerLine(const ReceiveBuffer& input, InterpreterEnv& env);

@@ -6,6 +6,8 @@
 
 #include "protocol/command_handlers.h"
 #include "protocol/numeric_replies.h"
+#include "protocol/presence_lines.h"
+#include "protocol/standard_replies.h"
 
 namespace zelko {
 
@@ -25,11 +27,11 @@ constexpr LineRow kRows[] = {
     {.command = "TAGMSG", .registration = R::Tags},
     // What the client keeps beside the display.
     {.command = "PONG", .observe = O::OwnPong},
-    {.command = "ERROR", .observe = O::Error},
+    {.command = "ERROR", .observe = O::Error, .interpret = HandleError},
     // Shown, and routed to windows.
     {.command = "CHANNEL", .interpret = HandleChannel},
     {.command = "JOIN", .interpret = HandleJoin, .routes = {RouteOwnJoin, RouteConversation}},
-    {.command = "INVITE", .interpret = HandleInvite},
+    {.command = "INVITE", .interpret = HandleInvite, .routes = {RouteWindowIfOpen}},
     {.command = "KICK", .interpret = HandleKick, .routes = {RouteOwnLeave, RouteConversation}},
     {.command = "KILL", .minParams = 1, .interpret = HandleKill, .routes = {RouteKilled}},
     {.command = "MODE",
@@ -48,6 +50,19 @@ constexpr LineRow kRows[] = {
     {.command = "TOPIC", .interpret = HandleTopic, .routes = {RouteTopic}},
     {.command = "WALLOPS", .interpret = HandleWallops},
     {.command = "WALL", .interpret = HandleWall},
+    {.command = "AWAY", .interpret = HandleAwayChange, .routes = {RoutePresence}},
+    {.command = "ACCOUNT", .minParams = 1, .interpret = HandleAccount, .routes = {RoutePresence}},
+    {.command = "CHGHOST",
+     .minParams = 2,
+     .interpret = HandleHostChange,
+     .routes = {RoutePresence}},
+    {.command = "SETNAME",
+     .minParams = 1,
+     .interpret = HandleNameChange,
+     .routes = {RoutePresence}},
+    {.command = "FAIL", .minParams = 2, .interpret = HandleFail, .routes = {RouteWindowIfOpen}},
+    {.command = "WARN", .minParams = 2, .interpret = HandleWarn, .routes = {RouteWindowIfOpen}},
+    {.command = "NOTE", .minParams = 2, .interpret = HandleNote, .routes = {RouteWindowIfOpen}},
     // The numerics.
     {.command = "001",
      .registration = R::Welcome,
@@ -55,9 +70,9 @@ constexpr LineRow kRows[] = {
      .interpret = HandleWelcome,
      .routes = {RouteNickChange}},
     {.command = "004", .interpret = HandleSilent},
-    {.command = "005", .observe = O::Features},
+    {.command = "005", .observe = O::Features, .interpret = HandleFeatures},
     {.command = "221", .interpret = HandleUserMode},
-    {.command = "301", .interpret = HandleAway},
+    {.command = "301", .interpret = HandleAway, .routes = {RoutePresence}},
     {.command = "311", .interpret = HandleWhoisUser},
     {.command = "312", .interpret = HandleWhoisServer},
     {.command = "313", .interpret = HandleWhoisOperator},
@@ -76,12 +91,22 @@ constexpr LineRow kRows[] = {
      .observe = O::ChannelKeys,
      .interpret = HandleChannelMode,
      .routes = {RouteConversation}},
+    {.command = "329",
+     .minParams = 3,
+     .interpret = HandleChannelCreated,
+     .routes = {RouteWindowIfOpen}},
+    {.command = "330", .minParams = 3, .interpret = HandleWhoisAccount, .routes = {RoutePresence}},
     {.command = "332", .interpret = HandleTopicReply, .routes = {RouteTopic}},
-    {.command = "352", .interpret = HandleWhoReply},
+    {.command = "333",
+     .minParams = 4,
+     .interpret = HandleTopicSetter,
+     .routes = {RouteWindowIfOpen}},
+    {.command = "352", .interpret = HandleWhoReply, .routes = {RoutePresence}},
     {.command = "353",
      .interpret = HandleNamesReply,
      .routes = {RouteNames, RouteNamesMore},
      .ownText = true},
+    {.command = "354", .interpret = HandleWhoxReply, .routes = {RoutePresence}},
     {.command = "364", .interpret = HandleLinks},
     {.command = "365", .interpret = HandleSilent},
     {.command = "366", .interpret = HandleEndOfNames},

@@ -3,10 +3,14 @@
 // (three-space split). Channels that decide routing come from the standard
 // parse.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "protocol/numeric_replies.h"
+#include "protocol/presence_lines.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -19,7 +23,68 @@ void UserReply(Interpretation& it, std::string_view tag, std::string_view verb) 
   it.shown = Concat({tag, who[1], verb, who[2], "@", who[3], " (", it.p.param3, ")"});
 }
 
+// The text goes to the server window as before; the name lists learn the
+// facts about `nick`.
+void AboutPersonInServerWindow(Interpretation& it, std::string_view nick) {
+  if (nick.empty()) return;
+  it.result.code = RoutePresence;
+  it.SetTarget(nick);
+  it.result.member.kind = MemberChange::Facts;
+  it.result.member.nick = std::string(CutView(nick, kMaxText));
+  it.result.member.toServer = true;
+}
+
+// The universal date and time of a count of seconds since 1970.
+std::string UtcDate(std::int64_t seconds) {
+  const std::chrono::sys_seconds time{std::chrono::seconds(seconds)};
+  const auto day = std::chrono::floor<std::chrono::days>(time);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss clock{time - day};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()));
+  return text;
+}
+
+// A time of the server's in words; a word that is no time stays as it came.
+std::string DateText(const Interpretation& it, std::string_view word) {
+  const std::optional<std::int64_t> seconds = WholeNumber(word);
+  if (!seconds) return std::string(word);
+  return it.env.localDate ? it.env.localDate(*seconds) : UtcDate(*seconds);
+}
+
 }  // namespace
+
+// :srv 005 me CHANLIMIT=#&+:10 PREFIX=(ov)@+ :are supported by this server
+// Each token shown whole, a colon inside it kept.
+void HandleFeatures(Interpretation& it) {
+  const IrcLine& irc = it.p.irc;
+  std::string text = "[SERVER]";
+  for (int i = 1; i < irc.paramCount; ++i) {
+    text += ' ';
+    text += irc.Param(i);
+  }
+  it.Stop(Cut(text, kWhole));
+}
+
+// :srv 333 me #chat bob!b@h 1700000000
+void HandleTopicSetter(Interpretation& it) {
+  const std::string_view channel = it.p.irc.Param(1);
+  it.shown = Concat({"*** The topic of ", channel, " was set by ", it.p.irc.Param(2), " on ",
+                     DateText(it, it.p.irc.Param(3))});
+  it.result.code = RouteWindowIfOpen;
+  it.SetTarget(channel);
+}
+
+// :srv 329 me #chat 1700000000
+void HandleChannelCreated(Interpretation& it) {
+  const std::string_view channel = it.p.irc.Param(1);
+  it.shown = Concat({"*** Channel ", channel, " was created on ", DateText(it, it.p.irc.Param(2))});
+  it.result.code = RouteWindowIfOpen;
+  it.SetTarget(channel);
+}
 
 // :srv 221 me +i
 void HandleUserMode(Interpretation& it) {
@@ -27,7 +92,13 @@ void HandleUserMode(Interpretation& it) {
 }
 
 // :srv 301 me ann :gone fishing
-void HandleAway(Interpretation& it) { it.shown = Concat({it.p.param2, " is away: ", it.p.param3}); }
+void HandleAway(Interpretation& it) {
+  it.shown = Concat({it.p.param2, " is away: ", it.p.param3});
+  PersonFacts& facts = it.result.member.FillFacts();
+  facts.away = true;
+  facts.awayReason = Cut(it.p.irc.Param(2));
+  AboutPersonInServerWindow(it, it.p.irc.Param(1));
+}
 
 // :srv 311 me ann a h2 * :Ann A.
 void HandleWhoisUser(Interpretation& it) { UserReply(it, "[WHOIS] ", " is "); }
@@ -52,6 +123,12 @@ void HandleWhoisServer(Interpretation& it) {
 
 // :srv 315 me #chat :End of WHO list
 void HandleEndOfWho(Interpretation& it) {
+  std::string& autoWho = it.state().AutoWho;
+  if (!autoWho.empty() && EqualsIgnoreCase(autoWho, it.p.irc.Param(1))) {
+    autoWho.clear();
+    it.StopSilently();
+    return;
+  }
   if (it.state().WhoPending) {
     it.state().WhoPending = false;
     it.StopSilently();
@@ -126,6 +203,14 @@ void HandleWhoReply(Interpretation& it) {
   const std::string pad = Spaces(3 - static_cast<int>(f[6].size()));
   it.shown = Concat({"[WHO] ", f[6], pad, "\t", f[5], "\t", f[7], "\t", f[2], "@", f[3]});
   it.state().WhoPending = true;
+  const IrcLine& irc = it.p.irc;
+  PersonFacts& facts = it.result.member.FillFacts();
+  facts.userHost = Concat({irc.Param(2), "@", irc.Param(3)});
+  facts.away = FlagsSayAway(irc.Param(6));
+  const std::string_view hopsAndName = irc.Param(7);
+  const std::size_t space = hopsAndName.find(' ');
+  if (space != std::string_view::npos) facts.realName = Cut(hopsAndName.substr(space + 1));
+  AboutPersonInServerWindow(it, irc.Param(5));
 }
 
 // :srv 353 me = #chat :@op ann bob
@@ -169,6 +254,7 @@ void HandleWelcome(Interpretation& it) {
   it.SetTarget(it.env.ownNick);
   state.Welcomed = true;
   state.names.Reset();  // a fresh registration: nothing is outstanding
+  state.AutoWho.clear();
 }
 
 // :srv 433 * bob :Nickname is already in use

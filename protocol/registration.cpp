@@ -41,12 +41,6 @@ std::string PassLine(std::string_view password) {
   return std::string(trailing ? "PASS :" : "PASS ") + std::string(password);
 }
 
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& n : names) text += (text.empty() ? "" : " ") + n;
-  return text;
-}
-
 // A text of the server's, as a "[CLIENT]" line may quote it: bounded.
 std::string Quoted(std::string_view text) { return std::string(CutWholeCharacters(text, 100)); }
 
@@ -170,6 +164,7 @@ void Registration::HandleCap(const IrcLine& line, LineSender& sender, TimePoint 
         fresh.emplace_back(t.name);
       }
     });
+    fresh = Wanted(fresh);
     if (!fresh.empty() && !r.upgradePort) Request(fresh, sender);
   } else if (EqualsIgnoreCase(sub, "DEL")) {
     ForEachCap(list, [&](const CapToken& t) {
@@ -202,10 +197,7 @@ void Registration::FinishListing(LineSender& sender, RegistrationResult& r) {
     ReadSts(*stsValue_, r);
     if (r.upgradePort) return;  // nothing more on this connection
   }
-  std::vector<std::string> wants;
-  for (std::string_view name : kWanted) {
-    if (Contains(offered_, name)) wants.emplace_back(name);
-  }
+  std::vector<std::string> wants = Wanted(offered_);
   if (config_.sasl) {
     const std::string_view mechanism = MechanismWord(*config_.sasl);
     if (!saslOffered_) {
@@ -225,12 +217,31 @@ void Registration::FinishListing(LineSender& sender, RegistrationResult& r) {
   Request(wants, sender);
 }
 
+// Of `offered`, the wanted in the order of kWanted, without an older name
+// whose newer one is offered or on already.
+std::vector<std::string> Registration::Wanted(const std::vector<std::string>& offered) const {
+  std::vector<std::string> wants;
+  for (std::string_view name : kWanted) {
+    if (!Contains(offered, name)) continue;
+    const auto newer = std::find_if(std::begin(kSuperseded), std::end(kSuperseded),
+                                    [&](const Superseded& s) { return s.older == name; });
+    if (newer != std::end(kSuperseded) &&
+        (Contains(offered, newer->newer) || Enabled(newer->newer))) {
+      continue;
+    }
+    wants.emplace_back(name);
+  }
+  return wants;
+}
+
 void Registration::Request(const std::vector<std::string>& names, LineSender& sender) {
   for (const std::string& n : names) {
     if (!Contains(requested_, n)) requested_.push_back(n);
   }
-  ++pendingRequests_;
-  Send(sender, "CAP REQ :" + Joined(names));
+  for (const std::string& list : RequestLists(names, kMaxRequestList)) {
+    ++pendingRequests_;
+    Send(sender, "CAP REQ :" + list);
+  }
 }
 
 void Registration::AfterRequests(LineSender& sender, TimePoint now, RegistrationResult& r) {

@@ -75,13 +75,21 @@ class Registration {
   static constexpr std::chrono::seconds kNegotiationTimeout{15};
   // A CAP LS that never ends is taken as ended after this many lines.
   static constexpr int kMaxListLines = 100;
-  // The capabilities asked for whenever offered. Not asked for: those whose
-  // lines the client would only show raw (away-notify, account-notify,
-  // extended-join, chghost). sts is never requested, only read. An echoed
-  // message to a service shows its password masked.
+  // The capabilities asked for whenever offered, in this order. sts is never
+  // requested, only read; sasl only when a login is set up.
   static constexpr std::string_view kWanted[] = {
-      "multi-prefix",     "server-time", "message-tags",      "cap-notify", "echo-message",
-      "labeled-response", "batch",       "draft/chathistory", "chathistory"};
+      "multi-prefix",      "server-time",      "message-tags",  "cap-notify",       "away-notify",
+      "account-notify",    "account-tag",      "extended-join", "chghost",          "setname",
+      "userhost-in-names", "invite-notify",    "echo-message",  "labeled-response", "batch",
+      "chathistory",       "draft/chathistory"};
+  // An older name not asked for when the server also offers the newer one.
+  struct Superseded {
+    std::string_view older, newer;
+  };
+  static constexpr Superseded kSuperseded[] = {{"draft/chathistory", "chathistory"}};
+  // The list of one CAP REQ line at most this long, so that the server's ACK
+  // with its name and the nick still fits its line.
+  static constexpr std::size_t kMaxRequestList = 400;
 
   // A new connection: sends CAP LS 302, PASS when set, NICK and USER.
   void Begin(RegistrationConfig config, LineSender& sender, TimePoint now);
@@ -112,6 +120,7 @@ class Registration {
   void HandleCap(const IrcLine& line, LineSender& sender, TimePoint now, RegistrationResult& r);
   void FinishListing(LineSender& sender, RegistrationResult& r);
   void ReadSts(std::string_view value, RegistrationResult& r);
+  std::vector<std::string> Wanted(const std::vector<std::string>& offered) const;
   void Request(const std::vector<std::string>& names, LineSender& sender);
   void AfterRequests(LineSender& sender, TimePoint now, RegistrationResult& r);
   void StartSasl(LineSender& sender, TimePoint now);

@@ -132,6 +132,8 @@ void ReadServerFeatures(const IrcLine& line, ServerFeatures& features) {
       features.typingDenied = DeniesTyping(token.substr(14));
     } else if (token == "-CLIENTTAGDENY") {
       features.typingDenied = false;
+    } else if (token == "WHOX" || token == "-WHOX") {
+      features.whox = token == "WHOX";
     }
   }
 }

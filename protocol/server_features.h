@@ -34,6 +34,7 @@ struct ServerFeatures {
   int historyLimit = 0;
   // CLIENTTAGDENY=*,-typing: the server drops the typing tag of clients.
   bool typingDenied = false;
+  bool whox = false;  // WHOX: WHO takes the fields it is to answer with
 };
 
 // One change of a mode line: the letter, set or unset, and its parameter

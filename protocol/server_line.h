@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,18 +52,48 @@ enum RouteCode : std::int16_t {
   RouteDccRequest = 16,     // a private CTCP DCC request: target the sender, secondText the request
   RouteListEnd = 21,        // the end of a channel listing (323): nothing is shown
   RouteChannelNotice = 20,  // a notice to a channel: the server window and the channel's window
+  // What a line tells of a person (target the nick): the name lists follow
+  // it; the text, if any, goes to the person's open query window only, or
+  // with `MemberChange::toServer` to the server window.
+  RoutePresence = 24,
+  // The text goes to the open window of the target, else the server window.
+  RouteWindowIfOpen = 25,
+};
+
+// What a line tells of a person beside its text: each only when the line
+// tells it (extended-join, away-notify, account-notify, chghost, setname,
+// WHO replies, RPL_AWAY, userhost-in-names).
+struct PersonFacts {
+  std::optional<std::string> userHost;
+  std::optional<std::string> account;  // empty: logged out
+  std::optional<std::string> realName;
+  std::optional<bool> away;
+  std::optional<std::string> awayReason;
+  bool Empty() const { return !userHost && !account && !realName && !away && !awayReason; }
 };
 
 // What a line tells of channel members beside its text, so that the
 // receive loop keeps the name lists from the lines themselves: someone else
 // joined (`nick`) or left (PART or KICK of `nick`) the target channel, a
 // nick became `nick` (NICK), or the target channel's modes changed
-// (`modes`: the mode string and its parameters, as sent).
+// (`modes`: the mode string and its parameters, as sent); or what a line
+// tells of the person `nick` (Facts; a join's facts come with Joined).
 struct MemberChange {
-  enum Kind : std::int8_t { None, Joined, Left, Renamed, Modes };
+  enum Kind : std::int8_t { None, Joined, Left, Renamed, Modes, Facts };
   Kind kind = None;
   std::string nick;
   std::vector<std::string> modes;
+  // Made at the first fact: most lines tell none, and build no facts.
+  std::optional<PersonFacts> facts;
+  bool toServer = false;  // RoutePresence: the text goes to the server window
+  PersonFacts& FillFacts() {
+    if (!facts) facts.emplace();
+    return *facts;
+  }
+  const PersonFacts& KnownFacts() const {
+    static const PersonFacts kNone;
+    return facts ? *facts : kNone;
+  }
 };
 
 struct ServerLineResult {

@@ -1,6 +1,7 @@
 #include "protocol/text.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace zelko {
 
@@ -151,6 +152,15 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+  std::int64_t n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || n < 0) {
+    return std::nullopt;
+  }
+  return n;
 }
 
 }  // namespace zelko

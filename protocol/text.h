@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,5 +88,8 @@ std::string Concat(std::initializer_list<std::string_view> parts, std::size_t ma
 // Equal after UpperCase of both sides (ASCII a to z only).
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWith(std::string_view text, std::string_view prefix);
+
+// The whole text as a decimal number of 0 or more; nothing for any other text.
+std::optional<std::int64_t> WholeNumber(std::string_view text);
 
 }  // namespace zelko

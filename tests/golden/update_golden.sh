@@ -6,6 +6,8 @@
 #
 # usage: update_golden.sh ZELKO_REPLAY CASE_FILE...
 set -euo pipefail
+# The server's times are shown in local time: every case reads them in UTC.
+export TZ=UTC
 
 replay=$(realpath "$1")
 shift

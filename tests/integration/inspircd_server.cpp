@@ -95,6 +95,17 @@ bool InspircdServer::WriteInspircdConfig(const TestPki& pki) {
                           "namesx", "sasl"}) {
       c << "<module name=\"" << m << "\">\n";
     }
+    if (options_.presence) {
+      for (const char* m : {"ircv3_chghost", "ircv3_accounttag", "ircv3_invitenotify", "uhnames",
+                            "setname", "chghost"}) {
+        c << "<module name=\"" << m << "\">\n";
+      }
+      // An operator who may change anyone's host (CHGHOST).
+      c << "<class name=\"all\" commands=\"*\" privs=\"*\" usermodes=\"*\" chanmodes=\"*\">\n"
+        << "<type name=\"Root\" classes=\"all\">\n"
+        << "<oper name=\"" << kOperName << "\" password=\"" << kOperPassword
+        << "\" host=\"*@*\" type=\"Root\">\n";
+    }
     c << "<sasl target=\"" << kServices << "\">\n";
     if (options_.messages) {
       for (const char* m : {"ircv3_echomessage", "ircv3_labeledresponse", "ircv3_batch",
@@ -123,7 +134,9 @@ bool InspircdServer::WriteInspircdConfig(const TestPki& pki) {
     << "<log method=\"file\" type=\"* -USERINPUT -USEROUTPUT\" level=\"default\" target=\"" << d
     << "/inspircd.log\">\n"
     << "<options prefixquit=\"Quit: \" syntaxhints=\"no\">\n"
-    << "<security hideserver=\"\" userstats=\"Pu\" hideulines=\"no\" maxtargets=\"20\">\n"
+    // Every member of a channel hears of an invitation to it.
+    << "<security hideserver=\"\" userstats=\"Pu\" hideulines=\"no\" maxtargets=\"20\""
+    << (options_.presence ? " announceinvites=\"all\"" : "") << ">\n"
     << "<whowas groupsize=\"10\" maxgroups=\"1000\" maxkeep=\"1h\">\n";
   return static_cast<bool>(c.flush());
 }

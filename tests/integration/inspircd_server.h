@@ -19,12 +19,18 @@ struct InspircdOptions {
   bool sts = true;           // a TLS policy offered (ircv3_sts) for "localhost"
   // The message capabilities: echo-message, labeled-response, batch, msgid, MONITOR.
   bool messages = false;
+  // With the capabilities: chghost, account-tag, invite-notify,
+  // userhost-in-names and setname too, and an operator (kOperName) who may
+  // change anyone's host.
+  bool presence = false;
 };
 
 class InspircdServer {
  public:
   static constexpr const char* kName = "irc.zelko.test";
   static constexpr const char* kServices = "services.zelko.test";
+  static constexpr const char* kOperName = "root";
+  static constexpr const char* kOperPassword = "r00t-pw";
 
   // The server's TLS certificate is the PKI's good one.
   InspircdServer(const TestPki& pki, InspircdOptions options = {});

@@ -98,6 +98,21 @@ void RecordingView::RemoveName(std::string_view name) {
   desktop_.NamesChanged(*this);
 }
 
+void RecordingView::SetNameLook(std::string_view nick, bool away, std::string_view toolTip) {
+  if (Stray("SetNameLook")) return;
+  ++looksSet_;
+  if (!away && toolTip.empty()) {
+    looks_.erase(std::string(nick));
+  } else {
+    looks_[std::string(nick)] = std::string(away ? "away " : "") + std::string(toolTip);
+  }
+}
+
+std::string RecordingView::Look(std::string_view nick) const {
+  const auto found = looks_.find(nick);
+  return found == looks_.end() ? std::string() : found->second;
+}
+
 void RecordingView::SortNames() const {
   if (sorted_) return;
   std::stable_sort(names_.begin(), names_.end(), NameBefore);

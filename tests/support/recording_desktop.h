@@ -64,6 +64,7 @@ class RecordingView final : public ConversationView {
   void SetTitle(std::string_view title) override;
   void ShowTyping(std::string_view text) override;
   void Close() override;
+  void SetNameLook(std::string_view nick, bool away, std::string_view toolTip) override;
 
   // What the window shows.
   const std::string& Title() const { return title_; }
@@ -72,6 +73,9 @@ class RecordingView final : public ConversationView {
   const std::string& PartialLine() const { return partial_; }       // text not yet ended
   const std::vector<std::string>& Names() const;                    // in list order
   void Select(int position) { selected_ = position; }
+  // A member's look as last set: "" plain, else "away " when greyed and the tip.
+  std::string Look(std::string_view nick) const;
+  int LooksSet() const { return looksSet_; }  // SetNameLook calls so far
   // Destroyed: kept only so that a stray pointer does not crash a test.
   bool Dead() const { return dead_; }
 
@@ -88,6 +92,8 @@ class RecordingView final : public ConversationView {
   std::string partial_;
   mutable std::vector<std::string> names_;
   mutable bool sorted_ = true;
+  std::map<std::string, std::string, std::less<>> looks_;
+  int looksSet_ = 0;
   int selected_ = -1;
   bool dead_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -92,6 +93,28 @@ TEST(NameList, TheToolTipGivesTheWholeName) {
   EXPECT_EQ(list.model()->index(0, 0).data(Qt::ToolTipRole).toString(),
             "a-rather-long-member-name");
   EXPECT_EQ(list.model()->index(1, 0).data(Qt::ToolTipRole).toString(), "member0123");
+}
+
+// A member's look follows its nick whatever marks the entry has: away
+// greyed, what is known as the tool tip; a plain look goes back to the name.
+TEST(NameList, AwayMembersAreGreyAndTellWhatIsKnown) {
+  NameListModel model;
+  for (const char* name : {"@bob ", "ann ", "Carl"}) model.Add(name);
+  QSignalSpy changed(&model, &NameListModel::dataChanged);
+  model.SetLook("BOB", true, "bob (b@h)\nAway: lunch");
+  model.SetLook("carl", false, "Carl (c@h)");
+  QApplication::processEvents();
+  EXPECT_EQ(changed.count(), 1);  // one repaint for the run
+  const auto data = [&](int row, int role) { return model.index(row, 0).data(role); };
+  ASSERT_EQ(model.NameAt(0), "@bob ");
+  EXPECT_EQ(data(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+  EXPECT_EQ(data(0, Qt::ToolTipRole).toString(), "bob (b@h)\nAway: lunch");
+  EXPECT_FALSE(data(2, Qt::ForegroundRole).isValid());
+  EXPECT_EQ(data(2, Qt::ToolTipRole).toString(), "Carl (c@h)");
+  EXPECT_EQ(data(1, Qt::ToolTipRole).toString(), "ann ");
+  model.SetLook("bob", false, "");
+  EXPECT_FALSE(data(0, Qt::ForegroundRole).isValid());
+  EXPECT_EQ(data(0, Qt::ToolTipRole).toString(), "@bob ");
 }
 
 TEST(NameList, KeepsTheSelectedNameAsNamesArriveAndReportsDoubleClicks) {

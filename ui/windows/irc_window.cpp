@@ -271,6 +271,10 @@ void TIrcWindow::RemoveName(std::string_view name) {
   if (counts_) counts_->NamesChanged();
 }
 
+void TIrcWindow::SetNameLook(std::string_view nick, bool away, std::string_view toolTip) {
+  names_->SetLook(nick, away, toolTip);
+}
+
 int TIrcWindow::NameCount() const { return names_->NameCount(); }
 
 std::string TIrcWindow::NameAt(int position) const { return names_->NameAt(position); }

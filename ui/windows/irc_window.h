@@ -53,6 +53,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void ClearNames() override;
   void AddName(std::string_view name) override;
   void RemoveName(std::string_view name) override;
+  void SetNameLook(std::string_view nick, bool away, std::string_view toolTip) override;
   int NameCount() const override;
   std::string NameAt(int position) const override;
   int SelectedIndex() const override;

@@ -1,11 +1,13 @@
 #include "ui/windows/name_list.h"
 
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "protocol/listed_nick.h"
 #include "protocol/text.h"
 #include "ui/text_codec.h"
 
@@ -71,6 +73,32 @@ void NameListModel::Add(std::string_view name) {
   QMetaObject::invokeMethod(this, &NameListModel::Merge, Qt::QueuedConnection);
 }
 
+void NameListModel::SetLook(std::string_view nick, bool away, std::string_view toolTip) {
+  const std::string key = UpperCase(nick, kWhole);
+  if (!away && toolTip.empty()) {
+    if (looks_.erase(key) == 0) return;
+  } else {
+    looks_[key] = Look{away, DecodeForDisplay(toolTip)};
+  }
+  // Many looks set in a run (a WHO reply, a NAMES reply with hosts) repaint once.
+  if (looksQueued_) return;
+  looksQueued_ = true;
+  QMetaObject::invokeMethod(this, &NameListModel::ShowLooks, Qt::QueuedConnection);
+}
+
+void NameListModel::ShowLooks() {
+  looksQueued_ = false;
+  if (names_.empty()) return;
+  emit dataChanged(index(0, 0), index(static_cast<int>(names_.size()) - 1, 0),
+                   {Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+const NameListModel::Look* NameListModel::LookOf(const std::string& entry) const {
+  if (looks_.empty()) return nullptr;
+  const auto found = looks_.find(UpperCase(ListedNick(entry), kWhole));
+  return found == looks_.end() ? nullptr : &found->second;
+}
+
 void NameListModel::Remove(std::string_view name) {
   const auto waiting = std::find(pending_.begin(), pending_.end(), name);
   if (waiting != pending_.end()) {
@@ -96,6 +124,7 @@ void NameListModel::Clear() {
   names_.clear();
   pending_.clear();
   operators_ = 0;
+  looks_.clear();
   endResetModel();
 }
 
@@ -154,12 +183,21 @@ int NameListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
-  // The tool tip gives the whole name where the narrow list cuts it off.
-  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
-      index.row() >= rowCount()) {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const std::string& entry = names_[static_cast<std::size_t>(index.row())];
+  if (role == Qt::ForegroundRole) {
+    const Look* look = LookOf(entry);
+    return look && look->away ? QVariant(QColor(Qt::gray)) : QVariant();
+  }
+  if (role == Qt::ToolTipRole) {
+    // What the client knows of the member, else the whole name where the
+    // narrow list cuts it off.
+    const Look* look = LookOf(entry);
+    if (look && !look->toolTip.isEmpty()) return look->toolTip;
+  } else if (role != Qt::DisplayRole) {
     return {};
   }
-  return DecodeForDisplay(names_[static_cast<std::size_t>(index.row())]);
+  return DecodeForDisplay(entry);
 }
 
 std::string NameListModel::NameAt(int position) {

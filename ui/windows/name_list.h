@@ -8,10 +8,12 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QPoint>
+#include <QString>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zelko {
@@ -23,6 +25,9 @@ class NameListModel : public QAbstractListModel {
   using QAbstractListModel::QAbstractListModel;
 
   void Add(std::string_view name);
+  // How the entries of `nick` show (whatever their marks): greyed when away,
+  // with the tool tip; not away and no tip: plain again.
+  void SetLook(std::string_view nick, bool away, std::string_view toolTip);
   // Takes one entry that is exactly `name` out; none: nothing.
   void Remove(std::string_view name);
   void Clear();
@@ -53,6 +58,14 @@ class NameListModel : public QAbstractListModel {
   std::vector<std::string> names_;    // sorted
   std::vector<std::string> pending_;  // added, not yet merged
   bool mergeQueued_ = false;
+  struct Look {
+    bool away = false;
+    QString toolTip;
+  };
+  const Look* LookOf(const std::string& entry) const;
+  void ShowLooks();
+  std::unordered_map<std::string, Look> looks_;  // by upper-cased nick
+  bool looksQueued_ = false;
   std::size_t mergeWork_ = 0;
   int operators_ = 0;
 };

@@ -415,7 +415,7 @@ TEST_F(TickTest, AClosedConnectionIsNoticedAfterItsLastLines) {
   client.connector.ServerCloses();
   client.Tick();
   EXPECT_EQ(TakeEvents(),
-            (Events{"show * ERROR :Closing Link: me (Ping timeout)",
+            (Events{"show * The server closed the connection: Closing Link: me (Ping timeout)",
                     "show * [CLIENT] Connection to server lost", "title * Server window"}));
   EXPECT_FALSE(client.context.session.connected);
   EXPECT_TRUE(client.connector.Peer()->destroyed);  // the socket is closed

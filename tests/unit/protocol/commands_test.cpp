@@ -19,6 +19,31 @@ TEST(NamedCommands, DisplayRouteAndReplies) {
       {"own join, other case", ":ME!m@h JOIN #chat", "*** ME (m@h) joins Channel #chat",
        RouteOwnJoin, "#chat"},
       {"invite", ":bob!b@h INVITE me :#chat", "*** bob (b@h) invites you to channel #chat"},
+      {"invite of someone else goes to the channel", ":bob!b@h INVITE carol #a",
+       "*** bob (b@h) invites carol to channel #a", RouteWindowIfOpen, "#a"},
+      {"extended join names the account", ":carol!c@h JOIN #a carolacct :Carol C",
+       "*** carol (c@h) [carolacct] joins Channel #a", RouteConversation, "#a"},
+      {"extended join without an account", ":carol!c@h JOIN #a * :Carol C",
+       "*** carol (c@h) joins Channel #a", RouteConversation, "#a"},
+      {"away", ":bob!b@h AWAY :gone to lunch", "*** bob is away: gone to lunch", RoutePresence,
+       "bob"},
+      {"back", ":bob!b@h AWAY", "*** bob is back", RoutePresence, "bob"},
+      {"back with an empty reason", ":bob!b@h AWAY :", "*** bob is back", RoutePresence, "bob"},
+      {"account", ":bob!b@h ACCOUNT bobacct", "*** bob is logged in as bobacct", RoutePresence,
+       "bob"},
+      {"logged out", ":bob!b@h ACCOUNT *", "*** bob logged out of the account", RoutePresence,
+       "bob"},
+      {"new user and host", ":bob!b@h CHGHOST newuser new.host",
+       "*** bob (b@h) is now bob (newuser@new.host)", RoutePresence, "bob"},
+      {"new real name", ":bob!b@h SETNAME :Bob Smith", "*** bob changed the real name to Bob Smith",
+       RoutePresence, "bob"},
+      {"failure of a command about a channel",
+       "FAIL CHATHISTORY MESSAGE_ERROR #a :Messages could not be retrieved",
+       "[SERVER] Failed (CHATHISTORY): Messages could not be retrieved", RouteWindowIfOpen, "#a"},
+      {"warning without context", ":srv WARN REHASH CERTS_EXPIRED :Certificate has expired",
+       "[SERVER] Warning (REHASH): Certificate has expired"},
+      {"note about no command", ":srv NOTE * OPER_MESSAGE :The message",
+       "[SERVER] Note: The message"},
       {"kick of another", ":bob!b@h KICK #chat ann :flooding",
        "*** bob (b@h) kicks ann off channel #chat (flooding)", RouteConversation, "#chat"},
       {"kick of the user", ":bob!b@h KICK #chat ME :bye",
@@ -73,8 +98,9 @@ TEST(NamedCommands, DisplayRouteAndReplies) {
       {"topic cleared", ":bob!b@h TOPIC #chat :", "bob sets the topic: ", RouteTopic, "#chat"},
       {"wall", ":op!o@h WALL :the server restarts", "Broadcast from op: the server restarts"},
       {"unknown command", ":bob!b@h FOO bar :baz", ":bob!b@h FOO bar :baz"},
-      {"unknown, no prefix", "ERROR :Closing Link: me (Ping timeout)",
-       "ERROR :Closing Link: me (Ping timeout)"},
+      {"the server's error in words", "ERROR :Closing Link: me (Ping timeout)",
+       "The server closed the connection: Closing Link: me (Ping timeout)"},
+      {"unknown, no prefix", "BLAH :something", "BLAH :something"},
       {"unknown from the server", ":srv 999 me a :b c", "[SERVER]  a b c"},
       {"message of the day", ":srv 372 me :- Be nice", "[SERVER]  - Be nice "},
       {"command case matters", ":bob!b@h privmsg #chat :hi", ":bob!b@h privmsg #chat :hi"},
@@ -91,7 +117,7 @@ TEST(NamedCommands, StateTheyKeep) {
   EXPECT_EQ(h.ownNick, "Newme");
   h.Run(":srv NOTICE me :*** Your host is irc1, running version 2.8");
   EXPECT_EQ(h.state.ServerName, "irc1");
-  h.Run(":bob!b@h INVITE me :#" + std::string(150, 'c'));
+  h.Run(":bob!b@h INVITE Newme :#" + std::string(150, 'c'));
   EXPECT_EQ(h.state.LastInviteChannel.size(), kMaxStateText);
   h.Run(":Newme!m@h NICK :" + std::string(80, 'n'));
   EXPECT_EQ(h.ownNick, std::string(kMaxSetting, 'n'));

@@ -109,6 +109,20 @@ TEST(LineTableTest, EveryRouteAHandlerChoosesIsNamedInItsRow) {
       {":srv 332 me #a :topic", RouteTopic},
       {":srv 353 me = #a :@op bob", RouteNames},
       {":srv 353 me = #a :ann", RouteNamesMore},
+      {":bob!b@h INVITE carol #a", RouteWindowIfOpen},
+      {":bob!b@h AWAY :lunch", RoutePresence},
+      {":bob!b@h ACCOUNT bobacct", RoutePresence},
+      {":bob!b@h CHGHOST u h", RoutePresence},
+      {":bob!b@h SETNAME :Bob", RoutePresence},
+      {"FAIL JOIN CHANNEL_FULL #a :Full", RouteWindowIfOpen},
+      {":srv WARN X Y #a :w", RouteWindowIfOpen},
+      {":srv NOTE X Y #a :n", RouteWindowIfOpen},
+      {":srv 301 me bob :lunch", RoutePresence},
+      {":srv 329 me #a 0", RouteWindowIfOpen},
+      {":srv 330 me bob acct :is logged in as", RoutePresence},
+      {":srv 333 me #a op 0", RouteWindowIfOpen},
+      {":srv 352 me #a u h s bob H :0 B", RoutePresence},
+      {":srv 354 me 616 #a u h bob H 0 :B", RoutePresence},
   };
   InterpreterHarness h;
   for (const Case& c : cases) {

@@ -107,7 +107,7 @@ TEST(RealServers, RoutingTargetsComeFromTheStandardParse) {
       {"invite without colon", ":bob!b@h INVITE me #chan",
        "*** bob (b@h) invites you to channel #chan"},
       {"own join with extended fields", ":me!m@h JOIN #chan acct :Real Name",
-       "*** me (m@h) joins Channel #chan", RouteOwnJoin, "#chan"},
+       "*** me (m@h) [acct] joins Channel #chan", RouteOwnJoin, "#chan"},
   });
 }
 

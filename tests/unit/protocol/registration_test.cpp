@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/base64.h"
+#include "protocol/capabilities.h"
 #include "protocol/nick_recovery.h"
 #include "protocol/sasl.h"
 #include "tests/support/recording_sender.h"
@@ -102,12 +103,22 @@ TEST(RegistrationTest, Negotiation) {
                 "~ interpreted"})},
       {"what is offered of the wanted is requested, in one line; the rest is ignored", Alice(),
        Started({"< :srv CAP * LS * :away-notify multi-prefix echo-message chghost ",
-                "< :srv CAP * LS :server-time message-tags cap-notify extended-join account-notify",
-                "> CAP REQ :multi-prefix server-time message-tags cap-notify echo-message",
-                "< :srv CAP * ACK :multi-prefix server-time message-tags cap-notify", "> CAP END",
-                "< :srv 001 alice :Hi", "~ interpreted"})},
+                "< :srv CAP * LS :server-time message-tags cap-notify extended-join account-notify "
+                "draft/example",
+                "> CAP REQ :multi-prefix server-time message-tags cap-notify away-notify "
+                "account-notify extended-join chghost echo-message",
+                "< :srv CAP * ACK :multi-prefix server-time message-tags cap-notify away-notify "
+                "account-notify extended-join chghost echo-message",
+                "> CAP END", "< :srv 001 alice :Hi", "~ interpreted"})},
+      {"every capability the client follows is asked for", Alice(),
+       Started({"< :srv CAP * LS :batch setname chathistory account-tag userhost-in-names "
+                "labeled-response invite-notify draft/chathistory",
+                "> CAP REQ :account-tag setname userhost-in-names invite-notify labeled-response "
+                "batch chathistory"})},
+      {"the draft history is asked for when it alone is offered", Alice(),
+       Started({"< :srv CAP * LS :draft/chathistory", "> CAP REQ :draft/chathistory"})},
       {"nothing wanted ends at once", Alice(),
-       Started({"< :srv CAP * LS :away-notify", "> CAP END"})},
+       Started({"< :srv CAP * LS :draft/example", "> CAP END"})},
       {"a refused request is asked again cap by cap, once", Alice(),
        Started({"< :srv CAP * LS :multi-prefix server-time", "> CAP REQ :multi-prefix server-time",
                 "< :srv CAP * NAK :multi-prefix server-time", "> CAP REQ :multi-prefix",
@@ -136,13 +147,29 @@ TEST(RegistrationTest, Negotiation) {
       {"NEW asks for what is wanted, DEL takes it away, after the welcome", Alice(),
        Started({"< :srv CAP * LS :cap-notify", "> CAP REQ :cap-notify",
                 "< :srv CAP alice ACK :cap-notify", "> CAP END", "< :srv 001 alice :Hi",
-                "~ interpreted", "< :srv CAP alice NEW :server-time batch",
-                "> CAP REQ :server-time batch", "< :srv CAP alice ACK :server-time",
-                "< :srv CAP alice DEL :server-time", "< :a!b@c TAGMSG #x"})},
+                "~ interpreted", "< :srv CAP alice NEW :server-time draft/example",
+                "> CAP REQ :server-time", "< :srv CAP alice ACK :server-time",
+                "< :srv CAP alice DEL :server-time", "< :a!b@c TAGMSG #x",
+                "< :srv CAP alice NEW :chathistory", "> CAP REQ :chathistory",
+                "< :srv CAP alice ACK :chathistory", "< :srv CAP alice NEW :draft/chathistory"})},
       {"a malformed CAP line changes nothing", Alice(),
        Started({"< :srv CAP", "< :srv CAP * ACK", "< :srv CAP * LS :", "> CAP END",
                 "< CAP * NAK :sasl"})},
   });
+}
+
+TEST(RegistrationTest, RequestListsFitTheirLimit) {
+  const std::vector<std::string> names = {"aaa", "bb", "cccc", "d", "eeeeeeeeee"};
+  const struct {
+    std::size_t limit;
+    std::vector<std::string> lists;
+  } cases[] = {
+      {100, {"aaa bb cccc d eeeeeeeeee"}},
+      {6, {"aaa bb", "cccc d", "eeeeeeeeee"}},
+      {5, {"aaa", "bb", "cccc", "d", "eeeeeeeeee"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RequestLists(names, c.limit), c.lists) << c.limit;
+  EXPECT_TRUE(RequestLists({}, 10).empty());
 }
 
 TEST(RegistrationTest, EnabledCapabilitiesFollowAckAndDel) {
