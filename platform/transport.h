@@ -83,6 +83,37 @@ struct ConnectFailure {
   std::string fingerprint;
 };
 
+// One connection attempt under way. The tick polls it; Poll never waits.
+class ConnectAttempt {
+ public:
+  enum class State { Working, Connected, Failed };
+  virtual ~ConnectAttempt() = default;
+  // Goes as far as it can without waiting.
+  virtual State Poll() = 0;
+  // After Connected: the stream, once.
+  virtual std::unique_ptr<Transport> TakeStream() = 0;
+  // After Failed: why.
+  virtual const ConnectFailure& Failure() const = 0;
+};
+
+// An attempt that ended as it began: what a blocking Connect answered.
+class EndedAttempt final : public ConnectAttempt {
+ public:
+  EndedAttempt(std::unique_ptr<Transport> stream, ConnectFailure failure)
+      : stream_(std::move(stream)), failure_(std::move(failure)) {}
+  State Poll() override { return stream_ || taken_ ? State::Connected : State::Failed; }
+  std::unique_ptr<Transport> TakeStream() override {
+    taken_ = true;
+    return std::move(stream_);
+  }
+  const ConnectFailure& Failure() const override { return failure_; }
+
+ private:
+  std::unique_ptr<Transport> stream_;
+  ConnectFailure failure_;
+  bool taken_ = false;
+};
+
 class Connector {
  public:
   virtual ~Connector() = default;
@@ -91,6 +122,13 @@ class Connector {
   // returns nullptr and tells why in `failure`.
   virtual std::unique_ptr<Transport> Connect(const ConnectRequest& request,
                                              ConnectFailure& failure) = 0;
+  // The same without waiting: the attempt is polled until it ends. A
+  // connector that answers at once (the scripted ones) needs no more.
+  virtual std::unique_ptr<ConnectAttempt> Start(const ConnectRequest& request) {
+    ConnectFailure failure;
+    std::unique_ptr<Transport> stream = Connect(request, failure);
+    return std::make_unique<EndedAttempt>(std::move(stream), std::move(failure));
+  }
 };
 
 }  // namespace zelko

@@ -1,0 +1,22 @@
+// A connection attempt to the server that never waits: the name looked up
+// on a thread of its own (platform/name_resolver.h), each address connected
+// non-blocking in turn, then, for TLS, the handshake a step at a time
+// (platform/tls_transport.h). One time-out bounds the whole attempt.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "platform/name_resolver.h"
+#include "platform/transport.h"
+
+namespace zelko {
+
+// A host of digits and dots is taken as an IPv4 address without a look-up
+// (a malformed one fails as CannotConnect); any other name goes to
+// `resolve`. With request.tls the stream is TLS over the connected socket.
+std::unique_ptr<ConnectAttempt> StartTcpAttempt(const ConnectRequest& request,
+                                                const ResolveFunction& resolve,
+                                                std::chrono::milliseconds timeout);
+
+}  // namespace zelko
