@@ -10,6 +10,7 @@
 #include "core/file_problem.h"
 #include "core/opened_link.h"
 #include "core/received_line.h"
+#include "core/session.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
@@ -31,7 +32,8 @@ constexpr std::array<CommandId, 9> kSessionCommands = {
 bool IsChannelName(std::string_view name) { return StartsWith(name, "#"); }
 
 void EnableSessionCommands(CoreContext& context, bool connected) {
-  SetCommandEnabled(context, CommandId::Disconnect, connected);
+  // An attempt under way may be called off.
+  SetCommandEnabled(context, CommandId::Disconnect, connected || Connecting(context));
   SetCommandEnabled(context, CommandId::Connect, !connected);
   for (CommandId id : kSessionCommands) SetCommandEnabled(context, id, connected);
 }
@@ -481,6 +483,7 @@ void ReceiveTick(CoreContext& context) {
   context.recorder.TickStarted();
   ReportWriteFailures(context);
   DccTick(context);
+  ConnectTick(context);
   Connection& connection = context.connection;
   ReadStatus status = ReadStatus::Closed;
   if (connection.IsOpen()) {

@@ -86,8 +86,13 @@ TEST(ConnectFaultTest, RefusedConnectionIsReportedOnce) {
 
 TEST(ConnectFaultTest, UnknownHostIsReported) {
   CoreClient client("bob", 6667);
+  // Answered here as the system resolver answers: no name leaves the machine.
+  client.connector.SetResolver([](const std::string&, std::uint16_t) {
+    return Resolution{{}, {ConnectError::HostNotFound, "name not found"}};
+  });
   client.context.settings.serverHost = "no-such-host.invalid";
   client.Start();
+  ASSERT_TRUE(client.TickUntil([&] { return !Connecting(client.context); }));
   EXPECT_EQ(client.desktop.boxes,
             std::vector<std::string>{
                 "Fatal error: Cannot connect to no-such-host.invalid port 6667: name not found"});
