@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,20 @@ enum class CertificateProblem {
   Other
 };
 
+// A proxy the connection goes through: the server's name is handed to it
+// (SOCKS5 with a domain name, HTTP CONNECT), never looked up here.
+struct ProxyRoute {
+  enum class Kind { Socks5, HttpConnect };
+  Kind kind = Kind::Socks5;
+  std::string host;
+  std::uint16_t port = 0;
+  // SOCKS5 only: a user name and password (RFC 1929); empty: none offered.
+  std::string user;
+  std::string password;
+
+  bool operator==(const ProxyRoute&) const = default;
+};
+
 // What an attempt asks for.
 struct ConnectRequest {
   std::string host;
@@ -69,6 +84,8 @@ struct ConnectRequest {
   // SHA-256 fingerprints (64 lower-case hexadecimal digits) of certificates
   // the person chose to trust for this host although they fail verification.
   std::vector<std::string> trustedFingerprints;
+  // Through a proxy; nothing: directly.
+  std::optional<ProxyRoute> proxy;
 };
 
 // Why an attempt failed, as data: the reason in plain words for a box and a
