@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/connection/proxy_setting.h"
 #include "core/connection/reconnect.h"
 #include "core/connection/server_registration.h"
 #include "core/receive_loop.h"
@@ -33,6 +34,7 @@ ConnectRequest RequestFor(const Options& options, const ServerTarget& target) {
   request.port = target.port;
   request.tls = target.tls;
   request.clientCertificate = options.tlsClientCertificate;
+  request.proxy = ParseProxySetting(options.proxy).route;
   // A server whose policy demands TLS gets no exceptions made by hand.
   if (!target.demanded) request.trustedFingerprints = TrustedFingerprints(options, target.host);
   return request;

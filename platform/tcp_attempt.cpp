@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/error_text.h"
+#include "platform/proxy_dialog.h"
 #include "platform/tcp_socket.h"
 #include "platform/tls_transport.h"
 
@@ -69,11 +71,15 @@ class TcpAttempt final : public ConnectAttempt {
   TcpAttempt(const ConnectRequest& request, const ResolveFunction& resolve,
              std::chrono::milliseconds timeout)
       : request_(request), deadline_(SteadyClock::now() + timeout) {
-    if (!IsDigitsAndDots(request.host)) {
-      resolution_.emplace(resolve, request.host, request.port);
+    // Beside a proxy only the proxy's own name is looked up here.
+    const std::string& host = request.proxy ? request.proxy->host : request.host;
+    const std::uint16_t port = request.proxy ? request.proxy->port : request.port;
+    if (request.proxy) proxyName_ = ProxyDialog(*request.proxy, "", 0).Name();
+    if (!IsDigitsAndDots(host)) {
+      resolution_.emplace(resolve, host, port);
       return;
     }
-    if (const std::optional<SocketAddress> a = DottedAddress(request.host, request.port)) {
+    if (const std::optional<SocketAddress> a = DottedAddress(host, port)) {
       addresses_.push_back(*a);
       phase_ = Phase::Connecting;
     } else {
@@ -95,6 +101,9 @@ class TcpAttempt final : public ConnectAttempt {
         case Phase::Connecting:
           if (!Connect()) return state_;
           break;
+        case Phase::Proxying:
+          if (!Proxy()) return state_;
+          break;
         case Phase::Handshaking: return Handshake();
         case Phase::Ended: return state_;
       }
@@ -105,11 +114,15 @@ class TcpAttempt final : public ConnectAttempt {
   const ConnectFailure& Failure() const override { return failure_; }
 
  private:
-  enum class Phase { Resolving, Connecting, Handshaking, Ended };
+  enum class Phase { Resolving, Connecting, Proxying, Handshaking, Ended };
 
   bool Expired() const { return SteadyClock::now() >= deadline_; }
 
   void End(ConnectFailure failure) {
+    // A failure to reach the proxy names it.
+    if (!proxyName_.empty() && phase_ != Phase::Proxying && phase_ != Phase::Handshaking) {
+      failure.reason = proxyName_ + " cannot be reached: " + failure.reason;
+    }
     failure_ = std::move(failure);
     state_ = State::Failed;
     phase_ = Phase::Ended;
@@ -204,6 +217,14 @@ class TcpAttempt final : public ConnectAttempt {
   }
 
   bool Connected() {
+    if (request_.proxy && !dialog_) {
+      dialog_.emplace(*request_.proxy, request_.host, request_.port);
+      phase_ = Phase::Proxying;
+      if (dialog_->Current() == ProxyDialog::Step::Failed) {
+        End({ConnectError::CannotConnect, dialog_->Failure()});
+      }
+      return true;
+    }
     const int fd = std::exchange(fd_, -1);
     if (!request_.tls) {
       Succeed(std::make_unique<TcpTransport>(fd));
@@ -216,6 +237,50 @@ class TcpAttempt final : public ConnectAttempt {
       return true;
     }
     phase_ = Phase::Handshaking;
+    return true;
+  }
+
+  // Sends what the dialog has to say and reads what it wants, as far as
+  // the socket allows. True when the phase moved on.
+  bool Proxy() {
+    for (;;) {
+      if (dialog_->Current() == ProxyDialog::Step::Done) return Connected();
+      if (dialog_->Current() == ProxyDialog::Step::Failed) {
+        End({ConnectError::CannotConnect, dialog_->Failure()});
+        return true;
+      }
+      if (Expired()) {
+        End({ConnectError::CannotConnect, proxyName_ + " did not answer: timed out"});
+        return true;
+      }
+      proxyOutput_ += dialog_->TakeOutput();
+      if (!proxyOutput_.empty()) {
+        const ssize_t n = ::send(fd_, proxyOutput_.data(), proxyOutput_.size(), MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return false;
+        if (n < 0) return ProxyBroke(errno);
+        proxyOutput_.erase(0, static_cast<std::size_t>(n));
+        continue;
+      }
+      char buffer[512];
+      const std::size_t wanted = std::min(dialog_->Wanted(), sizeof buffer);
+      const ssize_t n = ::recv(fd_, buffer, wanted, 0);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return false;
+      if (n < 0) return ProxyBroke(errno);
+      if (n == 0) {
+        dialog_->Closed();
+      } else {
+        dialog_->Receive(std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
+    }
+  }
+
+  bool ProxyBroke(int error) {
+    // A proxy that closed with our request unread resets the connection.
+    if (error == ECONNRESET || error == EPIPE) {
+      dialog_->Closed();
+      return Proxy();
+    }
+    End({ConnectError::CannotConnect, proxyName_ + " broke the connection: " + ErrorText(error)});
     return true;
   }
 
@@ -243,6 +308,9 @@ class TcpAttempt final : public ConnectAttempt {
   std::size_t next_ = 0;
   int fd_ = -1;
   Tried tried_;
+  std::string proxyName_;  // empty without a proxy
+  std::optional<ProxyDialog> dialog_;
+  std::string proxyOutput_;  // what the dialog said that the socket has not taken
   std::unique_ptr<TlsHandshake> handshake_;
   std::unique_ptr<Transport> stream_;
   ConnectFailure failure_;
