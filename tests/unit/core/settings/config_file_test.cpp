@@ -297,6 +297,8 @@ TEST_F(ConfigFileTest, AFileWithAPasswordOpenToOthersIsMadePrivate) {
       {"sasl_password = hunter2\n", 0400, 0400},
       {"sasl_account = bob\n", 0644, 0644},
       {"server_password =\n", 0644, 0644},  // a password key, but no password
+      {"proxy = socks5://bob:hunter2@127.0.0.1:1080\n", 0644, 0600},
+      {"proxy = none\n", 0644, 0644},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + std::to_string(c.mode));
