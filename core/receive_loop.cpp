@@ -290,6 +290,17 @@ void NoticeConnectionLost(CoreContext& context, std::string_view why, bool strea
   ReportUnsentLines(context);
 }
 
+// The server said ERROR: it closes the connection, or the client does soon.
+void ErrorHeard(CoreContext& context) {
+  std::optional<Clock::TimePoint>& closeAt = context.reconnect.closeAfterError;
+  if (!closeAt) closeAt = context.clock.Now() + kErrorCloseWait;
+}
+
+bool ErrorCloseDue(const CoreContext& context) {
+  const std::optional<Clock::TimePoint>& closeAt = context.reconnect.closeAfterError;
+  return closeAt && context.clock.Now() >= *closeAt && context.connection.IsOpen();
+}
+
 bool Ended(ReadStatus status) {
   return status == ReadStatus::Closed || status == ReadStatus::Failed;
 }
@@ -306,6 +317,7 @@ bool ObserveOwnPong(CoreContext&, const IrcLine& line) {
 // ERROR :Closing Link: bob (K-lined)
 bool ObserveError(CoreContext& context, const IrcLine& line) {
   if (SaysBanned(line.LastParam())) context.reconnect.banned = true;
+  ErrorHeard(context);
   return true;
 }
 
@@ -391,16 +403,19 @@ void RouteWaitingLines(CoreContext& context) {
 }
 
 // After the session ended (a quit, a KILL) the server still has its last
-// words, typically an ERROR line, before it closes: shown as received.
+// words, typically an ERROR line, before it closes: shown as received. A
+// server that said ERROR and does not close is closed on.
 void DrainEndedSession(CoreContext& context, ReadStatus status) {
   if (!context.connection.IsOpen()) return;
   const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
   ReceiveBuffer line;
   while (context.clock.Now() < deadline && context.connection.NextLine(line)) {
-    if (!line.Chunk(1).empty()) ShowInServerWindow(context, line.Line());
+    if (line.Chunk(1).empty()) continue;
+    ShowInServerWindow(context, line.Line());
+    if (EqualsIgnoreCase(CommandWord(line.Chunk(1)), "ERROR")) ErrorHeard(context);
   }
-  if (Ended(status) && !context.connection.HasLine()) {
-    context.recorder.Ended();
+  if ((Ended(status) || ErrorCloseDue(context)) && !context.connection.HasLine()) {
+    if (Ended(status)) context.recorder.Ended();
     context.connection.Close();
     ReportUnsentLines(context);
   }
@@ -506,6 +521,8 @@ void ReceiveTick(CoreContext& context) {
   RegistrationTick(context);
   if (context.session.connected && Ended(status) && !connection.HasLine()) {
     NoticeConnectionLost(context, kConnectionLostText, true);
+  } else if (context.session.connected && ErrorCloseDue(context) && !connection.HasLine()) {
+    NoticeConnectionLost(context, kConnectionLostText, false);
   }
   ReconnectTick(context);
 }

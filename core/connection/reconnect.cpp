@@ -109,6 +109,7 @@ std::optional<std::uint16_t> TlsPortAskedFor(const ReconnectState& state, std::s
 void ReconnectSessionStarted(CoreContext& context) {
   ReconnectState& state = context.reconnect;
   state.banned = false;
+  state.closeAfterError.reset();
   state.killed = false;
   state.userEnded = false;
   state.sessionOpen = true;

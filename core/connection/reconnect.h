@@ -32,7 +32,9 @@ struct ReconnectState {
 
   ReconnectSchedule schedule;
   KeepAlive keepAlive;
-  bool banned = false;       // an ERROR of this session said so
+  bool banned = false;  // an ERROR of this session said so
+  // When a server that said ERROR and has not closed is given up.
+  std::optional<Clock::TimePoint> closeAfterError;
   bool killed = false;       // a KILL of the user
   bool userEnded = false;    // the user's QUIT (Disconnect, /quit)
   bool sessionOpen = false;  // connected since the last end was looked at

@@ -112,6 +112,33 @@ TEST(StreamFaultTest, ServerClosingMidLineLosesNothing) {
   ExpectUsableAgain(s.client);
 }
 
+// A server that says ERROR and keeps the connection open is closed on
+// soon, and the end follows the retry rules: a ban still stops them.
+TEST(StreamFaultTest, AServerThatSaysErrorAndStaysIsClosedOn) {
+  const struct {
+    const char* error;
+    const char* after;
+  } cases[] = {
+      {"ERROR :Closing Link: bob (Ping timeout)", "[CLIENT] Reconnecting to 127.0.0.1:"},
+      {"ERROR :Closing Link: bob (K-Lined: go away)",
+       "[CLIENT] Not reconnecting: the server has banned you"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    bool closedByClient = false;
+    FakeSession session([&](RawClient& peer) {
+      peer.Send(c.error);
+      closedByClient = peer.WaitForClose(std::chrono::seconds(20));
+    });
+    CoreClient& client = session.client;
+    ASSERT_TRUE(client.TickUntilShown("", c.error));
+    EXPECT_TRUE(client.TickUntil([&] { return !client.Connected(); }));
+    EXPECT_TRUE(client.TickUntilShown("", c.after));
+    session.server.Join();
+    EXPECT_TRUE(closedByClient);
+  }
+}
+
 TEST(StreamFaultTest, BytesArrivingOneAtATime) {
   std::string stream = ":bob!b@h JOIN :#slow\r\n";
   for (int i = 1; i <= 15; ++i) stream += "FOO line " + std::to_string(i) + "\r\n";
