@@ -18,18 +18,6 @@ namespace zelko {
 
 namespace {
 
-bool Accepts(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = fd >= 0 &&
-                  ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return ok;
-}
-
 std::string Read(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -120,7 +108,7 @@ bool ProxyServer::Launch() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
     if (child->WaitForExit(std::chrono::milliseconds(1))) return false;  // it ended
-    if (Accepts(port_)) {
+    if (LoopbackAccepts(port_)) {
       child_ = std::move(child);
       return true;
     }

@@ -206,31 +206,36 @@ TEST(ProxyDialogTest, EachAnswerGetsItsRequestAndEachRefusalIsNamed) {
   }
 }
 
-// Nothing of the server's stream is read ahead: each stage asks for no
-// more than its answer holds, so bytes after the answer stay unread.
-TEST(ProxyDialogTest, NoByteAfterTheAnswerIsWanted) {
-  const std::string answers[] = {"HTTP/1.1 200 OK\r\n\r\n", ":server NOTICE * :hello\r\n"};
-  ProxyDialog http(Http(), "irc.example.net", 6667);
+// Reads `stream` as the attempt does, no more than the dialog wants at a
+// time; how many bytes it took.
+std::size_t ReadAsWanted(ProxyDialog& dialog, std::string_view stream) {
   std::size_t read = 0;
-  const std::string stream = answers[0] + answers[1];
-  while (http.Wanted() > 0 && read < stream.size()) {
-    const std::size_t n = std::min(http.Wanted(), stream.size() - read);
-    http.Receive(std::string_view(stream).substr(read, n));
+  while (dialog.Wanted() > 0 && read < stream.size()) {
+    const std::size_t n = std::min(dialog.Wanted(), stream.size() - read);
+    dialog.Receive(stream.substr(read, n));
     read += n;
   }
-  EXPECT_EQ(http.Current(), ProxyDialog::Step::Done);
-  EXPECT_EQ(read, answers[0].size());
+  return read;
+}
 
-  ProxyDialog socks(Socks(), "irc.example.net", 6667);
-  const std::string reply = "\x05\x00"s + "\x05\x00\x00\x03\x04host\x1f\x90"s + "PING"s;
-  read = 0;
-  while (socks.Wanted() > 0 && read < reply.size()) {
-    const std::size_t n = std::min(socks.Wanted(), reply.size() - read);
-    socks.Receive(std::string_view(reply).substr(read, n));
-    read += n;
+// Nothing of the server's stream is read ahead: each stage asks for no
+// more than its answer holds, so the bytes after the answer stay unread.
+TEST(ProxyDialogTest, NoByteAfterTheAnswerIsWanted) {
+  const std::string after = ":server NOTICE * :hello\r\n";
+  const struct {
+    ProxyRoute route;
+    std::string answer;
+  } cases[] = {
+      {Http(), "HTTP/1.1 200 OK\r\nVia: p\r\n\r\n"},
+      {Socks(), "\x05\x00"s + "\x05\x00\x00\x03\x04host\x1f\x90"s},
+      {Socks(), "\x05\x00"s + kBoundV4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ProxyDialog dialog(c.route, "irc.example.net", 6667);
+    EXPECT_EQ(ReadAsWanted(dialog, c.answer + after), c.answer.size());
+    EXPECT_EQ(dialog.Current(), ProxyDialog::Step::Done);
   }
-  EXPECT_EQ(socks.Current(), ProxyDialog::Step::Done);
-  EXPECT_EQ(read, reply.size() - 4);
 }
 
 }  // namespace
