@@ -2,9 +2,10 @@
 // (a tick every 10 ms): the first to a host that never answers its connect
 // (a listener whose queue is full), the second to one that never answers
 // its TLS handshake, the third to a server that sends PING after PING. The
-// figure is the worst time from a PING sent to its PONG read while the
-// other two hang: a connection that blocked the thread would show here as
-// the connect time-out.
+// figures are the worst time from a PING sent to its PONG read while the
+// other two hang, and the time from the start until the first PING is
+// answered: a connect that blocked the thread would show in them as the
+// connect time-out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "bench/loopback_server.h"
-#include "core/session.h"
 #include "platform/signals.h"
 #include "tests/integration/core_client.h"
 #include "tests/support/silent_listeners.h"
@@ -37,6 +37,8 @@ void BM_PingAnsweredBesideHungConnections(benchmark::State& state) {
       return;
     }
     std::atomic<long long> worstMicroseconds = 0;
+    std::atomic<long long> firstPongMicroseconds = -1;
+    auto start = SteadyClock::now();
     std::atomic<int> answered = 0;
     bench::LoopbackServer server([&](bench::Peer& peer) {
       if (!peer.WaitFor("USER")) return;
@@ -50,6 +52,11 @@ void BM_PingAnsweredBesideHungConnections(benchmark::State& state) {
             std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - sent)
                 .count();
         worstMicroseconds = std::max(worstMicroseconds.load(), took);
+        if (i == 0) {
+          firstPongMicroseconds =
+              std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start)
+                  .count();
+        }
         ++answered;
         std::this_thread::sleep_for(std::chrono::milliseconds(13));
       }
@@ -60,7 +67,7 @@ void BM_PingAnsweredBesideHungConnections(benchmark::State& state) {
     clients.back()->context.settings.portText = "+" + std::to_string(mute.Port());
     clients.push_back(std::make_unique<CoreClient>("pinged", server.Port()));
     for (auto& client : clients) client->connector = TcpConnector(TcpConnector::kDefaultTimeout);
-    const auto start = SteadyClock::now();
+    start = SteadyClock::now();  // before the server can answer a registration
     for (auto& client : clients) client->Start();
     long long longestTick = 0;
     while (!server.Done() && SteadyClock::now() - start < std::chrono::seconds(60)) {
@@ -71,12 +78,16 @@ void BM_PingAnsweredBesideHungConnections(benchmark::State& state) {
           longestTick, std::chrono::duration_cast<std::chrono::microseconds>(tick).count());
       std::this_thread::sleep_for(std::chrono::milliseconds(10) - tick);
     }
-    const bool stillHung = Connecting(clients[0]->context) && Connecting(clients[1]->context);
+    const bool stillHung = !clients[0]->Connected() && !clients[1]->Connected();
     state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - start).count());
     state.counters["pings_answered"] = answered.load();
     state.counters["worst_reply_ms"] = static_cast<double>(worstMicroseconds.load()) / 1000.0;
+    // From the start of the three to the first PING answered: what a
+    // connection that waits behind the others' connects shows.
+    state.counters["first_reply_after_start_ms"] =
+        static_cast<double>(firstPongMicroseconds.load()) / 1000.0;
     state.counters["longest_tick_ms"] = static_cast<double>(longestTick) / 1000.0;
-    state.counters["others_still_hung"] = stillHung ? 1 : 0;
+    state.counters["others_unconnected"] = stillHung ? 1 : 0;
   }
 }
 BENCHMARK(BM_PingAnsweredBesideHungConnections)
