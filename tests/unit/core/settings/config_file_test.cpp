@@ -164,9 +164,13 @@ TEST(ConfigParseTest, BadValuesAreReportedOnceWithTheirLineAndTheDefaultUsed) {
 }
 
 TEST(ConfigParseTest, SecretValuesNeverAppearInReports) {
-  const std::string secret = "hunter2\x7f";
-  for (const char* key : {"server_password", "sasl_password"}) {
-    const ConfigContent c = ParseConfigText(std::string(key) + " = " + secret + "\n");
+  const std::pair<const char*, std::string> lines[] = {
+      {"server_password", "hunter2\x7f"},
+      {"sasl_password", "hunter2\x7f"},
+      {"proxy", "socks5://bob:hunter2@127.0.0.1"},  // no port
+  };
+  for (const auto& [key, value] : lines) {
+    const ConfigContent c = ParseConfigText(std::string(key) + " = " + value + "\n");
     ASSERT_EQ(c.reports.size(), 1u);
     EXPECT_EQ(c.reports[0].find("hunter2"), std::string::npos) << c.reports[0];
     EXPECT_NE(c.reports[0].find("using the default"), std::string::npos);
