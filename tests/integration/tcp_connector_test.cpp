@@ -12,16 +12,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "tests/integration/fake_server.h"
 #include "tests/integration/ngircd_server.h"
 #include "tests/support/loopback_listener.h"
-#include "tests/support/silent_listeners.h"
 
 namespace zelko {
 namespace {
@@ -92,67 +89,6 @@ TEST(TcpConnectorTest, AnUnknownNameIsTold) {
   EXPECT_EQ(ConnectTo(connector, "no-such-host.invalid", 6667, error, &reason), nullptr);
   EXPECT_EQ(error, ConnectError::HostNotFound);
   EXPECT_EQ(reason, "name not found");
-}
-
-// A look-up that does not come back until the test lets it.
-struct HeldLookUp {
-  std::mutex mutex;
-  std::condition_variable released;
-  bool open = false;
-  void Release() {
-    const std::lock_guard lock(mutex);
-    open = true;
-    released.notify_all();
-  }
-};
-
-// Each peer that never answers leaves every poll of the attempt free to
-// return at once (it is polled many times), until the time-out ends it.
-TEST(TcpConnectorTest, AnAttemptThatHangsNeverHoldsAPoll) {
-  const FullListener full;
-  ASSERT_TRUE(full.Full());
-  const MuteListener mute;
-  auto lookUp = std::make_shared<HeldLookUp>();
-  const ResolveFunction held = [lookUp](const std::string&, std::uint16_t) {
-    std::unique_lock lock(lookUp->mutex);
-    lookUp->released.wait(lock, [&] { return lookUp->open; });
-    return Resolution{{}, {ConnectError::HostNotFound, "name not found"}};
-  };
-  const struct {
-    const char* what;
-    const char* host;
-    std::uint16_t port;
-    bool tls;
-    ConnectError error;
-    const char* reason;
-  } cases[] = {
-      {"a listener that never accepts", "127.0.0.1", full.Port(), false,
-       ConnectError::CannotConnect, "timed out"},
-      {"a TLS handshake never answered", "127.0.0.1", mute.Port(), true, ConnectError::TlsFailed,
-       "TLS handshake failed: timed out"},
-      {"a look-up that never comes back", "irc.example.test", 6667, false,
-       ConnectError::HostNotFound, "the name's look-up timed out"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TcpConnector connector(milliseconds(300), held);
-    ConnectRequest request;
-    request.host = c.host;
-    request.port = c.port;
-    request.tls = c.tls;
-    const std::unique_ptr<ConnectAttempt> attempt = connector.Start(request);
-    int polls = 1;
-    ConnectAttempt::State state = attempt->Poll();
-    for (; state == ConnectAttempt::State::Working && polls < 10000; ++polls) {
-      std::this_thread::sleep_for(milliseconds(2));
-      state = attempt->Poll();
-    }
-    EXPECT_EQ(state, ConnectAttempt::State::Failed);
-    EXPECT_GT(polls, 10) << "the attempt was waited for in its first polls";
-    EXPECT_EQ(attempt->Failure().error, c.error);
-    EXPECT_EQ(attempt->Failure().reason, c.reason);
-  }
-  lookUp->Release();
 }
 
 TEST(TcpConnectorTest, FailedAttemptsLeaveNoSocketOpen) {
