@@ -14,6 +14,7 @@
 #include "core/connection/channel_keys.h"
 #include "core/connection/connection.h"
 #include "core/connection/reconnect.h"
+#include "core/connection/server_attempt.h"
 #include "core/connection/server_target.h"
 #include "core/dcc/state.h"
 #include "core/frame_actions.h"
@@ -87,6 +88,8 @@ struct CoreContext {
   // failed (as data), the capability, SASL and nick state of the server.
   ServerTarget target;
   ConnectFailure lastFailure;
+  // The attempt under way, which the tick polls; empty when none is.
+  std::optional<ServerAttempt> connecting;
   Registration registration;
   // The server refused every nick: the personal-data dialog asks for one
   // after the lines of this tick.

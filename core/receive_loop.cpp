@@ -15,6 +15,7 @@
 #include "core/opened_link.h"
 #include "core/presence.h"
 #include "core/received_line.h"
+#include "core/session.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/command_handlers.h"
@@ -37,7 +38,8 @@ constexpr std::array<CommandId, 9> kSessionCommands = {
 bool IsChannelName(std::string_view name) { return StartsWith(name, "#"); }
 
 void EnableSessionCommands(CoreContext& context, bool connected) {
-  SetCommandEnabled(context, CommandId::Disconnect, connected);
+  // An attempt under way may be called off.
+  SetCommandEnabled(context, CommandId::Disconnect, connected || Connecting(context));
   SetCommandEnabled(context, CommandId::Connect, !connected);
   for (CommandId id : kSessionCommands) SetCommandEnabled(context, id, connected);
 }
@@ -339,6 +341,17 @@ void NoticeConnectionLost(CoreContext& context, std::string_view why, bool strea
   ChannelListingEnded(context);  // what came of a listing is all that will
 }
 
+// The server said ERROR: it closes the connection, or the client does soon.
+void ErrorHeard(CoreContext& context) {
+  std::optional<Clock::TimePoint>& closeAt = context.reconnect.closeAfterError;
+  if (!closeAt) closeAt = context.clock.Now() + kErrorCloseWait;
+}
+
+bool ErrorCloseDue(const CoreContext& context) {
+  const std::optional<Clock::TimePoint>& closeAt = context.reconnect.closeAfterError;
+  return closeAt && context.clock.Now() >= *closeAt && context.connection.IsOpen();
+}
+
 bool Ended(ReadStatus status) {
   return status == ReadStatus::Closed || status == ReadStatus::Failed;
 }
@@ -355,6 +368,7 @@ bool ObserveOwnPong(CoreContext&, const IrcLine& line) {
 // ERROR :Closing Link: bob (K-lined)
 bool ObserveError(CoreContext& context, const IrcLine& line) {
   if (SaysBanned(line.LastParam())) context.reconnect.banned = true;
+  ErrorHeard(context);
   return true;
 }
 
@@ -419,7 +433,8 @@ void RouteWaitingLines(CoreContext& context) {
 }
 
 // After the session ended (a quit, a KILL) the server still has its last
-// words, typically an ERROR line, before it closes: shown as received.
+// words, typically an ERROR line, before it closes: shown as received. A
+// server that said ERROR and does not close is closed on.
 void DrainEndedSession(CoreContext& context, ReadStatus status) {
   if (!context.connection.IsOpen()) return;
   const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
@@ -428,12 +443,12 @@ void DrainEndedSession(CoreContext& context, ReadStatus status) {
     if (line.Chunk(1).empty()) continue;
     const std::string whole = line.Line();
     const IrcLine parsed = ParseIrcLine(whole);
-    ShowInServerWindow(context, EqualsIgnoreCase(parsed.command, "ERROR")
-                                    ? ServerClosedText(parsed.LastParam())
-                                    : whole);
+    const bool error = EqualsIgnoreCase(parsed.command, "ERROR");
+    ShowInServerWindow(context, error ? ServerClosedText(parsed.LastParam()) : whole);
+    if (error) ErrorHeard(context);
   }
-  if (Ended(status) && !context.connection.HasLine()) {
-    context.recorder.Ended();
+  if ((Ended(status) || ErrorCloseDue(context)) && !context.connection.HasLine()) {
+    if (Ended(status)) context.recorder.Ended();
     RenewPolicyAtEnd(context);
     context.connection.Close();
     ReportUnsentLines(context);
@@ -544,6 +559,7 @@ void ReceiveTick(CoreContext& context) {
   context.recorder.TickStarted();
   ReportWriteFailures(context);
   DccTick(context);
+  ConnectTick(context);
   Connection& connection = context.connection;
   ReadStatus status = ReadStatus::Closed;
   if (connection.IsOpen()) {
@@ -568,6 +584,8 @@ void ReceiveTick(CoreContext& context) {
   MessagesTick(context);
   if (context.session.connected && Ended(status) && !connection.HasLine()) {
     NoticeConnectionLost(context, kConnectionLostText, true);
+  } else if (context.session.connected && ErrorCloseDue(context) && !connection.HasLine()) {
+    NoticeConnectionLost(context, kConnectionLostText, false);
   }
   ReconnectTick(context);
 }

@@ -21,6 +21,9 @@ inline constexpr std::string_view kStartupScriptName = "AUTOEXEC.IRC";
 inline constexpr std::size_t kMaxStartupScriptLines = 1000;
 inline constexpr std::string_view kFrameTitlePrefix = "Zelko Client for Windows (";
 inline constexpr std::string_view kConnectionLostText = "[CLIENT] Connection to server lost";
+// A server's ERROR ends the connection: the client closes it itself when the
+// server has not within this time.
+inline constexpr std::chrono::seconds kErrorCloseWait{2};
 inline constexpr std::string_view kNotSentText = "[CLIENT] Not sent: ";
 // The handler of the frame's timer.
 void ReceiveTick(CoreContext& context);

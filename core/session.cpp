@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/connection/proxy_setting.h"
+#include "core/connection/reconnect.h"
 #include "core/connection/server_registration.h"
 #include "core/receive_loop.h"
 #include "core/received_line.h"
@@ -32,6 +34,7 @@ ConnectRequest RequestFor(const Options& options, const ServerTarget& target) {
   request.port = target.port;
   request.tls = target.tls;
   request.clientCertificate = options.tlsClientCertificate;
+  request.proxy = ParseProxySetting(options.proxy).route;
   // A certificate the person trusted for the host holds whatever its policy
   // demands; a demanding server only gets no new exceptions made by hand.
   request.trustedFingerprints = TrustedFingerprints(options, target.host);
@@ -157,10 +160,97 @@ bool IsDottedAddress(std::string_view text) {
   return true;
 }
 
-bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool attended) {
-  // A new attempt abandons the last connection; what the user had queued
-  // on it is told, never sent on the new one.
+namespace {
+
+// The connection is made: registration begins.
+void OpenSession(CoreContext& context, std::unique_ptr<Transport> stream) {
+  context.connection.Open(std::move(stream));
+  ResetConnectionState(context.interpreter);
+  context.features = ServerFeatures{};
+  context.whoxWaiting.clear();
+  BeginRegistration(context);
+  context.session.connected = true;
+  ReconnectSessionStarted(context);
+}
+
+// The attempt failed: a certificate the person trusts now is tried again at
+// once (true); the same one refused twice is not asked about again.
+bool TryTrustedAgain(CoreContext& context, ServerAttempt& done, const ConnectFailure& failure) {
+  if (!done.attended || failure.fingerprint == done.refusedBefore ||
+      !PersonTrusts(context, done.target, failure)) {
+    return false;
+  }
+  // The box let ticks run: an attempt started meanwhile stands instead.
+  if (context.connecting) return false;
+  done.refusedBefore = failure.fingerprint;
+  done.attempt = context.connector.Start(RequestFor(context.options, done.target));
+  context.connecting = std::move(done);
+  return true;
+}
+
+void Fail(CoreContext& context, const ServerAttempt& done, const ConnectFailure& failure) {
+  context.recorder.Refused();
+  ReportConnectFailure(context.desktop, context.pendingServerLines, done.target, failure,
+                       done.attended);
+  // The session the attempt stood for ends as a lost one would.
+  if (done.sessionWasOpen) context.reconnect.sessionOpen = true;
+  if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
+}
+
+// Polls the attempt under way; one that ends is taken out of the context
+// first, so that a box it opens (and the ticks it runs) never sees it again.
+ConnectOutcome Advance(CoreContext& context, bool inTick) {
+  for (;;) {
+    const ConnectAttempt::State state = context.connecting->attempt->Poll();
+    if (state == ConnectAttempt::State::Working) return ConnectOutcome::Connecting;
+    ServerAttempt done = std::move(*context.connecting);
+    RenewPolicyAtEnd(context);
+    context.connecting.reset();
+    if (inTick && done.attended) context.desktop.ShowStatus({});
+    ConnectOutcome outcome = ConnectOutcome::Connected;
+    if (state == ConnectAttempt::State::Connected) {
+      OpenSession(context, done.attempt->TakeStream());
+    } else {
+      const ConnectFailure failure = done.attempt->Failure();
+      context.lastFailure = failure;
+      done.attempt.reset();
+      if (TryTrustedAgain(context, done, failure)) continue;
+      Fail(context, done, failure);
+      outcome = ConnectOutcome::Failed;
+    }
+    if (inTick && done.ended) done.ended(context, outcome == ConnectOutcome::Connected);
+    return outcome;
+  }
+}
+
+void TitleServerWindow(CoreContext& context) {
+  if (ConversationView* server = context.windows.ServerWindow()) {
+    server->SetTitle("Server window (" + context.settings.serverHost + ")");
+  }
+}
+
+// The server window once an attempt of the settings has ended.
+void ShowAttemptEnd(CoreContext& context, bool connected) {
+  ConversationView* server = context.windows.ServerWindow();
+  if (!server) return;
+  ShowPendingServerLines(context);
+  if (connected) TitleServerWindow(context);
+}
+
+void RetryAttemptEnded(CoreContext& context, bool connected) {
+  ShowPendingServerLines(context);
+  if (connected) TitleServerWindow(context);
+  RetryEnded(context, connected);
+}
+
+}  // namespace
+
+ConnectOutcome ConnectToServer(CoreContext& context, const ServerTarget& target, bool attended,
+                               AttemptEnded ended) {
+  // A new attempt abandons the last connection (and an attempt under way);
+  // what the user had queued on it is told, never sent on the new one.
   RenewPolicyAtEnd(context);
+  context.connecting.reset();
   context.connection.Close();
   ReportUnsentLines(context);
   context.session.connected = false;
@@ -168,44 +258,39 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool atte
   context.reconnect.attended = attended;
   context.lastFailure = {};
   context.log.Connecting(target.host);
-  std::unique_ptr<Transport> transport;
-  std::string refusedBefore;
-  for (;;) {
-    ConnectFailure failure;
-    transport = context.connector.Connect(RequestFor(context.options, target), failure);
-    if (transport) break;
-    context.lastFailure = failure;
-    // A certificate the person trusts now is tried again at once; the same
-    // one refused twice is not asked about again.
-    if (!attended || failure.fingerprint == refusedBefore ||
-        !PersonTrusts(context, target, failure)) {
-      context.recorder.Refused();
-      ReportConnectFailure(context.desktop, context.pendingServerLines, target, failure, attended);
-      if (failure.error == ConnectError::CannotCreateSocket) context.desktop.EndProgram(0);
-      return false;
-    }
-    refusedBefore = failure.fingerprint;
+  ServerAttempt pending;
+  pending.attempt = context.connector.Start(RequestFor(context.options, target));
+  pending.target = target;
+  pending.attended = attended;
+  pending.sessionWasOpen = std::exchange(context.reconnect.sessionOpen, false);
+  pending.ended = ended;
+  context.connecting = std::move(pending);
+  const ConnectOutcome outcome = Advance(context, false);
+  if (outcome == ConnectOutcome::Connecting && attended) {
+    context.desktop.ShowStatus("Connecting to " + TargetText(target) + "...");
   }
-  context.connection.Open(std::move(transport));
-  ResetConnectionState(context.interpreter);
-  context.features = ServerFeatures{};
-  context.whoxWaiting.clear();
-  BeginRegistration(context);
-  context.session.connected = true;
-  ReconnectSessionStarted(context);
-  return true;
+  return outcome;
 }
 
-bool ReconnectToServer(CoreContext& context) {
-  const bool connected = ConnectToServer(context, TargetOfSettings(context), false);
+void ConnectTick(CoreContext& context) {
+  if (context.connecting) Advance(context, true);
+}
+
+bool Connecting(const CoreContext& context) { return context.connecting.has_value(); }
+
+void AbandonConnectAttempt(CoreContext& context) {
+  if (!context.connecting) return;
+  context.connecting.reset();
+  context.desktop.ShowStatus({});
+}
+
+ConnectOutcome ReconnectToServer(CoreContext& context) {
+  const ConnectOutcome outcome =
+      ConnectToServer(context, TargetOfSettings(context), false, RetryAttemptEnded);
   context.interpreter.ServerName = Cut(context.settings.serverHost, kMaxStateText);
   ShowPendingServerLines(context);
-  if (connected) {
-    if (ConversationView* server = context.windows.ServerWindow()) {
-      server->SetTitle("Server window (" + context.settings.serverHost + ")");
-    }
-  }
-  return connected;
+  if (outcome == ConnectOutcome::Connected) TitleServerWindow(context);
+  return outcome;
 }
 
 ServerTarget TargetOfSettings(CoreContext& context) {
@@ -232,13 +317,12 @@ void ShowPendingServerLines(CoreContext& context) {
 }
 
 void ConnectWithSettings(CoreContext& context) {
-  const SessionSettings& s = context.settings;
-  ConnectToServer(context, TargetOfSettings(context));
-  context.interpreter.ServerName = Cut(s.serverHost, kMaxStateText);
+  const ConnectOutcome outcome =
+      ConnectToServer(context, TargetOfSettings(context), true, ShowAttemptEnd);
+  context.interpreter.ServerName = Cut(context.settings.serverHost, kMaxStateText);
   if (ConversationView* server = context.windows.ServerWindow()) {
     server->ClearOutput();
-    ShowPendingServerLines(context);
-    if (context.session.connected) server->SetTitle("Server window (" + s.serverHost + ")");
+    ShowAttemptEnd(context, outcome == ConnectOutcome::Connected);
   }
 }
 

@@ -48,25 +48,43 @@ std::uint16_t ParsePort(std::string_view portText);
 // Only digits and dots (the empty text too): taken as an address, not a name.
 bool IsDottedAddress(std::string_view text);
 
-// Drops the old connection, connects (over TLS when the target says so) and
-// registers with the settings. A failure is kept in lastFailure, shown in a
-// box with host, port and reason and queued as a "[CLIENT]" line in
-// pendingServerLines; a refused certificate asks whether to trust it (and
-// then tries again). "Cannot create socket" ends the program. True when
-// connected. The caller shows the pending lines (ShowPendingServerLines).
+// How an attempt stands when ConnectToServer returns.
+enum class ConnectOutcome { Connected, Connecting, Failed };
+// What follows an attempt that ended in a later tick.
+using AttemptEnded = void (*)(CoreContext& context, bool connected);
+
+// Drops the old connection and starts an attempt (over TLS when the target
+// says so) that never waits: the tick carries it on (ConnectTick). Once
+// connected it registers with the settings. A failure is kept in
+// lastFailure, shown in a box with host, port and reason and queued as a
+// "[CLIENT]" line in pendingServerLines; a refused certificate asks whether
+// to trust it (and then tries again). "Cannot create socket" ends the
+// program. An attempt that ends at once (a connector that answers at once,
+// a malformed address) ends before this returns, and `ended` is not called
+// for it; one that goes on calls `ended` from the tick that ends it. The
+// caller shows the pending lines (ShowPendingServerLines).
 // `attended`: someone chose to connect now. A retry of the timer is not:
 // it asks nothing and shows no box, and tells its failure in the server
 // window only (a refused certificate then stops the retries).
-bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool attended = true);
+ConnectOutcome ConnectToServer(CoreContext& context, const ServerTarget& target,
+                               bool attended = true, AttemptEnded ended = nullptr);
+// Every tick: the attempt under way goes as far as it can.
+void ConnectTick(CoreContext& context);
+// An attempt is under way.
+bool Connecting(const CoreContext& context);
+// The attempt under way is given up (the user disconnected): nothing of it
+// stays, its socket is closed.
+void AbandonConnectAttempt(CoreContext& context);
 // A retry of a lost connection (unattended): the settings' target again,
-// the server window keeps its text. True when connected.
-bool ReconnectToServer(CoreContext& context);
+// the server window keeps its text. An attempt that goes on ends in
+// RetryEnded (core/connection/reconnect.h).
+ConnectOutcome ReconnectToServer(CoreContext& context);
 // The settings' target: TLS for a port text starting with '+', or over TLS
 // on the policy's port while the host's TLS policy lasts, or on the port a
 // plain server of the host asked for this run (said in a line).
 ServerTarget TargetOfSettings(CoreContext& context);
 // ConnectToServer with the settings; ServerName := serverHost; the server
-// window's output is emptied, the pending lines shown, and when connected it
+// window's output is emptied, the pending lines shown, and once connected it
 // is titled with the host.
 void ConnectWithSettings(CoreContext& context);
 void ShowPendingServerLines(CoreContext& context);

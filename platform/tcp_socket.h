@@ -1,7 +1,8 @@
 // The server connection over POSIX TCP sockets: names resolved by the
-// system resolver (IPv6 and IPv4), each address tried in order, the connect
-// (and a TLS handshake, platform/tls_transport.h) bounded by a time-out, and
-// the stream non-blocking afterwards.
+// system resolver (IPv6 and IPv4) off the deciding thread, each address
+// tried in order, the connect (and a TLS handshake, platform/tls_transport.h)
+// bounded by a time-out, never waited for (platform/tcp_attempt.h), and the
+// stream non-blocking afterwards.
 #pragma once
 
 #include <chrono>
@@ -9,7 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/name_resolver.h"
 #include "platform/transport.h"
 
 namespace zelko {
@@ -35,16 +38,23 @@ class TcpConnector final : public Connector {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
   // `timeout` bounds the whole attempt, over every address tried.
-  explicit TcpConnector(std::chrono::milliseconds timeout = kDefaultTimeout) : timeout_(timeout) {}
+  explicit TcpConnector(std::chrono::milliseconds timeout = kDefaultTimeout,
+                        ResolveFunction resolve = ResolveWithSystem)
+      : timeout_(timeout), resolve_(std::move(resolve)) {}
 
   // A host of digits and dots is taken as an IPv4 address without a look-up
   // (a malformed one fails as CannotConnect); any other name is resolved.
   // With request.tls the stream is TLS over the connected socket.
+  std::unique_ptr<ConnectAttempt> Start(const ConnectRequest& request) override;
+  // Start, waited for: for tools and tests that have nothing else to do.
   std::unique_ptr<Transport> Connect(const ConnectRequest& request,
                                      ConnectFailure& failure) override;
+  // How names are looked up from now on.
+  void SetResolver(ResolveFunction resolve) { resolve_ = std::move(resolve); }
 
  private:
   std::chrono::milliseconds timeout_;
+  ResolveFunction resolve_;
 };
 
 }  // namespace zelko

@@ -4,7 +4,6 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +18,6 @@
 namespace zelko {
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 struct ContextFree {
   void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
@@ -217,22 +214,6 @@ std::string HandshakeReason(int sslError, int savedErrno) {
   return "the server closed the connection";
 }
 
-int MillisecondsUntil(SteadyClock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-  return left.count() > 0 ? static_cast<int>(std::min<long long>(left.count(), INT_MAX)) : 0;
-}
-
-// True when the socket became ready for `events` before the deadline.
-bool WaitFor(int fd, short events, SteadyClock::time_point deadline) {
-  for (;;) {
-    pollfd p{fd, events, 0};
-    const int ready = ::poll(&p, 1, MillisecondsUntil(deadline));
-    if (ready < 0 && errno == EINTR) continue;
-    return ready > 0;
-  }
-}
-
 bool IsAddressLiteral(const std::string& host) {
   unsigned char buffer[16];
   return inet_pton(AF_INET, host.c_str(), buffer) == 1 ||
@@ -271,58 +252,90 @@ ContextPtr MakeContext(const ConnectRequest& request, ConnectFailure& failure) {
 
 }  // namespace
 
-std::unique_ptr<Transport> StartTls(int fd, const ConnectRequest& request,
-                                    SteadyClock::time_point deadline, ConnectFailure& failure) {
+struct TlsHandshake::State {
+  int fd = -1;
+  ContextPtr context;
+  SslPtr ssl;
+  // The request outlives nothing here: verification reads this copy.
+  ConnectRequest request;
+  Verification verification;
+  bool done = false;
+
+  ~State() {
+    if (ssl) SSL_set_app_data(ssl.get(), nullptr);
+    ssl.reset();
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+TlsHandshake::TlsHandshake(std::unique_ptr<State> state) : state_(std::move(state)) {}
+TlsHandshake::~TlsHandshake() = default;
+
+std::unique_ptr<TlsHandshake> TlsHandshake::Begin(int fd, const ConnectRequest& request,
+                                                  ConnectFailure& failure) {
   ERR_clear_error();
-  ContextPtr context = MakeContext(request, failure);
-  SslPtr ssl(context ? SSL_new(context.get()) : nullptr);
-  if (!ssl || SSL_set_fd(ssl.get(), fd) != 1) {
+  auto state = std::make_unique<State>();
+  state->fd = fd;
+  state->request = request;
+  state->context = MakeContext(request, failure);
+  state->ssl.reset(state->context ? SSL_new(state->context.get()) : nullptr);
+  if (!state->ssl || SSL_set_fd(state->ssl.get(), fd) != 1) {
     if (failure.error == ConnectError::None)
       failure = {ConnectError::TlsFailed, "TLS cannot be started"};
-    ssl.reset();
-    ::close(fd);
-    return nullptr;
-  }
-  Verification verification;
-  verification.request = &request;
-  SSL_set_app_data(ssl.get(), &verification);
-  SSL_set_verify(ssl.get(), SSL_VERIFY_PEER, VerifyCallback);
-  if (IsAddressLiteral(request.host)) {
-    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl.get()), request.host.c_str());
-  } else {
-    SSL_set1_host(ssl.get(), request.host.c_str());
-    SSL_set_tlsext_host_name(ssl.get(), request.host.c_str());
-  }
-  for (;;) {
-    errno = 0;
-    const int rc = SSL_connect(ssl.get());
-    if (rc == 1) break;
-    const int savedErrno = errno;
-    const int error = SSL_get_error(ssl.get(), rc);
-    const bool wantRead = error == SSL_ERROR_WANT_READ;
-    if ((wantRead || error == SSL_ERROR_WANT_WRITE) &&
-        WaitFor(fd, wantRead ? POLLIN : POLLOUT, deadline)) {
-      continue;
-    }
-    if (verification.error != X509_V_OK) {
-      failure = {ConnectError::CertificateRefused, ProblemReason(verification)};
-      failure.certificate = ProblemOf(verification.error);
-      failure.fingerprint = verification.fingerprint;
-    } else if (wantRead || error == SSL_ERROR_WANT_WRITE) {
-      failure = {ConnectError::TlsFailed, "TLS handshake failed: timed out"};
-    } else {
-      failure = {ConnectError::TlsFailed,
-                 "TLS handshake failed: " + HandshakeReason(error, savedErrno)};
-    }
     ERR_clear_error();
-    SSL_set_app_data(ssl.get(), nullptr);
-    ssl.reset();
-    ::close(fd);
     return nullptr;
   }
-  SSL_set_app_data(ssl.get(), nullptr);
-  failure = {};
-  return std::make_unique<TlsTransport>(fd, std::move(context), std::move(ssl));
+  SSL* ssl = state->ssl.get();
+  state->verification.request = &state->request;
+  SSL_set_app_data(ssl, &state->verification);
+  SSL_set_verify(ssl, SSL_VERIFY_PEER, VerifyCallback);
+  const std::string& host = state->request.host;
+  if (IsAddressLiteral(host)) {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str());
+  } else {
+    SSL_set1_host(ssl, host.c_str());
+    SSL_set_tlsext_host_name(ssl, host.c_str());
+  }
+  return std::unique_ptr<TlsHandshake>(new TlsHandshake(std::move(state)));
+}
+
+TlsHandshake::Step TlsHandshake::Continue(ConnectFailure& failure) {
+  State& s = *state_;
+  if (s.done) return Step::Done;
+  errno = 0;
+  ERR_clear_error();
+  const int rc = SSL_connect(s.ssl.get());
+  if (rc == 1) {
+    s.done = true;
+    SSL_set_app_data(s.ssl.get(), nullptr);
+    return Step::Done;
+  }
+  const int savedErrno = errno;
+  const int error = SSL_get_error(s.ssl.get(), rc);
+  if (s.verification.error != X509_V_OK) {
+    failure = {ConnectError::CertificateRefused, ProblemReason(s.verification)};
+    failure.certificate = ProblemOf(s.verification.error);
+    failure.fingerprint = s.verification.fingerprint;
+  } else if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+    return Step::Working;
+  } else {
+    failure = {ConnectError::TlsFailed,
+               "TLS handshake failed: " + HandshakeReason(error, savedErrno)};
+  }
+  ERR_clear_error();
+  return Step::Failed;
+}
+
+ConnectFailure TlsHandshake::TimedOut() {
+  return {ConnectError::TlsFailed, "TLS handshake failed: timed out"};
+}
+
+std::unique_ptr<Transport> TlsHandshake::TakeStream() {
+  State& s = *state_;
+  if (!s.done || s.fd < 0) return nullptr;
+  auto stream = std::make_unique<TlsTransport>(s.fd, std::move(s.context), std::move(s.ssl));
+  s.fd = -1;
+  return stream;
 }
 
 }  // namespace zelko

@@ -6,7 +6,6 @@
 // person chose to trust for this host is taken despite failing it.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -14,11 +13,35 @@
 
 namespace zelko {
 
-// Completes the handshake on `fd` (connected, non-blocking) by `deadline` and
-// returns the stream, or nullptr with the failure told; the socket is closed
-// on failure.
-std::unique_ptr<Transport> StartTls(int fd, const ConnectRequest& request,
-                                    std::chrono::steady_clock::time_point deadline,
-                                    ConnectFailure& failure);
+// The handshake on a connected, non-blocking socket, a step at a time: each
+// Continue goes as far as the bytes at hand allow and never waits, so the
+// tick drives it. It owns the socket until the stream is taken; the socket
+// is closed when the handshake fails or is given up.
+class TlsHandshake {
+ public:
+  enum class Step { Working, Done, Failed };
+
+  // Nothing, with `failure` told, when TLS cannot be started (the client
+  // certificate cannot be used, ...); the socket is closed then.
+  static std::unique_ptr<TlsHandshake> Begin(int fd, const ConnectRequest& request,
+                                             ConnectFailure& failure);
+  ~TlsHandshake();
+  TlsHandshake(const TlsHandshake&) = delete;
+  TlsHandshake& operator=(const TlsHandshake&) = delete;
+
+  // Failed: `failure` says why (a refused certificate with its problem and
+  // fingerprint).
+  Step Continue(ConnectFailure& failure);
+  // The time ran out while the server was still to answer.
+  static ConnectFailure TimedOut();
+  // After Done: the stream, once.
+  std::unique_ptr<Transport> TakeStream();
+
+  struct State;
+
+ private:
+  explicit TlsHandshake(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace zelko

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,20 @@ enum class CertificateProblem {
   Other
 };
 
+// A proxy the connection goes through: the server's name is handed to it
+// (SOCKS5 with a domain name, HTTP CONNECT), never looked up here.
+struct ProxyRoute {
+  enum class Kind { Socks5, HttpConnect };
+  Kind kind = Kind::Socks5;
+  std::string host;
+  std::uint16_t port = 0;
+  // SOCKS5 only: a user name and password (RFC 1929); empty: none offered.
+  std::string user;
+  std::string password;
+
+  bool operator==(const ProxyRoute&) const = default;
+};
+
 // What an attempt asks for.
 struct ConnectRequest {
   std::string host;
@@ -69,6 +84,8 @@ struct ConnectRequest {
   // SHA-256 fingerprints (64 lower-case hexadecimal digits) of certificates
   // the person chose to trust for this host although they fail verification.
   std::vector<std::string> trustedFingerprints;
+  // Through a proxy; nothing: directly.
+  std::optional<ProxyRoute> proxy;
 };
 
 // Why an attempt failed, as data: the reason in plain words for a box and a
@@ -83,6 +100,37 @@ struct ConnectFailure {
   std::string fingerprint;
 };
 
+// One connection attempt under way. The tick polls it; Poll never waits.
+class ConnectAttempt {
+ public:
+  enum class State { Working, Connected, Failed };
+  virtual ~ConnectAttempt() = default;
+  // Goes as far as it can without waiting.
+  virtual State Poll() = 0;
+  // After Connected: the stream, once.
+  virtual std::unique_ptr<Transport> TakeStream() = 0;
+  // After Failed: why.
+  virtual const ConnectFailure& Failure() const = 0;
+};
+
+// An attempt that ended as it began: what a blocking Connect answered.
+class EndedAttempt final : public ConnectAttempt {
+ public:
+  EndedAttempt(std::unique_ptr<Transport> stream, ConnectFailure failure)
+      : stream_(std::move(stream)), failure_(std::move(failure)) {}
+  State Poll() override { return stream_ || taken_ ? State::Connected : State::Failed; }
+  std::unique_ptr<Transport> TakeStream() override {
+    taken_ = true;
+    return std::move(stream_);
+  }
+  const ConnectFailure& Failure() const override { return failure_; }
+
+ private:
+  std::unique_ptr<Transport> stream_;
+  ConnectFailure failure_;
+  bool taken_ = false;
+};
+
 class Connector {
  public:
   virtual ~Connector() = default;
@@ -91,6 +139,13 @@ class Connector {
   // returns nullptr and tells why in `failure`.
   virtual std::unique_ptr<Transport> Connect(const ConnectRequest& request,
                                              ConnectFailure& failure) = 0;
+  // The same without waiting: the attempt is polled until it ends. A
+  // connector that answers at once (the scripted ones) needs no more.
+  virtual std::unique_ptr<ConnectAttempt> Start(const ConnectRequest& request) {
+    ConnectFailure failure;
+    std::unique_ptr<Transport> stream = Connect(request, failure);
+    return std::make_unique<EndedAttempt>(std::move(stream), std::move(failure));
+  }
 };
 
 }  // namespace zelko

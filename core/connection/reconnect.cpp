@@ -66,17 +66,11 @@ void AnnounceWait(ReconnectState& state, Desktop& desktop) {
 }
 
 void Retry(CoreContext& context) {
-  ReconnectState& state = context.reconnect;
-  context.desktop.ShowStatus("Reconnecting to " + HostAndPort(state) + "...");
-  if (ReconnectToServer(context)) {
-    context.desktop.ShowStatus({});
-    return;
+  context.desktop.ShowStatus("Reconnecting to " + HostAndPort(context.reconnect) + "...");
+  const ConnectOutcome outcome = ReconnectToServer(context);
+  if (outcome != ConnectOutcome::Connecting) {
+    RetryEnded(context, outcome == ConnectOutcome::Connected);
   }
-  if (const std::optional<SessionEnd> end = EndWithoutRetry(state, context.lastFailure)) {
-    TellNoRetry(context.windows, context.desktop, *end);
-    return;
-  }
-  Schedule(state, context.windows);
 }
 
 void KeepAliveTick(CoreContext& context) {
@@ -115,6 +109,7 @@ std::optional<std::uint16_t> TlsPortAskedFor(const ReconnectState& state, std::s
 void ReconnectSessionStarted(CoreContext& context) {
   ReconnectState& state = context.reconnect;
   state.banned = false;
+  state.closeAfterError.reset();
   state.killed = false;
   state.userEnded = false;
   state.sessionOpen = true;
@@ -163,6 +158,19 @@ void ReconnectAfterSessionEnd(CoreContext& context) {
   Schedule(state, context.windows);
 }
 
+void RetryEnded(CoreContext& context, bool connected) {
+  ReconnectState& state = context.reconnect;
+  if (connected) {
+    context.desktop.ShowStatus({});
+    return;
+  }
+  if (const std::optional<SessionEnd> end = EndWithoutRetry(state, context.lastFailure)) {
+    TellNoRetry(context.windows, context.desktop, *end);
+    return;
+  }
+  Schedule(state, context.windows);
+}
+
 void CancelRetry(ReconnectState& state, Desktop& desktop) {
   state.schedule.Cancel();
   desktop.ShowStatus({});
@@ -171,6 +179,12 @@ void CancelRetry(ReconnectState& state, Desktop& desktop) {
 bool StopRetrying(CoreContext& context) {
   ReconnectState& state = context.reconnect;
   state.keepAlive.Stop();
+  if (Connecting(context)) {
+    AbandonConnectAttempt(context);
+    state.schedule.Cancel();
+    TellNoRetry(context.windows, context.desktop, SessionEnd::UserDisconnected);
+    return true;
+  }
   if (!state.schedule.Waiting()) return false;
   state.schedule.Cancel();
   TellNoRetry(context.windows, context.desktop, SessionEnd::UserDisconnected);

@@ -32,7 +32,9 @@ struct ReconnectState {
 
   ReconnectSchedule schedule;
   KeepAlive keepAlive;
-  bool banned = false;       // an ERROR of this session said so
+  bool banned = false;  // an ERROR of this session said so
+  // When a server that said ERROR and has not closed is given up.
+  std::optional<Clock::TimePoint> closeAfterError;
   bool killed = false;       // a KILL of the user
   bool userEnded = false;    // the user's QUIT (Disconnect, /quit)
   bool sessionOpen = false;  // connected since the last end was looked at
@@ -74,7 +76,11 @@ void ReconnectWelcomed(CoreContext& context);
 // refused certificate did) a retry is scheduled and announced; otherwise
 // the reason for none is said.
 void ReconnectAfterSessionEnd(CoreContext& context);
-// The user disconnected while a retry waited: it is called off (true).
+// A retry's attempt has ended: connected, or the next retry is scheduled
+// (or the reason for none said).
+void RetryEnded(CoreContext& context, bool connected);
+// The user disconnected while a retry waited or an attempt was under way:
+// it is called off (true).
 bool StopRetrying(CoreContext& context);
 // The user connects: a waiting retry is called off (the user's attempt
 // stands for it).

@@ -95,6 +95,18 @@ std::string ServerPasswordOf(CoreContext& context) {
 // The row decides before the line is parsed: most lines are not.
 bool MayBeRegistrations(const LineRow* row) { return row && Registers(*row, true); }
 
+// The secure attempt a plain server asked for has ended.
+void UpgradeEnded(CoreContext& context, bool connected) {
+  if (!connected) {
+    context.pendingServerLines.push_back("[CLIENT] " + context.target.host +
+                                         " asked for TLS: from now on it is reached over TLS "
+                                         "on port " +
+                                         std::to_string(context.target.port) +
+                                         " only, never in plain text");
+  }
+  ShowPendingServerLines(context);
+}
+
 void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
   if (r.stsDuration && context.target.tls &&
       KeepStsPolicy(context.options, context.target.host, context.target.port, *r.stsDuration,
@@ -111,14 +123,13 @@ void FollowPolicy(CoreContext& context, const RegistrationResult& r) {
     // Whatever becomes of the secure attempt, this server is never given the
     // password or the nick in plain text again.
     RememberTlsAskedFor(context, secure.port);
-    if (!ConnectToServer(context, secure, context.reconnect.attended)) {
-      context.pendingServerLines.push_back("[CLIENT] " + secure.host +
-                                           " asked for TLS: from now on it is reached over TLS "
-                                           "on port " +
-                                           std::to_string(secure.port) +
-                                           " only, never in plain text");
+    const ConnectOutcome outcome =
+        ConnectToServer(context, secure, context.reconnect.attended, UpgradeEnded);
+    if (outcome != ConnectOutcome::Connecting) {
+      UpgradeEnded(context, outcome == ConnectOutcome::Connected);
+    } else {
+      ShowPendingServerLines(context);
     }
-    ShowPendingServerLines(context);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "core/connection/proxy_setting.h"
 #include "core/dcc/chat.h"
 #include "core/dcc/listing.h"
 #include "core/dcc/text.h"
@@ -53,6 +54,15 @@ void PruneEnded(DccState& dcc) {
       ++it;
     }
   }
+}
+
+// Once a run, when a proxy is set: DCC is made directly with the peer.
+void TellDccBesideProxy(CoreContext& context) {
+  if (context.dcc.proxyNoticeShown || !ParseProxySetting(context.options.proxy).route) return;
+  context.dcc.proxyNoticeShown = true;
+  ShowLine(context.windows.ServerWindow(),
+           "[CLIENT] DCC connections do not go through the proxy: they are made directly with "
+           "the peer");
 }
 
 }  // namespace
@@ -109,6 +119,7 @@ std::string OfferAddress(CoreContext& context, std::string& error) {
 }
 
 bool ListenForPeer(CoreContext& context, DccEntry& entry, std::string& error) {
+  TellDccBesideProxy(context);
   // The server connection's own end is an address this machine has and the
   // peers reach; without one, the address the user gave.
   std::string local = context.connection.LocalAddress();
@@ -126,6 +137,7 @@ bool ListenForPeer(CoreContext& context, DccEntry& entry, std::string& error) {
 // Connects to the peer's offer, or (passive) listens and answers it.
 bool ConnectOrAnswer(CoreContext& context, DccEntry& entry, std::string& error) {
   if (!entry.passive) {
+    TellDccBesideProxy(context);
     if (!entry.connector.Connect(entry.address, entry.port, context.clock.Now(), error)) {
       return false;
     }

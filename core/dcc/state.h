@@ -26,8 +26,9 @@ struct DccState {
   std::vector<std::unique_ptr<DccEntry>> entries;  // in the order they began
   int nextId = 1;
   std::uint32_t nextToken = 1;
-  bool asking = false;          // a question box about an offer is open
-  Clock::TimePoint lastRows{};  // the transfers window's rows were refreshed
+  bool asking = false;            // a question box about an offer is open
+  bool proxyNoticeShown = false;  // told that DCC does not go through the proxy
+  Clock::TimePoint lastRows{};    // the transfers window's rows were refreshed
 };
 
 }  // namespace zelko

@@ -203,12 +203,13 @@ std::string UpdateConfigText(std::string_view text, const Options& before, const
 
 namespace {
 
-// A password of the key table is set.
+// A password of the key table is set (a secret key's default, such as the
+// proxy's "none", holds none).
 bool HoldsSecret(const Options& options) {
   for (const OptionKey& key : OptionKeys()) {
     if (!key.secret) continue;
     for (const std::string& value : key.codec.values(key, options)) {
-      if (!value.empty()) return true;
+      if (!value.empty() && value != key.defaultText) return true;
     }
   }
   return false;

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 
+#include "core/connection/proxy_setting.h"
 #include "core/connection/server_target.h"
 #include "protocol/text.h"
 #include "protocol/utf8.h"
@@ -35,6 +36,14 @@ std::vector<std::string> PortsValues(const OptionKey&, const Options& o) {
   return {FormatPortRange(o.dccPorts)};
 }
 
+bool ReadProxy(const OptionKey&, std::string_view text, Options& o) {
+  if (!IsOptionText(text) || !ParseProxySetting(text).valid) return false;
+  o.proxy = std::string(text);
+  return true;
+}
+
+constexpr OptionCodec kProxyCodec{OptionKind::Text, false, &ReadProxy,
+                                  &option_codec::TextValues<&Options::proxy>};
 constexpr OptionCodec kOwnAddressCodec{OptionKind::Text, false, &ReadOwnAddress,
                                        &option_codec::TextValues<&Options::dccOwnAddress>};
 constexpr OptionCodec kPortsCodec{OptionKind::Text, false, &ReadPorts, &PortsValues};
@@ -126,6 +135,16 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
      .min = 0,
      .max = 86400,
      .codec = NumberOption<&Options::keepaliveSeconds>},
+    {.name = "proxy",
+     .page = kConnectionPage,
+     .label = "&Proxy",
+     .description = "The proxy the server connection goes through: "
+                    "socks5://[USER:PASSWORD@]HOST:PORT or http://HOST:PORT (CONNECT), or none. "
+                    "The proxy looks the server's name up; DCC connections never use it.",
+     .defaultText = "none",
+     .secret = true,
+     .form = "none, socks5://[USER:PASSWORD@]HOST:PORT or http://HOST:PORT",
+     .codec = kProxyCodec},
     {.name = "logging",
      .page = kLoggingPage,
      .label = "&Write a log of every window",

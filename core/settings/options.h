@@ -62,6 +62,9 @@ struct Options {
   bool reconnect{};
   // Silence from the server before a keep-alive PING; 0: never.
   std::int64_t keepaliveSeconds{};
+  // The proxy the server connection goes through, as written
+  // (core/connection/proxy_setting.h); "none": directly.
+  std::string proxy;
   bool logging{};
   // Relative to the folder of the settings files.
   std::string logFolder;

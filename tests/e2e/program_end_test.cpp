@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,9 +16,12 @@
 #include "core/core_context.h"
 #include "core/settings/settings_file.h"
 #include "tests/integration/ngircd_server.h"
+#include "tests/integration/openssl_server.h"
 #include "tests/integration/raw_client.h"
+#include "tests/integration/test_pki.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/silent_listeners.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelko {
@@ -115,6 +119,56 @@ TEST_F(ProgramEndTest, ALinkForAnotherServerWaitsForAnAnswerAndASignalEndsIt) {
   EXPECT_NE(quit->find("Bye everybody!!!"), std::string::npos) << *quit;
   EXPECT_EQ(zelko.WaitForExit(15s), 0);
   EXPECT_EQ(other.Accept(0ms), -1);
+}
+
+// The first connection hangs (a server that never answers the connect or
+// the TLS handshake) or waits for the person's answer about a certificate:
+// a stop signal still ends the program at once. The time it took is told.
+TEST(ProgramEndWhileConnectingTest, AStopSignalEndsTheProgramInEveryStateOfTheFirstConnection) {
+  TempDir top;
+  const fs::path pkiFolder = fs::path(top.path) / "pki";
+  fs::create_directories(pkiFolder);
+  const TestPki pki(pkiFolder.string());
+  ASSERT_TRUE(pki.Made()) << pki.Problem();
+  const FullListener full;
+  ASSERT_TRUE(full.Full());
+  const LoopbackListener mute;
+  ASSERT_TRUE(mute.Listening());
+  // Its authority is not trusted here: the certificate question is asked.
+  const OpensslServer untrusted(pki.Good(), pki.KeyOf(pki.Good()));
+  ASSERT_TRUE(untrusted.Running());
+  const struct {
+    const char* state;
+    std::string portText;
+  } cases[] = {
+      {"connect never answered", std::to_string(full.Port())},
+      {"TLS handshake never answered", "+" + std::to_string(mute.Port())},
+      {"certificate question open", "+" + std::to_string(untrusted.Port())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    const fs::path folder = fs::path(top.path) / c.portText;
+    fs::create_directories(folder);
+    const SessionSettings settings{"127.0.0.1", c.portText, "hung", "hung", "hung"};
+    std::ofstream(folder / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+    Child zelko({ZELKO_BINARY}, folder.string(),
+                {"QT_QPA_PLATFORM=offscreen", "HOME=" + top.path, "SSL_CERT_FILE"});
+    int peer = -1;
+    if (c.portText == "+" + std::to_string(mute.Port())) {
+      peer = mute.Accept(15s);  // the handshake has begun, and is never answered
+      ASSERT_GE(peer, 0);
+    } else {
+      std::this_thread::sleep_for(2s);  // the program is up and its attempt under way
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    zelko.Signal(SIGTERM);
+    const std::optional<int> code = zelko.WaitForExit(5s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - signalled);
+    std::cout << "[ time     ] " << c.state << ": ended " << took.count() << " ms after SIGTERM\n";
+    EXPECT_EQ(code, 0);
+    if (peer >= 0) ::close(peer);
+  }
 }
 
 }  // namespace

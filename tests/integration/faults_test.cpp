@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "tests/integration/ngircd_server.h"
 #include "tests/integration/raw_client.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/silent_listeners.h"
 
 namespace zelko {
 namespace {
@@ -86,14 +89,79 @@ TEST(ConnectFaultTest, RefusedConnectionIsReportedOnce) {
 
 TEST(ConnectFaultTest, UnknownHostIsReported) {
   CoreClient client("bob", 6667);
+  // Answered here as the system resolver answers: no name leaves the machine.
+  client.connector.SetResolver([](const std::string&, std::uint16_t) {
+    return Resolution{{}, {ConnectError::HostNotFound, "name not found"}};
+  });
   client.context.settings.serverHost = "no-such-host.invalid";
   client.Start();
+  ASSERT_TRUE(client.TickUntil([&] { return !Connecting(client.context); }));
   EXPECT_EQ(client.desktop.boxes,
             std::vector<std::string>{
                 "Fatal error: Cannot connect to no-such-host.invalid port 6667: name not found"});
   EXPECT_FALSE(client.Connected());
   EXPECT_EQ(client.context.interpreter.ServerName, "no-such-host.invalid");
   ExpectUsableAgain(client);
+}
+
+// A look-up that does not come back until the test lets it.
+struct HeldLookUp {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool open = false;
+  void Release() {
+    const std::lock_guard lock(mutex);
+    open = true;
+    released.notify_all();
+  }
+};
+
+// A peer that never answers holds nothing up: the ticks go on while the
+// attempt is under way (each returns, many run), until its time-out ends it
+// with the usual box and line.
+TEST(ConnectFaultTest, AnAttemptThatHangsLetsTheTicksGoOn) {
+  const FullListener full;
+  ASSERT_TRUE(full.Full());
+  const MuteListener mute;
+  auto lookUp = std::make_shared<HeldLookUp>();
+  const struct {
+    const char* what;
+    std::string host;
+    std::string port;
+    std::string reason;
+  } cases[] = {
+      {"a listener that never accepts", "127.0.0.1", std::to_string(full.Port()),
+       "127.0.0.1 port " + std::to_string(full.Port()) + ": timed out"},
+      {"a TLS handshake never answered", "127.0.0.1", "+" + std::to_string(mute.Port()),
+       "127.0.0.1 port " + std::to_string(mute.Port()) + " (TLS): TLS handshake failed: timed out"},
+      {"a look-up that never comes back", "irc.example.test", "6667",
+       "irc.example.test port 6667: the name's look-up timed out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreClient client("bob", 0);
+    client.connector =
+        TcpConnector(std::chrono::milliseconds(300), [lookUp](const std::string&, std::uint16_t) {
+          std::unique_lock lock(lookUp->mutex);
+          lookUp->released.wait(lock, [&] { return lookUp->open; });
+          return Resolution{{}, {ConnectError::HostNotFound, "name not found"}};
+        });
+    client.context.settings.serverHost = c.host;
+    client.context.settings.portText = c.port;
+    client.Start();
+    int ticks = 0;
+    while (Connecting(client.context) && ticks < 100000) {
+      client.Tick();
+      ++ticks;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GT(ticks, 10) << "the attempt was waited for";
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(client.desktop.boxes,
+              std::vector<std::string>{"Fatal error: Cannot connect to " + c.reason});
+    EXPECT_TRUE(client.Shows("", "[CLIENT] Cannot connect to " + c.reason));
+  }
+  lookUp->Release();
 }
 
 // The last line has no end: it still shows, before the loss is told.
@@ -105,6 +173,37 @@ TEST(StreamFaultTest, ServerClosingMidLineLosesNothing) {
   EXPECT_EQ(lines, (std::vector<std::string>{"FOO complete", "FOO half a li",
                                              "[CLIENT] Connection to server lost"}));
   ExpectUsableAgain(s.client);
+}
+
+// A server that says ERROR and keeps the connection open is closed on
+// soon, and the end follows the retry rules: a ban still stops them.
+TEST(StreamFaultTest, AServerThatSaysErrorAndStaysIsClosedOn) {
+  const struct {
+    const char* error;
+    const char* shown;
+    const char* after;
+  } cases[] = {
+      {"ERROR :Closing Link: bob (Ping timeout)",
+       "The server closed the connection: Closing Link: bob (Ping timeout)",
+       "[CLIENT] Reconnecting to 127.0.0.1:"},
+      {"ERROR :Closing Link: bob (K-Lined: go away)",
+       "The server closed the connection: Closing Link: bob (K-Lined: go away)",
+       "[CLIENT] Not reconnecting: the server has banned you"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    bool closedByClient = false;
+    FakeSession session([&](RawClient& peer) {
+      peer.Send(c.error);
+      closedByClient = peer.WaitForClose(std::chrono::seconds(20));
+    });
+    CoreClient& client = session.client;
+    ASSERT_TRUE(client.TickUntilShown("", c.shown));
+    EXPECT_TRUE(client.TickUntil([&] { return !client.Connected(); }));
+    EXPECT_TRUE(client.TickUntilShown("", c.after));
+    session.server.Join();
+    EXPECT_TRUE(closedByClient);
+  }
 }
 
 TEST(StreamFaultTest, BytesArrivingOneAtATime) {

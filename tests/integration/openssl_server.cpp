@@ -12,22 +12,6 @@
 
 namespace zelko {
 
-namespace {
-
-bool Accepts(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = fd >= 0 &&
-                  ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return ok;
-}
-
-}  // namespace
-
 OpensslServer::OpensslServer(const std::string& certificate, const std::string& key,
                              std::vector<std::string> extra) {
   // A port taken between the look and the bind makes s_server end: try another.
@@ -42,7 +26,7 @@ OpensslServer::OpensslServer(const std::string& certificate, const std::string& 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
       if (child->WaitForExit(std::chrono::milliseconds(1))) break;  // it ended
-      if (Accepts(port_)) {
+      if (LoopbackAccepts(port_)) {
         child_ = std::move(child);
         break;
       }

@@ -296,6 +296,7 @@ TEST_F(NgircdTlsTest, ARefusedCertificateIsToldAndMayBeTrusted) {
   auto client = TlsClient("careful", *guarded_);
   client->context.options.serverPassword = "letmein";
   client->Start();  // the question is declined by default
+  ASSERT_TRUE(client->TickUntil([&] { return !Connecting(client->context); }));
   EXPECT_FALSE(client->Connected());
   EXPECT_EQ(client->context.lastFailure.certificate, CertificateProblem::Expired);
   const std::string refused = "[CLIENT] Cannot connect to 127.0.0.1 port " +
@@ -316,7 +317,7 @@ TEST_F(NgircdTlsTest, ARefusedCertificateIsToldAndMayBeTrusted) {
 
   client->desktop.askAnswers = {true};
   ConnectCommand(client->context);
-  ASSERT_TRUE(client->Connected());
+  ASSERT_TRUE(client->TickUntil([&] { return client->Connected(); }));
   EXPECT_TRUE(client->TickUntilWelcomed());
   ASSERT_EQ(client->context.options.tlsTrustedFingerprints.size(), 1u);
   EXPECT_EQ(client->context.options.tlsTrustedFingerprints[0].fingerprint,
@@ -325,7 +326,7 @@ TEST_F(NgircdTlsTest, ARefusedCertificateIsToldAndMayBeTrusted) {
   auto again = TlsClient("careful2", *guarded_);
   again->context.options = client->context.options;
   again->Start();
-  EXPECT_TRUE(again->Connected());
+  EXPECT_TRUE(again->TickUntil([&] { return again->Connected(); }));
 }
 
 TEST_F(NgircdTlsTest, ANickInUseAtRegistrationTakesTheNext) {

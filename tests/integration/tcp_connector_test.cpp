@@ -6,11 +6,13 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -61,8 +63,7 @@ TEST(TcpConnectorTest, FailuresAreTold) {
     ConnectError error;
     const char* reason;
   } cases[] = {
-      {"127.0.0.1", ConnectError::CannotConnect, "connection refused"},  // nothing listens
-      {"no-such-host.invalid", ConnectError::HostNotFound, "name not found"},
+      {"127.0.0.1", ConnectError::CannotConnect, "connection refused"},   // nothing listens
       {"1.2.3.4.5", ConnectError::CannotConnect, "not a valid address"},  // not looked up
       {"999.1.1.1", ConnectError::CannotConnect, "not a valid address"},
       {"", ConnectError::CannotConnect, "not a valid address"},
@@ -75,6 +76,19 @@ TEST(TcpConnectorTest, FailuresAreTold) {
     EXPECT_EQ(error, c.error) << c.host;
     EXPECT_EQ(reason, c.reason) << c.host;
   }
+}
+
+// What the system resolver's "no such name" becomes; the name is answered
+// here, never asked of a name server.
+TEST(TcpConnectorTest, AnUnknownNameIsTold) {
+  const TcpConnector connector(milliseconds(3000), [](const std::string&, std::uint16_t) {
+    return Resolution{{}, {ConnectError::HostNotFound, ResolveFailureText(EAI_NONAME, 0)}};
+  });
+  ConnectError error = ConnectError::None;
+  std::string reason;
+  EXPECT_EQ(ConnectTo(connector, "no-such-host.invalid", 6667, error, &reason), nullptr);
+  EXPECT_EQ(error, ConnectError::HostNotFound);
+  EXPECT_EQ(reason, "name not found");
 }
 
 TEST(TcpConnectorTest, FailedAttemptsLeaveNoSocketOpen) {

@@ -65,6 +65,20 @@ class LoopbackListener {
   std::uint16_t port_ = 0;
 };
 
+// Something on 127.0.0.1 accepts connections on `port`: a server the test
+// started is up.
+inline bool LoopbackAccepts(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
 // A port on 127.0.0.1 that nothing listened on a moment ago, for a server
 // that binds it itself (it may be taken meanwhile: such a server retries).
 inline std::uint16_t FreeLoopbackPort() {

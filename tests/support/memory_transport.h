@@ -70,10 +70,31 @@ class MemoryTransport final : public Transport {
   std::shared_ptr<MemoryPeer> peer_;
 };
 
+// An attempt that stays under way for a number of polls, then ends as the
+// attempt it holds.
+class HeldAttempt final : public ConnectAttempt {
+ public:
+  HeldAttempt(std::unique_ptr<ConnectAttempt> held, int polls)
+      : held_(std::move(held)), polls_(polls) {}
+  State Poll() override { return polls_-- > 0 ? State::Working : held_->Poll(); }
+  std::unique_ptr<Transport> TakeStream() override { return held_->TakeStream(); }
+  const ConnectFailure& Failure() const override { return held_->Failure(); }
+
+ private:
+  std::unique_ptr<ConnectAttempt> held_;
+  int polls_;
+};
+
 // Hands out a fresh peer per attempt, or the error the test put first in
-// `failures`; records every attempt.
+// `failures`; records every attempt. With `heldPolls` an attempt stays under
+// way for that many polls first, as one on the network does.
 class MemoryConnector final : public Connector {
  public:
+  std::unique_ptr<ConnectAttempt> Start(const ConnectRequest& request) override {
+    std::unique_ptr<ConnectAttempt> ended = Connector::Start(request);
+    if (heldPolls == 0) return ended;
+    return std::make_unique<HeldAttempt>(std::move(ended), heldPolls);
+  }
   std::unique_ptr<Transport> Connect(const ConnectRequest& request,
                                      ConnectFailure& failure) override {
     attempts.emplace_back(request.host, request.port);
@@ -93,6 +114,7 @@ class MemoryConnector final : public Connector {
   std::vector<std::pair<std::string, std::uint16_t>> attempts;
   std::vector<ConnectRequest> requests;  // every attempt as asked
   std::vector<std::shared_ptr<MemoryPeer>> peers;
+  int heldPolls = 0;
 };
 
 }  // namespace zelko

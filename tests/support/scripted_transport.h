@@ -21,6 +21,11 @@ class ScriptedConnector final : public Connector {
  public:
   std::unique_ptr<Transport> Connect(const ConnectRequest& request,
                                      ConnectFailure& failure) override;
+  std::unique_ptr<ConnectAttempt> Start(const ConnectRequest& request) override {
+    return memory_.Start(request);
+  }
+  // The next attempts stay under way for this many polls each.
+  void HoldAttempts(int polls) { memory_.heldPolls = polls; }
 
   // The peer of the latest successful attempt; nullptr before the first.
   MemoryPeer* Peer() const { return memory_.Last().get(); }

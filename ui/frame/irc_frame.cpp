@@ -375,7 +375,7 @@ bool TIrcFrame::SetUp() {
   ApplyLogSettings(context);
   if (recordFile_) StartRecording(*recordFile_, true);
   PlaceFrameOnScreen();
-  // Shown before the first connection attempt, which may block for a while:
+  // Shown before the first connection attempt, which the ticks carry on:
   // the person sees the program at once.
   show();
   PlaceFrameOnScreen();

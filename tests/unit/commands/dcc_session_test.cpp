@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,22 @@ TEST(DccSession, ChatBothWaysActiveAndPassive) {
     alice.Type("+bob", "anyone?");
     EXPECT_TRUE(alice.Shows("+bob", "is not connected"));
   }
+}
+
+// DCC is made directly with the peer whatever the server connection goes
+// through: said once a run, and only where a proxy is set.
+TEST(DccSession, WithAProxySetDccSaysOnceThatItGoesDirectly) {
+  const std::string notice =
+      "[CLIENT] DCC connections do not go through the proxy: they are made directly with the peer";
+  Side alice("alice"), bob("bob");
+  alice.client.context.options.proxy = "socks5://127.0.0.1:1080";
+  alice.Type("", "/dcc chat bob");
+  alice.Type("", "/dcc chat carol");
+  const std::vector<std::string>& lines = alice.client.desktop.ServerWindow()->Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), notice), 1);
+  bob.client.desktop.askAnswers = {true};
+  Relay(alice, bob);
+  EXPECT_FALSE(bob.Shows("", notice));
 }
 
 TEST(DccSession, SendsFilesOfEverySizeActiveAndPassive) {

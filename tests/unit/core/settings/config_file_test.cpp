@@ -191,9 +191,13 @@ TEST(ConfigParseTest, PasswordsTakeUpTo1024BytesOtherTextsUpTo400) {
 }
 
 TEST(ConfigParseTest, SecretValuesNeverAppearInReports) {
-  const std::string secret = "hunter2\x7f";
-  for (const char* key : {"server_password", "sasl_password"}) {
-    const ConfigContent c = ParseConfigText(std::string(key) + " = " + secret + "\n");
+  const std::pair<const char*, std::string> lines[] = {
+      {"server_password", "hunter2\x7f"},
+      {"sasl_password", "hunter2\x7f"},
+      {"proxy", "socks5://bob:hunter2@127.0.0.1"},  // no port
+  };
+  for (const auto& [key, value] : lines) {
+    const ConfigContent c = ParseConfigText(std::string(key) + " = " + value + "\n");
     ASSERT_EQ(c.reports.size(), 1u);
     EXPECT_EQ(c.reports[0].find("hunter2"), std::string::npos) << c.reports[0];
     EXPECT_NE(c.reports[0].find("using the default"), std::string::npos);
@@ -324,6 +328,8 @@ TEST_F(ConfigFileTest, AFileWithAPasswordOpenToOthersIsMadePrivate) {
       {"sasl_password = hunter2\n", 0400, 0400},
       {"sasl_account = bob\n", 0644, 0644},
       {"server_password =\n", 0644, 0644},  // a password key, but no password
+      {"proxy = socks5://bob:hunter2@127.0.0.1:1080\n", 0644, 0600},
+      {"proxy = none\n", 0644, 0644},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + std::to_string(c.mode));
