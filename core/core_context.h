@@ -18,6 +18,7 @@
 #include "core/frame_actions.h"
 #include "core/records/conversation_log.h"
 #include "core/records/session_recorder.h"
+#include "core/settings/network_config.h"
 #include "core/settings/option_keys.h"
 #include "core/settings/options.h"
 #include "core/view.h"
@@ -76,6 +77,10 @@ struct CoreContext {
   Options options = DefaultOptions();
   Options optionsOnDisk = options;
   bool configReadable = true;
+  // The file's "[network NAME]" sections (the networks beyond the first), kept
+  // in the first network's context: the one file's reader and writer.
+  std::vector<NetworkConfig> networkConfigs;
+  std::vector<NetworkConfig> networkConfigsOnDisk;
   // "[CLIENT]" lines for the server window, shown when it has been cleared
   // for the next connection attempt (reports of the settings files).
   std::vector<std::string> pendingServerLines;

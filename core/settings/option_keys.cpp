@@ -115,6 +115,13 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
      .min = 0,
      .max = 86400,
      .codec = NumberOption<&Options::keepaliveSeconds>},
+    {.name = "rejoin_at_start",
+     .page = kConnectionPage,
+     .label = "Re&join the channels open at the end at the next start",
+     .description = "The channels open when the program ended are joined again, with their keys, "
+                    "at the next start (kept as open_channel lines of the network).",
+     .defaultText = "yes",
+     .codec = YesNoOption<&Options::rejoinAtStart>},
     {.name = "logging",
      .page = kLoggingPage,
      .label = "&Write a log of every window",

@@ -51,6 +51,8 @@ struct Options {
   bool reconnect{};
   // Silence from the server before a keep-alive PING; 0: never.
   std::int64_t keepaliveSeconds{};
+  // The channels open at the end are joined again at the next start.
+  bool rejoinAtStart{};
   bool logging{};
   // Relative to the folder of the settings files.
   std::string logFolder;
