@@ -112,6 +112,9 @@ struct CoreContext {
   DccState dcc;
   bool ClosingDown = false;
   bool StartupScriptDone = false;
+  // A further network's commands after the welcome (its on_connect and
+  // autojoin lines), run in place of AUTOEXEC.IRC, which is the first's.
+  std::optional<std::vector<std::string>> startupLines;
   // The enabled state last given to the desktop, per command id: the receive
   // loop tells the desktop only of changes.
   std::map<CommandId, bool> commandEnabled;

@@ -101,9 +101,6 @@ const auto kSectionKeys = std::to_array<SectionKey>({
      &ReadLine<&NetworkConfig::autojoin, &IsChannelLine>, &LineValues<&NetworkConfig::autojoin>},
     {"on_connect", "a command line", true, &ReadLine<&NetworkConfig::onConnect, &IsCommandLine>,
      &LineValues<&NetworkConfig::onConnect>},
-    {"open_channel", "a channel, a key after it", true,
-     &ReadLine<&NetworkConfig::openChannels, &IsChannelLine>,
-     &LineValues<&NetworkConfig::openChannels>},
 });
 
 const SectionKey* FindSectionKey(std::string_view name) {
@@ -204,6 +201,7 @@ std::vector<NetworkValues> NetworkConfigValues(const NetworkConfig& config) {
 
 Options NetworkOptions(const Options& top, const NetworkConfig& config) {
   Options options = top;
+  options.openChannels.clear();
   for (const auto& [name, values] : config.keys) {
     const OptionKey* key = FindOptionKey(name);
     if (!key) continue;
@@ -214,10 +212,11 @@ Options NetworkOptions(const Options& top, const NetworkConfig& config) {
 }
 
 void KeepNetworkOptions(NetworkConfig& config, const Options& top, const Options& options) {
+  const Options inherited = NetworkOptions(top, NetworkConfig{});
   for (const OptionKey& key : OptionKeys()) {
     if (!IsNetworkOptionKey(key)) continue;
     std::vector<std::string> values = key.codec.values(key, options);
-    if (values == key.codec.values(key, top)) {
+    if (values == key.codec.values(key, inherited)) {
       config.keys.erase(std::string(key.name));
     } else {
       config.keys[std::string(key.name)] = std::move(values);

@@ -8,7 +8,6 @@
 //   autoconnect = yes
 //   autojoin = #private key      (repeatable: a channel, a key after it)
 //   on_connect = /msg ...        (repeatable: run after the welcome, in order)
-//   open_channel = #zelko        (repeatable: kept by the client, joined at start)
 //   reconnect = no               (any connection key of the key table)
 //
 // A section runs to the next section or the end of the file; the key table's
@@ -35,9 +34,8 @@ struct NetworkConfig {
   std::string login;
   std::string realName;
   bool autoconnect = false;
-  std::vector<std::string> autojoin;      // "#channel" or "#channel key"
-  std::vector<std::string> onConnect;     // command lines
-  std::vector<std::string> openChannels;  // as autojoin
+  std::vector<std::string> autojoin;   // "#channel" or "#channel key"
+  std::vector<std::string> onConnect;  // command lines
   // Connection keys of the key table given in the section, by name, each
   // with its values in the file's canonical form (one unless repeatable).
   std::map<std::string, std::vector<std::string>> keys;
@@ -69,7 +67,8 @@ struct NetworkValues {
 };
 std::vector<NetworkValues> NetworkConfigValues(const NetworkConfig& config);
 
-// `top` with the section's connection keys laid over it.
+// `top` with the section's connection keys laid over it. The channels to
+// join at start are the section's only.
 Options NetworkOptions(const Options& top, const NetworkConfig& config);
 // Into `config`, the connection keys where `options` differs from `top`
 // (the Networks dialog's edit of a network's settings).

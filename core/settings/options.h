@@ -51,8 +51,10 @@ struct Options {
   bool reconnect{};
   // Silence from the server before a keep-alive PING; 0: never.
   std::int64_t keepaliveSeconds{};
-  // The channels open at the end are joined again at the next start.
+  // The channels open at the end are joined again at the next start: these
+  // ("#channel" or "#channel key"), the network's own, never inherited.
   bool rejoinAtStart{};
+  std::vector<std::string> openChannels;
   bool logging{};
   // Relative to the folder of the settings files.
   std::string logFolder;

@@ -65,7 +65,7 @@ TEST(NetworkConfigTest, RewritingKeepsEveryOtherLineAndReadsBackAsWritten) {
   options.keepaliveSeconds = 30;  // a top-level key new to the file
   std::vector<NetworkConfig> networks = before.networks;
   networks[0].autojoin.erase(networks[0].autojoin.begin());
-  networks[0].openChannels = {"#zelko", "#private key"};
+  networks[0].keys["open_channel"] = {"#zelko", "#private key"};
   networks[0].keys.erase("reconnect");
   networks.erase(networks.begin() + 1);
   NetworkConfig delta;

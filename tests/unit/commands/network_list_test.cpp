@@ -1,0 +1,217 @@
+#include "commands/network_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "commands/typed_line.h"
+#include "core/settings/config_file.h"
+#include "core/windows.h"
+#include "tests/support/recording_client.h"
+
+namespace zelko {
+namespace {
+
+// The first network of a recording client and further ones beside it, each
+// with its own recording desktop and its own scripted peer.
+class NetworkListTest : public ::testing::Test {
+ protected:
+  NetworkListTest() {
+    list.SetDesktops({[] { return std::make_unique<RecordingDesktop>(); },
+                      [](Network& network) {
+                        static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
+                        network.context->connection.SetPacing(Pacing::Unlimited());
+                      }});
+    client.Start();
+    peers[&client.context] = client.connector.Peer();
+  }
+
+  static RecordingDesktop& DesktopOf(Network& network) {
+    return network.First() ? static_cast<RecordingDesktop&>(network.context->desktop)
+                           : static_cast<RecordingDesktop&>(*network.desktop);
+  }
+
+  Network& AddBeta(std::vector<std::string> autojoin = {"#zelko"}) {
+    NetworkConfig config;
+    config.name = "beta";
+    config.host = "beta.test";
+    config.nick = "zk";
+    config.autojoin = std::move(autojoin);
+    Network* beta = list.Add(config, true, &client.context);
+    EXPECT_NE(beta, nullptr);
+    client.context.networkConfigs.push_back(config);
+    list.Connect(*beta);
+    peers[beta->context] = client.connector.Peer();
+    return *beta;
+  }
+
+  // The network's server sends the lines; every network ticks until all is read.
+  void Receive(CoreContext& context, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines)
+      peers[&context]->incoming.push_back(std::string(line) + "\r\n");
+    for (int n = 0; n < 50; ++n) {
+      client.clock.Advance(std::chrono::milliseconds(10));
+      list.Tick();
+    }
+  }
+  std::vector<std::string> Sent(CoreContext& context) { return peers[&context]->Lines(); }
+
+  RecordingClient client;
+  NetworkList list{client.context};
+  std::map<const CoreContext*, MemoryPeer*> peers;
+};
+
+bool SentLine(const std::vector<std::string>& sent, std::string_view line) {
+  return std::ranges::any_of(
+      sent, [&](std::string_view s) { return s == line || s == std::string(line) + "\r\n"; });
+}
+
+TEST_F(NetworkListTest, TheSameChannelOnTwoNetworksIsTwoWindowsThatNeverMix) {
+  Network& beta = AddBeta({"#zelko key"});
+  ClientContext& first = client.context;
+  ClientContext& second = *beta.context;
+  EXPECT_EQ(second.settings.serverHost, "beta.test");
+  EXPECT_EQ(second.settings.loginName, "me");  // the first network's where the section has none
+  EXPECT_EQ(&second.aliases, &first.aliases);
+  Receive(first, {":irc.test 001 me :Welcome", ":me!me@h JOIN #zelko"});
+  Receive(second, {":beta.test 001 zk :Welcome", ":zk!me@h JOIN #zelko"});
+  // The autojoin line went to its own network only, with its key.
+  EXPECT_TRUE(SentLine(Sent(second), "JOIN #zelko key"));
+  EXPECT_FALSE(SentLine(Sent(first), "JOIN #zelko key"));
+
+  RecordingView* firstZelko = client.desktop.Window("#zelko");
+  RecordingView* secondZelko = DesktopOf(beta).Window("#zelko");
+  ASSERT_TRUE(firstZelko && secondZelko);
+  Receive(second, {":ann!a@h PRIVMSG #zelko :only on beta"});
+  Receive(first, {":bob!b@h PRIVMSG #zelko :only on the first"});
+  const auto holds = [](RecordingView* view, std::string_view text) {
+    return std::ranges::any_of(view->Lines(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(holds(secondZelko, "only on beta"));
+  EXPECT_FALSE(holds(secondZelko, "only on the first"));
+  EXPECT_TRUE(holds(firstZelko, "only on the first"));
+  EXPECT_FALSE(holds(firstZelko, "only on beta"));
+  EXPECT_EQ(list.OfWindow(*secondZelko), &beta);
+  EXPECT_EQ(list.OfWindow(*firstZelko), list.All().front().get());
+
+  // Typed in a window, a line goes to that window's network.
+  EnterTypedLine(second, *secondZelko, "hello beta");
+  EXPECT_TRUE(SentLine(Sent(second), "PRIVMSG #zelko :hello beta"));
+  EXPECT_FALSE(SentLine(Sent(first), "PRIVMSG #zelko :hello beta"));
+
+  // /quit ends every network, each with the words given.
+  EnterTypedLine(first, *firstZelko, "/quit see you");
+  EXPECT_TRUE(SentLine(Sent(first), "QUIT :see you"));
+  EXPECT_TRUE(SentLine(Sent(second), "QUIT :see you"));
+}
+
+TEST_F(NetworkListTest, NetworkAndServerCommandsSayWhatTheyDid) {
+  AddBeta();
+  NetworkConfig gamma;
+  gamma.name = "gamma";
+  gamma.host = "gamma.test";
+  client.context.networkConfigs.push_back(gamma);
+  struct Case {
+    std::string_view typed;
+    std::string_view shown;  // the server window's last line begins so
+  };
+  const Case cases[] = {
+      {"/network", "[CLIENT] Which network? /network NAME"},
+      {"/network nosuch", "[CLIENT] No network is named nosuch"},
+      {"/network BETA", "[CLIENT] Network beta is connected"},
+      {"/network gamma", "[CLIENT] Network gamma: connecting to gamma.test"},
+      {"/server", "[CLIENT] Which server? /server HOST[:[+]PORT]"},
+      {"/server a b", "[CLIENT] Which server?"},
+      {"/server host.test:70000", "[CLIENT] Not a server: host.test:70000"},
+      {"/server host.test:+0", "[CLIENT] Not a server"},
+      {"/server 127.0.0.1:+6697",
+       "[CLIENT] Network 127.0.0.1 opened for this run: 127.0.0.1:+6697"},
+      {"/server 127.0.0.1", "[CLIENT] Network 127.0.0.1-2 opened for this run: 127.0.0.1:6667"},
+      {"/server [::1]:6668", "[CLIENT] Network --1 opened for this run: ::1:6668"},
+  };
+  RecordingView& server = *client.desktop.ServerWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    EnterTypedLine(client.context, server, c.typed);
+    ASSERT_FALSE(server.Lines().empty());
+    EXPECT_EQ(server.Lines().back().rfind(c.shown, 0), 0u) << server.Lines().back();
+  }
+  const ConnectRequest& tls = client.connector.Requests()[client.connector.Requests().size() - 3];
+  EXPECT_EQ(tls.host, "127.0.0.1");
+  EXPECT_EQ(tls.port, 6697);
+  EXPECT_TRUE(tls.tls);
+  // Opened for this run: nothing of them goes to ZELKO.CFG.
+  ASSERT_EQ(client.context.networkConfigs.size(), 2u);
+  EXPECT_EQ(list.All().size(), 6u);
+}
+
+TEST_F(NetworkListTest, ARemovedNetworkLeavesAndTheOthersGoOn) {
+  Network& beta = AddBeta();
+  Receive(*beta.context, {":beta.test 001 zk :Welcome", ":zk!me@h JOIN #zelko"});
+  Receive(client.context, {":irc.test 001 me :Welcome", ":me!me@h JOIN #a"});
+  RecordingDesktop& betaDesktop = DesktopOf(beta);
+  ClientContext* betaContext = beta.context;
+  MemoryPeer* betaPeer = peers[betaContext];
+  list.Remove(*list.All().front());  // the first stays
+  list.Remove(beta);
+  EXPECT_TRUE(SentLine(betaPeer->Lines(), "QUIT :Bye everybody!!!"));
+  EXPECT_EQ(betaDesktop.LiveWindowCount(), 0);
+  EXPECT_TRUE(client.context.networkConfigs.empty());
+  EXPECT_EQ(list.Find("beta"), nullptr);
+  Receive(client.context, {":bob!b@h PRIVMSG #a :still here"});
+  ASSERT_EQ(list.All().size(), 1u);
+  EXPECT_EQ(client.desktop.Window("#a")->Lines().back().find("still here") != std::string::npos,
+            true);
+  EXPECT_TRUE(client.context.session.connected);
+}
+
+TEST_F(NetworkListTest, OpenChannelsAreKeptPerNetworkAndJoinedAtTheNextStart) {
+  Network& beta = AddBeta({});
+  Receive(*beta.context, {":beta.test 001 zk :Welcome", ":zk!me@h JOIN #zelko"});
+  Receive(client.context, {":irc.test 001 me :Welcome", ":me!me@h JOIN #a"});
+  EnterTypedLine(*beta.context, *DesktopOf(beta).Window("#zelko"), "/join #private sesame");
+  Receive(*beta.context, {":zk!me@h JOIN #private"});
+  list.KeepOpenChannels();
+  EXPECT_EQ(client.context.options.openChannels, std::vector<std::string>{"#a"});
+  ASSERT_EQ(client.context.networkConfigs.size(), 1u);
+  const std::vector<std::string> kept = client.context.networkConfigs[0].keys["open_channel"];
+  EXPECT_EQ(kept, (std::vector<std::string>{"#zelko", "#private sesame"}));
+
+  // The file written and read again: the next start joins them.
+  const std::string text = UpdateConfigText(
+      "", client.context.optionsOnDisk, client.context.options, {}, client.context.networkConfigs);
+  const ConfigContent next = ParseConfigText(text);
+  EXPECT_EQ(next.options.openChannels, std::vector<std::string>{"#a"});
+  RecordingClient restarted;
+  restarted.context.options = next.options;
+  restarted.context.networkConfigs = next.networks;
+  NetworkList again(restarted.context);
+  again.SetDesktops({[] { return std::make_unique<RecordingDesktop>(); },
+                     [](Network& network) {
+                       static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
+                     }});
+  again.RejoinFirst();
+  restarted.Start();
+  restarted.Receive(":irc.test 001 me :Welcome");
+  EXPECT_TRUE(SentLine(restarted.connector.Written(), "JOIN #a"));
+  Network* rebeta = again.Add(next.networks[0], true);
+  ASSERT_NE(rebeta, nullptr);
+  EXPECT_EQ(*rebeta->context->startupLines,
+            (std::vector<std::string>{"/join #zelko", "/join #private sesame"}));
+}
+
+TEST_F(NetworkListTest, TwoNetworksNeverShareALogFolder) {
+  Network& beta = AddBeta();
+  // The first network's server calls itself beta too.
+  Receive(client.context, {":irc.test 001 me :Welcome", ":irc.test 005 me NETWORK=beta :are"});
+  Receive(*beta.context, {":beta.test 001 zk :Welcome", ":beta.test 376 zk :End"});
+  client.context.log.Settle();
+  EXPECT_EQ(client.context.log.NetworkFolder(), "beta");
+  EXPECT_EQ(beta.context->log.NetworkFolder(), "beta-2");
+}
+
+}  // namespace
+}  // namespace zelko
