@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/connection/server_target.h"
+#include "core/opened_link.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
 #include "core/windows.h"
@@ -189,6 +191,23 @@ void NetworkList::Tick() {
   });
 }
 
+std::vector<UnsentLine> NetworkList::SayFarewellAll() {
+  std::vector<UnsentLine> unsent;
+  // The farewells share the time one has: a program with ten networks
+  // ends as soon as one with a single network does.
+  std::size_t connected = 0;
+  for (const auto& network : networks_) connected += network->context->session.connected ? 1 : 0;
+  const auto share =
+      std::max(kRemoveFarewellBudget,
+               kFarewellBudget / static_cast<int>(std::max<std::size_t>(connected, 1)));
+  for (auto it = networks_.rbegin(); it != networks_.rend(); ++it) {
+    if ((*it)->removed) continue;
+    std::vector<UnsentLine> lines = SayFarewell(*(*it)->context, share);
+    unsent.insert(unsent.end(), lines.begin(), lines.end());
+  }
+  return unsent;
+}
+
 bool NetworkList::HasLine() const {
   return std::ranges::any_of(networks_, [](const std::unique_ptr<Network>& network) {
     return !network->removed && network->context->connection.HasLine();
@@ -237,6 +256,46 @@ void NetworkList::RejoinFirst() {
     if (std::ranges::find(first_.linkChannels, channel) == first_.linkChannels.end()) {
       first_.linkChannels.push_back(line);
     }
+  }
+}
+
+void OpenLinkInNetworks(NetworkList& networks, std::string_view text) {
+  ClientContext& first = networks.FirstContext();
+  const std::optional<IrcLink> link = UsableLink(first.desktop, text);
+  if (!link) return;
+  Network* target = nullptr;
+  for (const auto& network : networks.All()) {
+    if (!network->removed &&
+        HostKey(network->context->settings.serverHost) == HostKey(link->host)) {
+      target = network.get();
+      break;
+    }
+  }
+  if (!target) {
+    const std::string address =
+        (link->host.find(':') != std::string::npos ? "[" + link->host + "]" : link->host) + ":" +
+        LinkPortText(*link);
+    const std::string result = OpenServerNetwork(first, address);
+    ShowLine(first.windows.ServerWindow(), result);
+    // The network just opened is the last one.
+    if (networks.All().size() > 1 && !networks.All().back()->First()) {
+      target = networks.All().back().get();
+    }
+    if (!target || HostKey(target->context->settings.serverHost) != HostKey(link->host)) return;
+  }
+  CoreContext& context = *target->context;
+  for (const std::string& channel : link->channels) {
+    if (std::ranges::find(context.linkChannels, channel) == context.linkChannels.end()) {
+      context.linkChannels.push_back(channel);
+    }
+  }
+  if (!context.session.connected) {
+    networks.Connect(*target);
+    return;
+  }
+  JoinLinkChannels(context);
+  if (ConversationView* server = context.windows.ServerWindow()) {
+    if (context.frameActions) context.frameActions->BringForward(*server);
   }
 }
 

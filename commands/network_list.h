@@ -70,6 +70,9 @@ class NetworkList {
   void Remove(Network& network);
   // A tick of every network, in order; the networks removed leave here.
   void Tick();
+  // The program's end: every connected network's farewell, the first's
+  // last; what could not be sent, of all.
+  std::vector<UnsentLine> SayFarewellAll();
   // Whether lines wait in any network.
   bool HasLine() const;
 
@@ -97,6 +100,12 @@ class NetworkList {
 std::string OpenNetwork(ClientContext& context, std::string_view name);
 // `/server HOST[:[+]PORT]`: a new network for this run only, connected.
 std::string OpenServerNetwork(ClientContext& context, std::string_view address);
+// An irc:// link while the program runs: a network whose server the link
+// names (host, ignoring case and a final dot) gets its channels, joined at
+// once when it is connected and welcomed, else after the welcome of the
+// connection it makes; any other link opens a new network beside the
+// others. No connection is dropped.
+void OpenLinkInNetworks(NetworkList& networks, std::string_view text);
 // The channel lines (`#chan` or `#chan key`) of a network's open channels.
 std::vector<std::string> OpenChannelLines(const CoreContext& context);
 

@@ -20,6 +20,7 @@
 #include "commands/alias_list.h"
 #include "commands/client_context.h"
 #include "commands/menu_commands.h"
+#include "commands/network_list.h"
 #include "commands/save_at_exit.h"
 #include "core/dcc/dcc.h"
 #include "core/opened_link.h"
@@ -39,8 +40,10 @@
 #include "ui/display/frame_menu.h"
 #include "ui/display/hint_table.h"
 #include "ui/frame/menu_hint_tracker.h"
+#include "ui/frame/network_desktop.h"
 #include "ui/frame/status_line.h"
 #include "ui/frame/window_list_menu.h"
+#include "ui/frame/window_tree.h"
 #include "ui/program_pictures.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
@@ -88,6 +91,60 @@ void TIrcFrame::Attach(ClientContext& context) {
             [this](QSessionManager&) { QTimer::singleShot(0, this, [this] { SessionEnding(); }); });
   }
 #endif
+}
+
+void TIrcFrame::AttachNetworks(NetworkList& networks) {
+  networks_ = &networks;
+  networks.SetDesktops({[this] { return std::make_unique<TNetworkDesktop>(*this); },
+                        [this](Network& network) {
+                          static_cast<TNetworkDesktop&>(*network.desktop).Bind(*network.context);
+                          network.context->frameActions = this;
+                          // The tree comes with the second network.
+                          if (tree_ && networks_->All().size() == 2) tree_->show();
+                        }});
+  tree_ = new TWindowTree(this, [this](TIrcWindow& window) { BringForward(window); });
+  addDockWidget(Qt::LeftDockWidgetArea, tree_);
+  tree_->hide();
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { ShowActiveNetwork(); });
+}
+
+ClientContext& TIrcFrame::ContextOf(const TIrcWindow* window) const {
+  return window ? window->Context() : *context_;
+}
+
+ClientContext& TIrcFrame::ActiveContext() const { return ContextOf(ActiveWindow()); }
+
+void TIrcFrame::ShowActiveNetwork() {
+  if (!context_ || !networks_) return;
+  const ClientContext& active = ActiveContext();
+  if (shownNetwork_ == &active) return;
+  shownNetwork_ = &active;
+  for (const auto& [command, on] : active.commandEnabled) {
+    if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  }
+  SetNetworkTitle(active, titles_[&active]);
+}
+
+void TIrcFrame::SetNetworkTitle(const CoreContext& context, std::string_view title) {
+  titles_[&context] = std::string(title);
+  if (&context != &ActiveContext()) return;
+  std::string shown(title);
+  // Beside other networks, the title says whose nick it names.
+  if (networks_ && networks_->All().size() > 1) {
+    if (const Network* network = networks_->Of(context)) {
+      shown += " - " + networks_->ShownName(*network);
+    }
+  }
+  setWindowTitle(DecodeForDisplay(shown));
+}
+
+void TIrcFrame::SetNetworkCommandEnabled(CoreContext& context, CommandId command, bool on) {
+  if (&context == &ActiveContext()) {
+    if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  }
+  if (auto* server = dynamic_cast<TIrcWindow*>(context.windows.ServerWindow())) {
+    server->ToolBar()->EnableButton(command, on);
+  }
 }
 
 // --- Commands --------------------------------------------------------------
@@ -157,7 +214,11 @@ void TIrcFrame::DispatchCommand(CommandId command, TIrcWindow* target) {
   if (!context_ || (target && target->IsClosed())) return;
   std::optional<TIrcWindow::Busy> busy;
   if (target) busy.emplace(*target);
-  DeliverCommand(*context_, target, command);
+  ClientContext& context = ContextOf(target);
+  Network* network = networks_ ? networks_->Of(context) : nullptr;
+  if (network) ++network->busy;
+  DeliverCommand(context, target, command);
+  if (network) --network->busy;
 }
 
 void TIrcFrame::CommandChosen(CommandId command, TIrcWindow& window) {
@@ -167,7 +228,7 @@ void TIrcFrame::CommandChosen(CommandId command, TIrcWindow& window) {
 void TIrcFrame::NameListDoubleClicked(TIrcWindow& window) {
   if (!context_ || window.IsClosed()) return;
   TIrcWindow::Busy busy(window);
-  HandleNameListDoubleClick(*context_, window);
+  HandleNameListDoubleClick(window.Context(), window);
 }
 
 std::optional<int> TIrcFrame::RunModal(QDialog& dialog, TIrcWindow& owner) {
@@ -179,8 +240,8 @@ std::optional<int> TIrcFrame::RunModal(QDialog& dialog, TIrcWindow& owner) {
 void TIrcFrame::CallForUser(TIrcWindow& window, const QString& sender, const QString& text) {
   if (!context_ || isActiveWindow()) return;
   AskForAttention(*this);
-  if (!context_->options.notifications) return;
-  const std::string name = GetName(context_->windows, window);
+  if (!window.Context().options.notifications) return;
+  const std::string name = GetName(window.Context().windows, window);
   notify_(MakeNoticeText(name.empty() ? window.Title() : DecodeForDisplay(name), sender, text));
 }
 
@@ -410,6 +471,8 @@ void TIrcFrame::ShutDown() {
   windowList_->Forget();
   // "ZELKO.INI" and the aliases; a box says which could not be written.
   SaveFilesAtExit(context);
+  // The channels kept for the next start (closeEvent noted them).
+  if (networks_) WriteConfigFile(context);
   delete statusLine_;
   statusLine_ = nullptr;
 }
@@ -426,10 +489,15 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
     event->setAccepted(!context_);
     return;
   }
+  // What is open now is what the next start joins again.
+  if (networks_) networks_->KeepOpenChannels();
   context_->ClosingDown = true;
+  if (networks_) {
+    for (const auto& network : networks_->All()) network->context->ClosingDown = true;
+  }
   const std::vector<TIrcWindow*> windows = windows_.Live();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if (!MayCloseWindow(*context_, **it)) {
+    if (!MayCloseWindow((*it)->Context(), **it)) {
       event->ignore();
       return;
     }
@@ -440,11 +508,19 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
 
 // --- Ticks and modal loops -------------------------------------------------
 
+void TIrcFrame::TickNetworks() {
+  if (networks_) {
+    networks_->Tick();
+  } else {
+    ReceiveTick(*context_);
+  }
+}
+
 bool TIrcFrame::RunTick() {
   if (!context_ || endCode_) return false;
   if (TakeStopSignal() != 0) {
     // What has arrived is taken in first: the end starts from there.
-    ReceiveTick(*context_);
+    TickNetworks();
     endUnattended_ = true;
     RequestEnd();
   }
@@ -452,12 +528,14 @@ bool TIrcFrame::RunTick() {
     ContinueEnd();
     return false;
   }
-  ReceiveTick(*context_);
+  TickNetworks();
   if (const QPointer<TIrcWindow> newest = std::exchange(toActivate_, nullptr);
       newest && !newest->IsClosed()) {
     Activate(*newest);
   }
-  return context_->connection.HasLine();
+  if (!networks_) return context_->connection.HasLine();
+  if (tree_ && tree_->isVisible()) tree_->Sync(*networks_, ActiveWindow());
+  return networks_->HasLine();
 }
 
 void TIrcFrame::RequestEnd() {
@@ -573,7 +651,12 @@ DccTransfersView* TIrcFrame::TransfersWindow(bool open) {
 // --- The seam's windows ----------------------------------------------------
 
 ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::string_view title) {
-  TIrcWindow* window = windows_.Make(kind, *this, *context_, context_->PendingWindowText);
+  return CreateWindowFor(*context_, kind, title);
+}
+
+ConversationView* TIrcFrame::CreateWindowFor(ClientContext& context, WindowKind kind,
+                                             std::string_view title) {
+  TIrcWindow* window = windows_.Make(kind, *this, context, context.PendingWindowText);
   // A window the server opens (a private message, a join confirmed) while
   // the person is typing opens behind the window they type in: the rest of
   // their line must not land in it.
@@ -593,7 +676,7 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
   // Titled only now: every step of placing and showing a titled window
   // measures its title anew.
   window->SetTitle(title);
-  if (kind == WindowKind::Server && windows_.LiveCount() == 1) {
+  if (kind == WindowKind::Server && windows_.LiveCount() == 1 && &context == context_) {
     arranger_.PlaceFirstServerWindow(*window);
   }
   window->SetUp();
@@ -627,10 +710,18 @@ TIrcWindow* TIrcFrame::ServerWindow() const {
   return dynamic_cast<TIrcWindow*>(context_->windows.ServerWindow());
 }
 
-void TIrcFrame::SetFrameTitle(std::string_view title) { setWindowTitle(DecodeForDisplay(title)); }
+void TIrcFrame::SetFrameTitle(std::string_view title) {
+  if (!networks_ || !context_) {
+    setWindowTitle(DecodeForDisplay(title));
+    return;
+  }
+  SetNetworkTitle(*context_, title);
+}
 
 void TIrcFrame::SetCommandEnabled(CommandId command, bool on) {
-  if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  if (!networks_ || !context_ || &ActiveContext() == context_) {
+    if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  }
   if (TIrcWindow* server = ServerWindow()) server->ToolBar()->EnableButton(command, on);
 }
 

@@ -78,6 +78,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   connect(this, &QMdiSubWindow::windowStateChanged, this,
           [this](Qt::WindowStates, Qt::WindowStates now) {
             if (!(now & Qt::WindowActive)) return;
+            unread_ = 0;
             ShowActivity(WindowActivity::None);
             lastCall_.invalidate();
           });

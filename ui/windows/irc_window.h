@@ -62,8 +62,14 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   WindowActivity Activity() const { return activity_; }
   // A line came (for every line: it must be cheap).
   void NoteNewLine() {
-    if (activity_ == WindowActivity::None && !LookedAt()) ShowActivity(WindowActivity::NewLines);
+    if (LookedAt()) return;
+    ++unread_;
+    if (activity_ == WindowActivity::None) ShowActivity(WindowActivity::NewLines);
   }
+  // Lines come since the window was last the active one.
+  int Unread() const { return unread_; }
+  // The network's context the window belongs to.
+  ClientContext& Context() const { return context_; }
 
   // A line of `sender` (bytes as received, without codes) calls for the
   // user; for every such line, so the texts are decoded only when the host
@@ -135,6 +141,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TWindowDisplay* display_ = nullptr;
   QString title_;
   WindowActivity activity_ = WindowActivity::None;
+  int unread_ = 0;
   QElapsedTimer lastCall_;  // since the window last called for the user
   int busy_ = 0;
   bool closed_ = false;
