@@ -113,6 +113,11 @@ void NetworkList::SettleContext(Network& network, const NetworkConfig& config) {
   ApplyLogSettings(context);
 }
 
+void NetworkList::Reconfigure(Network& network, const NetworkConfig& config) {
+  if (network.First()) return;
+  SettleContext(network, config);
+}
+
 Network* NetworkList::Find(std::string_view name) {
   for (const auto& network : networks_) {
     if (network->removed) continue;

@@ -63,6 +63,9 @@ class NetworkList {
   Network* Of(const CoreContext& context);
   Network* OfWindow(const ConversationView& window);
 
+  // The network's settings changed (the Networks dialog): used from its
+  // next connection on.
+  void Reconfigure(Network& network, const NetworkConfig& config);
   // Its server window opened (which connects), or its Connect command.
   void Connect(Network& network);
   // Its QUIT, its windows closed, and its section gone from ZELKO.CFG;

@@ -33,6 +33,7 @@
 #include "platform/account.h"
 #include "platform/signals.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/networks_dialog.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/question_box.h"
@@ -379,6 +380,23 @@ void TIrcFrame::BringForward(ConversationView& window) {
   if (!shown || shown->IsClosed()) return;
   if (shown->isMinimized()) shown->showNormal();
   area_->setActiveSubWindow(shown);
+}
+
+void TIrcFrame::ShowNetworks() {
+  if (!networks_) return;
+  TNetworksDialog dialog(
+      this, *networks_,
+      [this](TNetworkEditDialog& editor) {
+        return ticks_.RunModal(editor, nullptr) == QDialog::Accepted;
+      },
+      [this] { ShowServerDialog(nullptr); });
+  ticks_.RunModal(dialog, nullptr);
+}
+
+void TIrcFrame::ToggleWindowTree() {
+  if (!tree_) return;
+  tree_->setVisible(!tree_->isVisible());
+  if (tree_->isVisible() && networks_) tree_->Sync(*networks_, ActiveWindow());
 }
 
 void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }

@@ -112,6 +112,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ShowWindowList() override;
   void Exit() override;
   void ToggleRecording() override;
+  void ShowNetworks() override;
+  void ToggleWindowTree() override;
 
   // What a further network's desktop asks (network_desktop.h): its windows,
   // and its title and commands, shown while one of its windows is active.
