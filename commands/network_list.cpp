@@ -53,6 +53,13 @@ NetworkList::NetworkList(ClientContext& first) : first_(first) {
       [this](std::string_view learned) { return UniqueFolder(learned, first_); });
 }
 
+NetworkList::~NetworkList() {
+  // Nothing may ask the list for a folder while it goes.
+  for (const auto& network : networks_) network->context->log.SetFolderRule(nullptr);
+  first_.networks = nullptr;
+  networks_.clear();
+}
+
 std::string NetworkList::ShownName(const Network& network) const {
   if (!network.First()) return network.name;
   const std::string& host = network.context->settings.serverHost;

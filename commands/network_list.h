@@ -41,6 +41,8 @@ struct NetworkDesktops {
 class NetworkList {
  public:
   explicit NetworkList(ClientContext& first);
+  // The further networks end (their logs too); the first is left alone.
+  ~NetworkList();
   NetworkList(const NetworkList&) = delete;
   NetworkList& operator=(const NetworkList&) = delete;
 

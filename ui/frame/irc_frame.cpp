@@ -123,7 +123,8 @@ void TIrcFrame::ShowActiveNetwork() {
   for (const auto& [command, on] : active.commandEnabled) {
     if (QAction* action = CommandAction(command)) action->setEnabled(on);
   }
-  SetNetworkTitle(active, titles_[&active]);
+  const std::string title = titles_[&active];  // a copy: SetNetworkTitle stores it
+  SetNetworkTitle(active, title);
 }
 
 void TIrcFrame::SetNetworkTitle(const CoreContext& context, std::string_view title) {
