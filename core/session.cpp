@@ -192,7 +192,21 @@ bool ConnectToServer(CoreContext& context, const ServerTarget& target, bool atte
   return true;
 }
 
+namespace {
+
+// The windows kept for a reconnection belong to the server they were on:
+// with another host chosen meanwhile the network starts afresh, none of
+// them joined there.
+void CloseWindowsOfAnotherHost(CoreContext& context) {
+  if (context.session.connected || context.target.host.empty()) return;
+  if (HostKey(context.target.host) == HostKey(context.settings.serverHost)) return;
+  CloseConversationWindows(context);
+}
+
+}  // namespace
+
 bool ReconnectToServer(CoreContext& context) {
+  CloseWindowsOfAnotherHost(context);
   const bool connected = ConnectToServer(context, TargetOfSettings(context), false);
   context.interpreter.ServerName = Cut(context.settings.serverHost, kMaxStateText);
   ShowPendingServerLines(context);
@@ -228,6 +242,7 @@ void ShowPendingServerLines(CoreContext& context) {
 }
 
 void ConnectWithSettings(CoreContext& context) {
+  CloseWindowsOfAnotherHost(context);
   const SessionSettings& s = context.settings;
   ConnectToServer(context, TargetOfSettings(context));
   context.interpreter.ServerName = Cut(s.serverHost, kMaxStateText);
