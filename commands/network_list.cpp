@@ -14,6 +14,8 @@ namespace zelko {
 namespace {
 
 constexpr std::size_t kMaxSuffixTries = 100;
+// The least a network's lines get of a shared tick.
+constexpr std::chrono::microseconds kMinimumShare{500};
 
 // The QUIT a network leaves with when it is removed.
 constexpr std::chrono::milliseconds kRemoveFarewellBudget{2000};
@@ -186,11 +188,28 @@ void NetworkList::Remove(Network& network) {
 
 void NetworkList::Tick() {
   ++tickDepth_;
+  // The networks still bursting (lines left from the last tick) share one
+  // tick's time for their lines, and all of them together never take much
+  // more than it: ten at once must not hold the frame ten times as long.
+  // One alone keeps the whole of it. The first to go changes every tick.
+  const auto bursting = std::ranges::count_if(
+      networks_, [](const auto& n) { return !n->removed && n->context->connection.HasLine(); });
+  const std::chrono::microseconds whole(kTickBudget);
+  const std::chrono::microseconds share = bursting > 1 ? std::max(kMinimumShare, whole / bursting)
+                                                       : whole;
+  const Clock::TimePoint deadline = first_.clock.Now() + whole;
+  const std::size_t count = networks_.size();
+  const std::size_t start = count == 0 ? 0 : nextFirst_++ % count;
   // By index: a network added during a tick (a command, a link) is ticked
   // from the next one on.
-  for (std::size_t i = 0; i < networks_.size(); ++i) {
-    Network& network = *networks_[i];
+  for (std::size_t k = 0; k < count; ++k) {
+    Network& network = *networks_[(start + k) % count];
     if (network.removed) continue;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - first_.clock.Now());
+    const std::chrono::microseconds budget = std::min(share, std::max(kMinimumShare, left));
+    network.context->routeBudget = count > 1 ? std::optional(budget)
+                                             : std::optional<std::chrono::microseconds>();
     ++network.busy;
     ReceiveTick(*network.context);
     --network.busy;

@@ -98,6 +98,7 @@ class NetworkList {
   NetworkDesktops desktops_;
   std::vector<std::unique_ptr<Network>> networks_;
   int tickDepth_ = 0;
+  std::size_t nextFirst_ = 0;  // the network whose tick comes first next
 };
 
 // `/network NAME`: a configured network connected, or its server window

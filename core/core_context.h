@@ -2,6 +2,7 @@
 // reference. A test makes a fresh one.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -112,6 +113,10 @@ struct CoreContext {
   DccState dcc;
   bool ClosingDown = false;
   bool StartupScriptDone = false;
+  // The time a tick gives this network's received lines when it shares the
+  // tick with other networks (their shares together are one tick's budget);
+  // nothing: the whole budget.
+  std::optional<std::chrono::microseconds> routeBudget;
   // A further network's commands after the welcome (its on_connect and
   // autojoin lines), run in place of AUTOEXEC.IRC, which is the first's.
   std::optional<std::vector<std::string>> startupLines;

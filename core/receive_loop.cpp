@@ -362,7 +362,8 @@ std::optional<ServerTime> LineTime(std::string_view tags) {
 }
 
 void RouteWaitingLines(CoreContext& context) {
-  const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
+  const std::chrono::microseconds budget = context.routeBudget.value_or(kTickBudget);
+  const Clock::TimePoint deadline = context.clock.Now() + budget;
   InterpreterEnv env = context.Interpreter();
   ReceiveBuffer line;
   do {

@@ -203,6 +203,40 @@ TEST_F(NetworkListTest, OpenChannelsAreKeptPerNetworkAndJoinedAtTheNextStart) {
             (std::vector<std::string>{"/join #zelko", "/join #private sesame"}));
 }
 
+// Networks bursting at once share one tick's time for their lines: the
+// frame waits no longer than for one network, and each gets its turn.
+TEST_F(NetworkListTest, NetworksBurstingAtOnceShareOneTicksTime) {
+  Network& beta = AddBeta({});
+  Receive(client.context, {":irc.test 001 me :Welcome", ":me!me@h JOIN #a"});
+  Receive(*beta.context, {":beta.test 001 zk :Welcome", ":zk!me@h JOIN #b"});
+  RecordingView* a = client.desktop.Window("#a");
+  RecordingView* b = DesktopOf(beta).Window("#b");
+  // Lines routed by the second tick of a burst, the clock moving 50 us at
+  // each reading.
+  const auto tickWith = [&](int forA, int forB) {
+    for (int i = 0; i < forA; ++i) {
+      peers[&client.context]->incoming.push_back(":x!x@h PRIVMSG #a :line\r\n");
+    }
+    for (int i = 0; i < forB; ++i) {
+      peers[beta.context]->incoming.push_back(":y!y@h PRIVMSG #b :line\r\n");
+    }
+    client.clock.stepPerRead = std::chrono::microseconds(50);
+    list.Tick();  // the burst starts: lines are left for the next tick
+    const std::size_t aBefore = a->Lines().size(), bBefore = b->Lines().size();
+    list.Tick();
+    client.clock.stepPerRead = {};
+    const std::pair routed{a->Lines().size() - aBefore, b->Lines().size() - bBefore};
+    // What is left is drained before the next measure.
+    Receive(client.context, {});
+    return routed;
+  };
+  const std::size_t alone = tickWith(1000, 0).first;
+  const auto [aRouted, bRouted] = tickWith(1000, 1000);
+  EXPECT_LE(aRouted + bRouted, alone + alone / 4) << aRouted << " + " << bRouted;
+  EXPECT_GT(aRouted, alone / 4);
+  EXPECT_GT(bRouted, alone / 4);
+}
+
 TEST_F(NetworkListTest, TwoNetworksNeverShareALogFolder) {
   Network& beta = AddBeta();
   // The first network's server calls itself beta too.
