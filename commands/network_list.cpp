@@ -56,7 +56,11 @@ NetworkList::NetworkList(ClientContext& first) : first_(first) {
 }
 
 NetworkList::~NetworkList() {
-  // Nothing may ask the list for a folder while it goes.
+  // The further networks' logs end in their own folders; then nothing may
+  // ask the list for a folder while it goes.
+  for (const auto& network : networks_) {
+    if (!network->First()) network->context->log.EndAll();
+  }
   for (const auto& network : networks_) network->context->log.SetFolderRule(nullptr);
   first_.networks = nullptr;
   networks_.clear();

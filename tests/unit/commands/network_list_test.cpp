@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "commands/typed_line.h"
 #include "core/settings/config_file.h"
 #include "core/windows.h"
 #include "tests/support/recording_client.h"
+#include "tests/support/temp_dir.h"
 
 namespace zelko {
 namespace {
@@ -18,6 +20,7 @@ namespace {
 class NetworkListTest : public ::testing::Test {
  protected:
   NetworkListTest() {
+    client.context.dataDirectory = folder.path;
     list.SetDesktops({[] { return std::make_unique<RecordingDesktop>(); },
                       [](Network& network) {
                         static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
@@ -57,6 +60,7 @@ class NetworkListTest : public ::testing::Test {
   }
   std::vector<std::string> Sent(CoreContext& context) { return peers[&context]->Lines(); }
 
+  TempDir folder{"zelko-networks"};
   RecordingClient client;
   NetworkList list{client.context};
   std::map<const CoreContext*, MemoryPeer*> peers;
@@ -186,6 +190,7 @@ TEST_F(NetworkListTest, OpenChannelsAreKeptPerNetworkAndJoinedAtTheNextStart) {
   const ConfigContent next = ParseConfigText(text);
   EXPECT_EQ(next.options.openChannels, std::vector<std::string>{"#a"});
   RecordingClient restarted;
+  restarted.context.dataDirectory = folder.path;
   restarted.context.options = next.options;
   restarted.context.networkConfigs = next.networks;
   NetworkList again(restarted.context);
@@ -245,6 +250,41 @@ TEST_F(NetworkListTest, TwoNetworksNeverShareALogFolder) {
   client.context.log.Settle();
   EXPECT_EQ(client.context.log.NetworkFolder(), "beta");
   EXPECT_EQ(beta.context->log.NetworkFolder(), "beta-2");
+}
+
+}  // namespace
+}  // namespace zelko
+
+namespace zelko {
+namespace {
+
+// Lines a further network's log holds while its server has not said its name
+// yet go to the network's folder at the end too, never under its host.
+TEST(NetworkListEndTest, HeldLogLinesEndInTheNetworksFolder) {
+  TempDir folder{"zelko-networks-end"};
+  RecordingClient client;
+  client.context.dataDirectory = folder.path;
+  client.context.options.logging = true;
+  {
+    NetworkList list(client.context);
+    list.SetDesktops({[] { return std::make_unique<RecordingDesktop>(); },
+                      [](Network& network) {
+                        static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
+                      }});
+    client.Start();
+    NetworkConfig config;
+    config.name = "beta";
+    config.host = "beta.test";
+    Network* beta = list.Add(config, true);
+    ASSERT_NE(beta, nullptr);
+    list.Connect(*beta);
+    ASSERT_TRUE(beta->context->log.Enabled());
+    ShowLine(beta->context->windows.ServerWindow(), "[SERVER] before any name");
+    ASSERT_TRUE(beta->context->log.NetworkFolder().empty());  // the server has named nothing
+  }
+  const std::filesystem::path logs = std::filesystem::path(folder.path) / "logs";
+  EXPECT_TRUE(std::filesystem::exists(logs / "beta" / "(server).log"));
+  EXPECT_FALSE(std::filesystem::exists(logs / "beta.test"));
 }
 
 }  // namespace
