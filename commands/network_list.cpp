@@ -100,6 +100,16 @@ Network* NetworkList::Add(const NetworkConfig& config, bool saved, ClientContext
                                                         first_.clock, first_.aliases);
   network->context = network->ownContext.get();
   SettleContext(*network, config);
+  // Allowed (two accounts on one server), but said: it is seldom meant.
+  for (const auto& other : networks_) {
+    const SessionSettings& s = other->context->settings;
+    if (!other->removed && !config.host.empty() && HostKey(s.serverHost) == HostKey(config.host) &&
+        ParsePort(s.portText) == ParsePort(config.portText)) {
+      network->context->pendingServerLines.push_back("[CLIENT] Network " + config.name +
+                                                     " uses the same server as network " +
+                                                     ShownName(*other));
+    }
+  }
   Network& added = *networks_.emplace_back(std::move(network));
   if (desktops_.bind) desktops_.bind(added);
   return &added;

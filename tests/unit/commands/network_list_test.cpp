@@ -135,6 +135,7 @@ TEST_F(NetworkListTest, NetworkAndServerCommandsSayWhatTheyDid) {
        "[CLIENT] Network 127.0.0.1 opened for this run: 127.0.0.1:+6697"},
       {"/server 127.0.0.1", "[CLIENT] Network 127.0.0.1-2 opened for this run: 127.0.0.1:6667"},
       {"/server [::1]:6668", "[CLIENT] Network --1 opened for this run: ::1:6668"},
+      {"/server BETA.test.:6667", "[CLIENT] Network BETA.test. opened for this run"},
   };
   RecordingView& server = *client.desktop.ServerWindow();
   for (const Case& c : cases) {
@@ -143,13 +144,19 @@ TEST_F(NetworkListTest, NetworkAndServerCommandsSayWhatTheyDid) {
     ASSERT_FALSE(server.Lines().empty());
     EXPECT_EQ(server.Lines().back().rfind(c.shown, 0), 0u) << server.Lines().back();
   }
-  const ConnectRequest& tls = client.connector.Requests()[client.connector.Requests().size() - 3];
-  EXPECT_EQ(tls.host, "127.0.0.1");
-  EXPECT_EQ(tls.port, 6697);
-  EXPECT_TRUE(tls.tls);
+  const std::vector<ConnectRequest>& requests = client.connector.Requests();
+  const auto tls = std::ranges::find_if(requests, [](const ConnectRequest& r) { return r.tls; });
+  ASSERT_NE(tls, requests.end());
+  EXPECT_EQ(tls->host, "127.0.0.1");
+  EXPECT_EQ(tls->port, 6697);
   // Opened for this run: nothing of them goes to ZELKO.CFG.
   ASSERT_EQ(client.context.networkConfigs.size(), 2u);
-  EXPECT_EQ(list.All().size(), 6u);
+  ASSERT_EQ(list.All().size(), 7u);
+  // Two networks on one server: allowed, and said in the new one's window.
+  const std::vector<std::string>& said = DesktopOf(*list.All().back()).ServerWindow()->Lines();
+  EXPECT_NE(
+      std::ranges::find(said, "[CLIENT] Network BETA.test. uses the same server as network beta"),
+      said.end());
 }
 
 TEST_F(NetworkListTest, ARemovedNetworkLeavesAndTheOthersGoOn) {
