@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,8 @@
 #include "commands/network_list.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/dialogs/networks_dialog.h"
+#include "ui/display/frame_menu.h"
+#include "ui/frame/window_list_menu.h"
 #include "ui/frame/window_tree.h"
 
 namespace zelko {
@@ -127,6 +130,21 @@ TEST_F(NetworksTest, TheTreeTitleAndCommandsFollowTheActiveWindowsNetwork) {
   ASSERT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == firstZelko; }));
   EXPECT_TRUE(frame->CommandAction(CommandId::Disconnect)->isEnabled());
   EXPECT_FALSE(frame->CommandAction(CommandId::Connect)->isEnabled());
+
+  // A further network's windows name it; the Window menu lists the windows
+  // by network, numbered in that order.
+  EXPECT_EQ(betaZelko->windowTitle(), "* #zelko [beta]");  // the line of its lost connection
+  EXPECT_EQ(firstZelko->windowTitle(), "#zelko");
+  frame->WindowList().Rebuild();
+  QStringList listed;
+  for (QAction* action : frame->Popup(kWindowListPopup)->actions()) {
+    if (!action->text().isEmpty()) listed << action->text();
+  }
+  EXPECT_EQ(listed.mid(listed.indexOf("127.0.0.1")),
+            QStringList({"127.0.0.1", "&1 Server window (127.0.0.1)", "&2 #zelko", "beta",
+                         "&3 Server window [beta]", "&4 * #zelko [beta]"}));
+  frame->ActivateListedWindow(3);
+  EXPECT_EQ(frame->ActiveWindow(), betaZelko);
 
   // The Window menu's item hides the tree and shows it again.
   frame->CommandAction(CommandId::WindowTree)->trigger();

@@ -103,6 +103,19 @@ void TIrcFrame::AttachNetworks(NetworkList& networks) {
                           // The tree comes with the second network.
                           if (tree_ && networks_->All().size() == 2) tree_->show();
                         }});
+  // The Window menu lists the windows by network.
+  windowList_->SetGroups([this] {
+    std::vector<WindowGroup> groups;
+    const std::vector<TIrcWindow*> live = windows_.Live();
+    for (const auto& network : networks_->All()) {
+      WindowGroup& group = groups.emplace_back();
+      group.name = QString::fromStdString(networks_->ShownName(*network));
+      for (TIrcWindow* window : live) {
+        if (&window->Context() == network->context) group.windows.push_back(window);
+      }
+    }
+    return groups;
+  });
   tree_ = new TWindowTree(this, [this](TIrcWindow& window) { BringForward(window); });
   addDockWidget(Qt::LeftDockWidgetArea, tree_);
   tree_->hide();
@@ -192,7 +205,7 @@ void TIrcFrame::CreateMenus() {
   for (int k = 0; k < kListedWindows; ++k) {
     connect(new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + k)), this),
             &QShortcut::activated, this, [this, k] {
-              const std::vector<TIrcWindow*> live = windows_.Live();
+              const std::vector<TIrcWindow*> live = windowList_->InListOrder();
               if (k < static_cast<int>(live.size()))
                 area_->setActiveSubWindow(live[static_cast<std::size_t>(k)]);
             });
@@ -692,6 +705,11 @@ ConversationView* TIrcFrame::CreateWindowFor(ClientContext& context, WindowKind 
           });
   if (kind != WindowKind::Server) arranger_.PlaceNewWindow(*window);
   ShowInactive(*window);
+  if (&context != context_ && networks_) {
+    if (const Network* network = networks_->Of(context)) {
+      window->SetNetworkName(QString::fromStdString(networks_->ShownName(*network)));
+    }
+  }
   // Titled only now: every step of placing and showing a titled window
   // measures its title anew.
   window->SetTitle(title);

@@ -57,8 +57,11 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void SetTitle(std::string_view title) override;
   void Close() override;
 
-  // The title the client's logic gave; the caption adds the activity mark.
+  // The title the client's logic gave; the caption adds the activity mark,
+  // and after it the network's name for a window of a further network (two
+  // networks may well have a channel of the same name).
   const QString& Title() const { return title_; }
+  void SetNetworkName(const QString& name);
   WindowActivity Activity() const { return activity_; }
   // A line came (for every line: it must be cheap).
   void NoteNewLine() {
@@ -140,6 +143,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TFindBar* findBar_ = nullptr;
   TWindowDisplay* display_ = nullptr;
   QString title_;
+  QString networkMark_;  // " [NETWORK]", or empty
   WindowActivity activity_ = WindowActivity::None;
   int unread_ = 0;
   QElapsedTimer lastCall_;  // since the window last called for the user
