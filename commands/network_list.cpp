@@ -116,6 +116,7 @@ Network* NetworkList::Add(const NetworkConfig& config, bool saved, ClientContext
 }
 
 void NetworkList::SettleContext(Network& network, const NetworkConfig& config) {
+  network.config = config;
   ClientContext& context = *network.context;
   const SessionSettings& first = first_.settings;
   context.networks = this;

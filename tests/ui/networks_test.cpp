@@ -198,5 +198,28 @@ TEST_F(NetworksTest, TheNetworksDialogAddsEditsAndRemovesNetworksInTheFile) {
   EXPECT_EQ(list->Find("gamma"), nullptr);
 }
 
+// Server options chosen in a further network's window edit that network,
+// not ZELKO.INI; the network is kept in ZELKO.CFG from then on.
+TEST_F(NetworksTest, ServerOptionsInAFurtherNetworksWindowEditThatNetwork) {
+  StartBoth();
+  TIrcWindow* server = WindowOf(*beta, "");
+  ASSERT_NE(server, nullptr);
+  bool shown = false;
+  WhenModalOf<TNetworkEditDialog>([&](TNetworkEditDialog& editor) {
+    shown = true;
+    EXPECT_EQ(editor.Field("name")->text(), "beta");
+    EXPECT_TRUE(editor.Field("name")->isReadOnly());
+    EXPECT_EQ(editor.Field("host")->text(), "127.0.0.2");
+    editor.Field("host")->setText("127.0.0.9");
+    QTest::keyClick(editor.Field("host"), Qt::Key_Return);
+  });
+  frame->DispatchCommand(CommandId::ServerOptions, server);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(beta->context->settings.serverHost, "127.0.0.9");
+  EXPECT_EQ(context->settings.serverHost, "127.0.0.1");
+  EXPECT_TRUE(beta->saved);
+  EXPECT_EQ(FileText(), "\n[network beta]\nhost = 127.0.0.9\nport = 6667\nnick = zk\n");
+}
+
 }  // namespace
 }  // namespace zelko

@@ -268,22 +268,26 @@ void TNetworksDialog::EditNetwork() {
   if (!network) return;
   if (network->First()) {
     editFirst_();
-    Refresh();
-    return;
+  } else {
+    EditFurther(this, networks_, *network, runEditor_);
   }
-  ClientContext& first = networks_.FirstContext();
-  NetworkConfig config;
-  config.name = network->name;
-  const SessionSettings& s = network->context->settings;
-  config.host = s.serverHost;
-  config.portText = s.portText;
+  Refresh();
+}
+
+bool TNetworksDialog::EditFurther(QWidget* owner, NetworkList& networks, Network& network,
+                                  const std::function<bool(TNetworkEditDialog&)>& runEditor) {
+  ClientContext& first = networks.FirstContext();
+  NetworkConfig config = network.config;
   for (const NetworkConfig& kept : first.networkConfigs) {
-    if (SameNetworkName(kept.name, network->name)) config = kept;
+    if (SameNetworkName(kept.name, network.name)) config = kept;
   }
-  TNetworkEditDialog editor(this, config, first.options, true);
-  if (!runEditor_(editor) || network->removed) return;
+  TNetworkEditDialog editor(owner, config, first.options, true);
+  ++network.busy;  // it stays in the list while the editor is open
+  const bool accepted = runEditor(editor);
+  --network.busy;
+  if (!accepted || network.removed) return false;
   const NetworkConfig& edited = editor.Result();
-  networks_.Reconfigure(*network, edited);
+  networks.Reconfigure(network, edited);
   bool found = false;
   for (NetworkConfig& kept : first.networkConfigs) {
     if (SameNetworkName(kept.name, edited.name)) {
@@ -292,9 +296,9 @@ void TNetworksDialog::EditNetwork() {
     }
   }
   if (!found) first.networkConfigs.push_back(edited);  // kept from now on
-  network->saved = true;
-  Save();
-  Refresh();
+  network.saved = true;
+  WriteConfigFile(first);
+  return true;
 }
 
 void TNetworksDialog::RemoveNetwork() {

@@ -66,6 +66,11 @@ class TNetworksDialog : public QDialog {
                   std::function<bool(TNetworkEditDialog&)> runEditor,
                   std::function<void()> editFirst);
 
+  // Edits a further network (its section written at once); false when
+  // cancelled.
+  static bool EditFurther(QWidget* owner, NetworkList& networks, Network& network,
+                          const std::function<bool(TNetworkEditDialog&)>& runEditor);
+
   QListWidget* List() const { return list_; }
   QPushButton* Button(const char* name) const;
   QCheckBox* AtStart() const { return atStart_; }

@@ -100,8 +100,12 @@ void TIrcFrame::AttachNetworks(NetworkList& networks) {
                         [this](Network& network) {
                           static_cast<TNetworkDesktop&>(*network.desktop).Bind(*network.context);
                           network.context->frameActions = this;
-                          // The tree comes with the second network.
+                          // The tree comes with the second network, and the
+                          // title names the active window's network from now on.
                           if (tree_ && networks_->All().size() == 2) tree_->show();
+                          const ClientContext& active = ActiveContext();
+                          const std::string title = titles_[&active];
+                          if (!title.empty()) SetNetworkTitle(active, title);
                         }});
   // The Window menu lists the windows by network.
   windowList_->SetGroups([this] {
@@ -269,7 +273,22 @@ void TIrcFrame::ShowStatusText(const QString& text) {
 }
 
 void TIrcFrame::ShowServerOptions(ConversationView* owner) {
-  ShowServerDialog(dynamic_cast<TIrcWindow*>(owner));
+  auto* window = dynamic_cast<TIrcWindow*>(owner);
+  // A further network's server is its section's: the network editor.
+  if (window && networks_ && &window->Context() != context_) {
+    if (Network* network = networks_->Of(window->Context())) {
+      EditNetwork(*network, window);
+      return;
+    }
+  }
+  ShowServerDialog(window);
+}
+
+void TIrcFrame::EditNetwork(Network& network, TIrcWindow* owner) {
+  TNetworksDialog::EditFurther(owner ? static_cast<QWidget*>(owner) : this, *networks_, network,
+                               [this, owner](TNetworkEditDialog& editor) {
+                                 return ticks_.RunModal(editor, owner) == QDialog::Accepted;
+                               });
 }
 
 void TIrcFrame::ShowPersonalData(ConversationView* owner) {
@@ -667,17 +686,39 @@ std::optional<std::string> TIrcFrame::ChooseFile(std::string_view caption) {
 }
 
 DccTransfersView* TIrcFrame::TransfersWindow(bool open) {
-  if (!transfers_ && open) {
-    auto* view = new TDccTransfersWindow([this](int id) { CancelDccTransfer(*context_, id); });
+  return TransfersWindowFor(*context_, open);
+}
+
+void TIrcFrame::ForgetNetwork(const CoreContext& context) {
+  if (const auto found = otherTransfers_.find(&context); found != otherTransfers_.end()) {
+    if (found->second) delete found->second.data();
+    otherTransfers_.erase(found);
+  }
+  titles_.erase(&context);
+  if (shownNetwork_ == &context) shownNetwork_ = nullptr;
+}
+
+// Each network has its own: a transfer's Cancel goes to its network.
+DccTransfersView* TIrcFrame::TransfersWindowFor(ClientContext& context, bool open) {
+  QPointer<QMdiSubWindow>& slot = &context == context_ ? transfers_ : otherTransfers_[&context];
+  if (!slot && open) {
+    auto* view =
+        new TDccTransfersWindow([this, &context](int id) { CancelDccTransfer(context, id); });
     QMdiSubWindow* active = area_->activeSubWindow();
-    transfers_ = area_->addSubWindow(view);
-    transfers_->setAttribute(Qt::WA_DeleteOnClose);
-    transfers_->setWindowIcon(QIcon(":/icons/DCCicon"));
-    transfers_->show();
+    slot = area_->addSubWindow(view);
+    slot->setAttribute(Qt::WA_DeleteOnClose);
+    slot->setWindowIcon(QIcon(":/icons/DCCicon"));
+    if (&context != context_ && networks_) {
+      if (const Network* network = networks_->Of(context)) {
+        slot->setWindowTitle(slot->windowTitle() + " [" +
+                             QString::fromStdString(networks_->ShownName(*network)) + "]");
+      }
+    }
+    slot->show();
     // It opens behind the window the person works in.
     if (active) area_->setActiveSubWindow(active);
   }
-  return transfers_ ? static_cast<TDccTransfersWindow*>(transfers_->widget()) : nullptr;
+  return slot ? static_cast<TDccTransfersWindow*>(slot->widget()) : nullptr;
 }
 
 // --- The seam's windows ----------------------------------------------------

@@ -37,6 +37,7 @@ namespace zelko {
 struct ClientContext;
 struct CoreContext;
 class NetworkList;
+struct Network;
 class TIrcWindow;
 class TWindowTree;
 class TMenuHintTracker;
@@ -121,6 +122,9 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
                                     std::string_view title);
   void SetNetworkTitle(const CoreContext& context, std::string_view title);
   void SetNetworkCommandEnabled(CoreContext& context, CommandId command, bool on);
+  DccTransfersView* TransfersWindowFor(ClientContext& context, bool open);
+  // A further network has left the list: its transfers window closes.
+  void ForgetNetwork(const CoreContext& context);
   // The network of the active window (the first when none is active).
   ClientContext& ActiveContext() const;
   TWindowTree* WindowTree() const { return tree_; }
@@ -177,6 +181,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // The active window's network: its title and its commands' state.
   void ShowActiveNetwork();
   ClientContext& ContextOf(const TIrcWindow* window) const;
+  void EditNetwork(Network& network, TIrcWindow* owner);
 
   ClientContext* context_ = nullptr;
   NetworkList* networks_ = nullptr;
@@ -195,6 +200,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TWindowListMenu* windowList_ = nullptr;  // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
   QPointer<QMdiSubWindow> transfers_;  // the DCC transfers window, while open
+  std::map<const CoreContext*, QPointer<QMdiSubWindow>> otherTransfers_;  // further networks' ones
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {

@@ -3,6 +3,8 @@
 // enabled commands are shown while one of its windows is the active one.
 #pragma once
 
+#include <QPointer>
+
 #include "core/view.h"
 
 namespace zelko {
@@ -12,7 +14,11 @@ class TIrcFrame;
 
 class TNetworkDesktop final : public Desktop {
  public:
-  explicit TNetworkDesktop(TIrcFrame& frame) : frame_(frame) {}
+  explicit TNetworkDesktop(TIrcFrame& frame);
+  // The network has left: the frame forgets what it kept of it.
+  ~TNetworkDesktop() override;
+  TNetworkDesktop(const TNetworkDesktop&) = delete;
+  TNetworkDesktop& operator=(const TNetworkDesktop&) = delete;
   void Bind(ClientContext& context) { context_ = &context; }
 
   ConversationView* CreateConversationWindow(WindowKind kind, std::string_view title) override;
@@ -27,9 +33,11 @@ class TNetworkDesktop final : public Desktop {
            std::string_view decline) override;
   void ShowStatus(std::string_view text) override;
   std::optional<std::string> ChooseFile(std::string_view caption) override;
+  DccTransfersView* TransfersWindow(bool open) override;
 
  private:
-  TIrcFrame& frame_;
+  // The frame may go first at the program's end: then nothing is shown.
+  QPointer<TIrcFrame> frame_;
   ClientContext* context_ = nullptr;
 };
 

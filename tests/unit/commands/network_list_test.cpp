@@ -249,6 +249,37 @@ TEST_F(NetworkListTest, NetworksBurstingAtOnceShareOneTicksTime) {
   EXPECT_GT(bRouted, alone / 4);
 }
 
+// A link for a network's server goes to that network, one for any other
+// server opens a network beside them; no connection is dropped.
+TEST_F(NetworkListTest, LinksGoToTheirNetworkAndNeverDropAConnection) {
+  Network& beta = AddBeta({});
+  Receive(client.context, {":irc.test 001 me :Welcome"});
+  Receive(*beta.context, {":beta.test 001 zk :Welcome"});
+  OpenLinkInNetworks(list, "irc://BETA.test./#from-link");
+  EXPECT_TRUE(SentLine(Sent(*beta.context), "JOIN #from-link"));
+  EXPECT_FALSE(SentLine(Sent(client.context), "JOIN #from-link"));
+  EXPECT_TRUE(client.desktop.Events().end() ==
+              std::ranges::find_if(client.desktop.Events(),
+                                   [](const std::string& e) { return e.starts_with("ask "); }));
+
+  OpenLinkInNetworks(list, "ircs://elsewhere.test:6697/#far");
+  ASSERT_EQ(list.All().size(), 3u);
+  Network& opened = *list.All().back();
+  EXPECT_EQ(opened.context->settings.serverHost, "elsewhere.test");
+  EXPECT_EQ(opened.context->settings.portText, "+6697");
+  EXPECT_FALSE(opened.saved);
+  peers[opened.context] = client.connector.Peer();
+  Receive(*opened.context, {":elsewhere.test 001 me :Welcome"});
+  EXPECT_TRUE(SentLine(Sent(*opened.context), "JOIN #far"));
+  EXPECT_TRUE(client.context.session.connected);
+  EXPECT_TRUE(beta.context->session.connected);
+
+  // A link that cannot be used says why and changes nothing.
+  OpenLinkInNetworks(list, "http://beta.test/");
+  EXPECT_EQ(list.All().size(), 3u);
+  EXPECT_FALSE(client.desktop.boxes.empty());
+}
+
 TEST_F(NetworkListTest, TwoNetworksNeverShareALogFolder) {
   Network& beta = AddBeta();
   // The first network's server calls itself beta too.
