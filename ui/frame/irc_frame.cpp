@@ -79,7 +79,11 @@ TIrcFrame::TIrcFrame()
   CreateMenus();
 }
 
-TIrcFrame::~TIrcFrame() = default;
+TIrcFrame::~TIrcFrame() {
+  // The windows go with the frame's widgets, after this: their activations
+  // must not reach a frame that is gone.
+  disconnect(area_, nullptr, this, nullptr);
+}
 
 void TIrcFrame::Attach(ClientContext& context) {
   context_ = &context;
