@@ -17,6 +17,8 @@ constexpr std::size_t kMaxSuffixTries = 100;
 // The least a network's lines get of a shared tick.
 constexpr std::chrono::microseconds kMinimumShare{500};
 
+// The least time a network's farewell gets at the program's end.
+constexpr std::chrono::milliseconds kLeastFarewellShare{500};
 // The QUIT a network leaves with when it is removed.
 constexpr std::chrono::milliseconds kRemoveFarewellBudget{2000};
 
@@ -243,9 +245,8 @@ std::vector<UnsentLine> NetworkList::SayFarewellAll() {
   // ends as soon as one with a single network does.
   std::size_t connected = 0;
   for (const auto& network : networks_) connected += network->context->session.connected ? 1 : 0;
-  const auto share =
-      std::max(kRemoveFarewellBudget,
-               kFarewellBudget / static_cast<int>(std::max<std::size_t>(connected, 1)));
+  const auto share = std::max(
+      kLeastFarewellShare, kFarewellBudget / static_cast<int>(std::max<std::size_t>(connected, 1)));
   for (auto it = networks_.rbegin(); it != networks_.rend(); ++it) {
     if ((*it)->removed) continue;
     std::vector<UnsentLine> lines = SayFarewell(*(*it)->context, share);

@@ -296,7 +296,15 @@ void TIrcFrame::EditNetwork(Network& network, TIrcWindow* owner) {
 }
 
 void TIrcFrame::ShowPersonalData(ConversationView* owner) {
-  ShowPersonalDialog(dynamic_cast<TIrcWindow*>(owner));
+  auto* window = dynamic_cast<TIrcWindow*>(owner);
+  // A further network's nick, login and real name are its section's.
+  if (window && networks_ && &window->Context() != context_) {
+    if (Network* network = networks_->Of(window->Context())) {
+      EditNetwork(*network, window);
+      return;
+    }
+  }
+  ShowPersonalDialog(window);
 }
 
 void TIrcFrame::ShowOptions(ConversationView* owner) {

@@ -249,6 +249,31 @@ TEST_F(NetworkListTest, NetworksBurstingAtOnceShareOneTicksTime) {
   EXPECT_GT(bRouted, alone / 4);
 }
 
+// A network removed while its connection attempt waits on a box (the nested
+// ticks run meanwhile) leaves only once the attempt is over; the others go on.
+TEST_F(NetworkListTest, ANetworkRemovedWhileItConnectsLeavesAfterTheAttempt) {
+  NetworkConfig config;
+  config.name = "beta";
+  config.host = "beta.test";
+  Network* beta = list.Add(config, true, &client.context);
+  ASSERT_NE(beta, nullptr);
+  client.context.networkConfigs.push_back(config);
+  Receive(client.context, {":irc.test 001 me :Welcome", ":me!me@h JOIN #a"});
+  client.connector.Failures().push_back({ConnectError::CannotConnect, "connection refused"});
+  bool removedInBox = false;
+  DesktopOf(*beta).whileBoxOpen = [&] {
+    list.Remove(*beta);
+    list.Tick();  // a nested tick: the network is still at work
+    removedInBox = list.All().size() == 2;
+  };
+  list.Connect(*beta);
+  EXPECT_TRUE(removedInBox);
+  Receive(client.context, {":bob!b@h PRIVMSG #a :still here"});
+  EXPECT_EQ(list.All().size(), 1u);
+  EXPECT_TRUE(client.context.networkConfigs.empty());
+  EXPECT_NE(client.desktop.Window("#a")->Lines().back().find("still here"), std::string::npos);
+}
+
 // A link for a network's server goes to that network, one for any other
 // server opens a network beside them; no connection is dropped.
 TEST_F(NetworkListTest, LinksGoToTheirNetworkAndNeverDropAConnection) {
