@@ -14,6 +14,7 @@
 #include "tests/integration/ngircd_server.h"
 #include "tests/integration/raw_client.h"
 #include "tests/integration/znc_server.h"
+#include "tests/support/recording_networks.h"
 
 namespace zelko {
 namespace {
@@ -70,12 +71,7 @@ TEST_F(BouncerTest, TwoNetworksOfOneUserAreTwoNetworksOfTheClient) {
   ASSERT_TRUE(config.reports.empty()) << config.reports.front();
   first.networkConfigs = config.networks;
   networks_ = std::make_unique<NetworkList>(first);
-  networks_->SetDesktops(
-      {[] { return std::make_unique<RecordingDesktop>(); },
-       [](Network& network) {
-         static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
-         network.context->connection.SetPacing(Pacing::Unlimited());
-       }});
+  UseRecordingDesktops(*networks_);
   client_->Start();
   networks_->AddConfigured();
   Network* two = networks_->Find("two");
@@ -84,12 +80,25 @@ TEST_F(BouncerTest, TwoNetworksOfOneUserAreTwoNetworksOfTheClient) {
   ASSERT_TRUE(TickUntil([&] { return first.interpreter.Welcomed && second.interpreter.Welcomed; }))
       << Events(first) << Events(second) << znc_->Log();
 
-  // The bouncer's networks are on the server as two people.
+  // The bouncer's networks are on the server as two people (asked at a
+  // pace the server does not take for a flood).
   RawClient ann(ngircd_->Port());
   ASSERT_TRUE(ann.Register("ann"));
+  bool bothOn = false;
+  std::string lastReply;
+  for (int k = 0; k < 50 && !bothOn; ++k) {
+    ann.Send("ISON zkone zktwo");
+    const std::optional<std::string> reply = ann.WaitFor(" 303 ", 300ms);
+    if (reply) lastReply = *reply;
+    bothOn = reply && reply->find("zkone") != std::string::npos &&
+             reply->find("zktwo") != std::string::npos;
+    if (bothOn) break;
+    TickUntil([] { return false; }, 200ms);
+  }
+  ASSERT_TRUE(bothOn) << lastReply;
+  ann.Send("PRIVMSG zkone :for the first");
+  ann.Send("PRIVMSG zktwo :for the second");
   ASSERT_TRUE(TickUntil([&] {
-    ann.Send("PRIVMSG zkone :for the first");
-    ann.Send("PRIVMSG zktwo :for the second");
     return DesktopOf(first).Window("ann") && DesktopOf(second).Window("ann");
   })) << Events(first)
       << Events(second);

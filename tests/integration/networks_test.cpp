@@ -21,6 +21,7 @@
 #include "tests/integration/ngircd_server.h"
 #include "tests/integration/raw_client.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/recording_networks.h"
 
 namespace zelko {
 namespace {
@@ -66,12 +67,7 @@ class NetworksTest : public ::testing::Test {
     ASSERT_TRUE(config.reports.empty()) << config.reports.front();
     first.networkConfigs = config.networks;
     networks_ = std::make_unique<NetworkList>(first);
-    networks_->SetDesktops(
-        {[] { return std::make_unique<RecordingDesktop>(); },
-         [](Network& network) {
-           static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
-           network.context->connection.SetPacing(Pacing::Unlimited());
-         }});
+    UseRecordingDesktops(*networks_);
     client_->Start();
     ASSERT_TRUE(TickUntil([&] { return first.interpreter.Welcomed; })) << Events(first);
     networks_->AddConfigured();  // not marked to connect at start

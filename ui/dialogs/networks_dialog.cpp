@@ -94,12 +94,7 @@ TNetworkEditDialog::TNetworkEditDialog(QWidget* owner, const NetworkConfig& conf
     pages_.push_back(page);
   }
   layout->addWidget(tabs_);
-  problem_ = new QLabel(this);
-  problem_->setObjectName("problem");
-  problem_->setStyleSheet("color: #a00000");
-  problem_->setWordWrap(true);
-  problem_->hide();
-  layout->addWidget(problem_);
+  problem_ = AddProblemLine(*this, *layout);
   AddOkCancelRow(*this, *layout);
 }
 

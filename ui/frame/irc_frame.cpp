@@ -278,33 +278,25 @@ void TIrcFrame::ShowStatusText(const QString& text) {
 
 void TIrcFrame::ShowServerOptions(ConversationView* owner) {
   auto* window = dynamic_cast<TIrcWindow*>(owner);
-  // A further network's server is its section's: the network editor.
-  if (window && networks_ && &window->Context() != context_) {
-    if (Network* network = networks_->Of(window->Context())) {
-      EditNetwork(*network, window);
-      return;
-    }
-  }
-  ShowServerDialog(window);
-}
-
-void TIrcFrame::EditNetwork(Network& network, TIrcWindow* owner) {
-  TNetworksDialog::EditFurther(owner ? static_cast<QWidget*>(owner) : this, *networks_, network,
-                               [this, owner](TNetworkEditDialog& editor) {
-                                 return ticks_.RunModal(editor, owner) == QDialog::Accepted;
-                               });
+  if (!EditedAsNetwork(window)) ShowServerDialog(window);
 }
 
 void TIrcFrame::ShowPersonalData(ConversationView* owner) {
   auto* window = dynamic_cast<TIrcWindow*>(owner);
-  // A further network's nick, login and real name are its section's.
-  if (window && networks_ && &window->Context() != context_) {
-    if (Network* network = networks_->Of(window->Context())) {
-      EditNetwork(*network, window);
-      return;
-    }
-  }
-  ShowPersonalDialog(window);
+  if (!EditedAsNetwork(window)) ShowPersonalDialog(window);
+}
+
+// A further network's server, nick, login and real name are its section's:
+// from one of its windows the settings dialogs are its network editor.
+bool TIrcFrame::EditedAsNetwork(TIrcWindow* window) {
+  if (!window || !networks_ || &window->Context() == context_) return false;
+  Network* network = networks_->Of(window->Context());
+  if (!network) return false;
+  TNetworksDialog::EditFurther(window, *networks_, *network,
+                               [this, window](TNetworkEditDialog& editor) {
+                                 return ticks_.RunModal(editor, window) == QDialog::Accepted;
+                               });
+  return true;
 }
 
 void TIrcFrame::ShowOptions(ConversationView* owner) {

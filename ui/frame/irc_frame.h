@@ -181,7 +181,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // The active window's network: its title and its commands' state.
   void ShowActiveNetwork();
   ClientContext& ContextOf(const TIrcWindow* window) const;
-  void EditNetwork(Network& network, TIrcWindow* owner);
+  bool EditedAsNetwork(TIrcWindow* window);
 
   ClientContext* context_ = nullptr;
   NetworkList* networks_ = nullptr;

@@ -10,6 +10,7 @@
 #include "core/settings/config_file.h"
 #include "core/windows.h"
 #include "tests/support/recording_client.h"
+#include "tests/support/recording_networks.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelko {
@@ -21,11 +22,7 @@ class NetworkListTest : public ::testing::Test {
  protected:
   NetworkListTest() {
     client.context.dataDirectory = folder.path;
-    list.SetDesktops({[] { return std::make_unique<RecordingDesktop>(); },
-                      [](Network& network) {
-                        static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
-                        network.context->connection.SetPacing(Pacing::Unlimited());
-                      }});
+    UseRecordingDesktops(list);
     client.Start();
     peers[&client.context] = client.connector.Peer();
   }
@@ -201,10 +198,7 @@ TEST_F(NetworkListTest, OpenChannelsAreKeptPerNetworkAndJoinedAtTheNextStart) {
   restarted.context.options = next.options;
   restarted.context.networkConfigs = next.networks;
   NetworkList again(restarted.context);
-  again.SetDesktops({[] { return std::make_unique<RecordingDesktop>(); },
-                     [](Network& network) {
-                       static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
-                     }});
+  UseRecordingDesktops(again, false);
   again.RejoinFirst();
   restarted.Start();
   restarted.Receive(":irc.test 001 me :Welcome");
@@ -330,10 +324,7 @@ TEST(NetworkListEndTest, HeldLogLinesEndInTheNetworksFolder) {
   client.context.options.logging = true;
   {
     NetworkList list(client.context);
-    list.SetDesktops({[] { return std::make_unique<RecordingDesktop>(); },
-                      [](Network& network) {
-                        static_cast<RecordingDesktop&>(*network.desktop).Attach(*network.context);
-                      }});
+    UseRecordingDesktops(list, false);
     client.Start();
     NetworkConfig config;
     config.name = "beta";
