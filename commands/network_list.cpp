@@ -373,6 +373,10 @@ std::string OpenNetwork(ClientContext& context, std::string_view name) {
   }
   if (!network) return "[CLIENT] No network is named " + wanted;
   ClientContext& target = *network->context;
+  if (target.settings.serverHost.empty()) {
+    return "[CLIENT] Network " + list->ShownName(*network) +
+           " has no host to connect to (ZELKO.CFG, or Server → Networks...)";
+  }
   if (target.session.connected) {
     if (ConversationView* server = target.windows.ServerWindow()) {
       if (target.frameActions) target.frameActions->BringForward(*server);

@@ -21,6 +21,7 @@
 #include "tests/ui/desktop_fixture.h"
 #include "ui/dialogs/networks_dialog.h"
 #include "ui/display/frame_menu.h"
+#include "ui/frame/desktop_notice.h"
 #include "ui/frame/window_list_menu.h"
 #include "ui/frame/window_tree.h"
 
@@ -196,6 +197,22 @@ TEST_F(NetworksTest, TheNetworksDialogAddsEditsAndRemovesNetworksInTheFile) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(FileText(), "\n");
   EXPECT_EQ(list->Find("gamma"), nullptr);
+}
+
+// A line for the person on a further network is told with its network.
+TEST_F(NetworksTest, ANotificationNamesTheNetworkItCameFrom) {
+  std::vector<NoticeText> notices;
+  frame->SetNotifier([&notices](const NoticeText& notice) { notices.push_back(notice); });
+  StartBoth();
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  ASSERT_FALSE(frame->isActiveWindow());
+  Send(betaPeer, {":carol!c@h PRIVMSG zk :psst"});
+  Send(firstPeer, {":dave!d@h PRIVMSG me :hey"});
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].summary, QString("carol [beta]"));
+  EXPECT_EQ(notices[1].summary, QString("dave"));
 }
 
 // Server options chosen in a further network's window edit that network,

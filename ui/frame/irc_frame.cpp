@@ -265,7 +265,14 @@ void TIrcFrame::CallForUser(TIrcWindow& window, const QString& sender, const QSt
   AskForAttention(*this);
   if (!window.Context().options.notifications) return;
   const std::string name = GetName(window.Context().windows, window);
-  notify_(MakeNoticeText(name.empty() ? window.Title() : DecodeForDisplay(name), sender, text));
+  QString summary = name.empty() ? window.Title() : DecodeForDisplay(name);
+  // A further network's window is named with its network, as its caption is.
+  if (networks_ && &window.Context() != context_) {
+    if (const Network* network = networks_->Of(window.Context())) {
+      summary += " [" + QString::fromStdString(networks_->ShownName(*network)) + "]";
+    }
+  }
+  notify_(MakeNoticeText(summary, sender, text));
 }
 
 void TIrcFrame::ShowStatus(std::string_view text) {

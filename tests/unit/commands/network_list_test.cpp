@@ -115,6 +115,9 @@ TEST_F(NetworkListTest, NetworkAndServerCommandsSayWhatTheyDid) {
   gamma.name = "gamma";
   gamma.host = "gamma.test";
   client.context.networkConfigs.push_back(gamma);
+  NetworkConfig nohost;
+  nohost.name = "nohost";
+  client.context.networkConfigs.push_back(nohost);
   struct Case {
     std::string_view typed;
     std::string_view shown;  // the server window's last line begins so
@@ -124,6 +127,7 @@ TEST_F(NetworkListTest, NetworkAndServerCommandsSayWhatTheyDid) {
       {"/network nosuch", "[CLIENT] No network is named nosuch"},
       {"/network BETA", "[CLIENT] Network beta is connected"},
       {"/network gamma", "[CLIENT] Network gamma: connecting to gamma.test"},
+      {"/network nohost", "[CLIENT] Network nohost has no host to connect to"},
       {"/server", "[CLIENT] Which server? /server HOST[:[+]PORT]"},
       {"/server a b", "[CLIENT] Which server?"},
       {"/server host.test:70000", "[CLIENT] Not a server: host.test:70000"},
@@ -147,8 +151,8 @@ TEST_F(NetworkListTest, NetworkAndServerCommandsSayWhatTheyDid) {
   EXPECT_EQ(tls->host, "127.0.0.1");
   EXPECT_EQ(tls->port, 6697);
   // Opened for this run: nothing of them goes to ZELKO.CFG.
-  ASSERT_EQ(client.context.networkConfigs.size(), 2u);
-  ASSERT_EQ(list.All().size(), 7u);
+  ASSERT_EQ(client.context.networkConfigs.size(), 3u);
+  ASSERT_EQ(list.All().size(), 8u);
   // Two networks on one server: allowed, and said in the new one's window.
   const std::vector<std::string>& said = DesktopOf(*list.All().back()).ServerWindow()->Lines();
   EXPECT_NE(
