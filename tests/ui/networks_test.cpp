@@ -24,6 +24,7 @@
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/window_list_menu.h"
 #include "ui/frame/window_tree.h"
+#include "ui/windows/window_display.h"
 
 namespace zelko {
 namespace {
@@ -197,6 +198,25 @@ TEST_F(NetworksTest, TheNetworksDialogAddsEditsAndRemovesNetworksInTheFile) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(FileText(), "\n");
   EXPECT_EQ(list->Find("gamma"), nullptr);
+}
+
+// A link clicked in a window goes to the network of its server, asking
+// nothing and leaving no connection.
+TEST_F(NetworksTest, ALinkClickedGoesToItsNetworkWithoutAsking) {
+  StartBoth();
+  Send(firstPeer, {":me!me@h JOIN #zelko"});
+  TIrcWindow* firstZelko = WindowOf(First(), "#zelko");
+  ASSERT_NE(firstZelko, nullptr);
+  const std::size_t before = betaPeer->Lines().size();
+  firstZelko->Display()->OpenLink("irc://127.0.0.2/linked", LinkKind::Irc);
+  Send(betaPeer, {});
+  const std::vector<std::string> sent = betaPeer->Lines();
+  EXPECT_NE(
+      std::find(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end(), "JOIN #linked\r\n"),
+      sent.end());
+  EXPECT_TRUE(context->session.connected);
+  EXPECT_TRUE(beta->context->session.connected);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // A line for the person on a further network is told with its network.
