@@ -279,6 +279,7 @@ void NetworkList::KeepOpenChannels() {
   for (const auto& network : networks_) {
     if (network->removed) continue;
     CoreContext& context = *network->context;
+    if (!context.options.rejoinAtStart) continue;  // nothing kept, nothing rewritten
     std::vector<std::string> lines = OpenChannelLines(context);
     if (network->First()) {
       first_.options.openChannels = std::move(lines);
