@@ -233,9 +233,14 @@ void NetworkList::Tick() {
   }
   --tickDepth_;
   if (tickDepth_ > 0) return;
+  // A removed network's windows have left its table; the window layer may
+  // still hold them for a moment (until its own events are done), so the
+  // context goes a few ticks later.
+  constexpr int kTicksBeforeErase = 3;
   std::erase_if(networks_, [](const std::unique_ptr<Network>& network) {
-    return network->removed && network->busy == 0 &&
-           network->context->windows.ConversationCount() == 0;
+    if (!network->removed || network->busy > 0) return false;
+    if (network->context->windows.ConversationCount() > 0) return false;
+    return ++network->ticksSinceRemoved > kTicksBeforeErase;
   });
 }
 

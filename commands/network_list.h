@@ -21,10 +21,11 @@ struct Network {
   // The section's name; for the first network empty (it is named by its host).
   std::string name;
   ClientContext* context = nullptr;
-  NetworkConfig config;  // its settings as last given (a further network's)
-  bool saved = false;    // has a section in ZELKO.CFG
-  bool removed = false;  // leaves the list at the next tick that is not inside its work
-  int busy = 0;          // calls into its context under way
+  NetworkConfig config;       // its settings as last given (a further network's)
+  bool saved = false;         // has a section in ZELKO.CFG
+  bool removed = false;       // leaves the list at the next tick that is not inside its work
+  int busy = 0;               // calls into its context under way
+  int ticksSinceRemoved = 0;  // the window layer lets its windows go meanwhile
   std::unique_ptr<Desktop> desktop;
   std::unique_ptr<ClientContext> ownContext;
 
