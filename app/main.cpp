@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/client_context.h"
+#include "commands/network_list.h"
 #include "core/command_line.h"
 #include "core/files_folder.h"
 #include "core/opened_link.h"
@@ -63,16 +64,16 @@ std::optional<int> HandOverToRunning(const std::string& path, const std::string&
 // Links handed over by later starts open here, the frame brought forward.
 // The peers are read on a tick of their own, never waited for.
 std::unique_ptr<QTimer> ListenForLinks(zelko::HandOverListener* listener, zelko::TIrcFrame& frame,
-                                       zelko::ClientContext& context, const zelko::Clock& clock) {
+                                       zelko::NetworkList& networks, const zelko::Clock& clock) {
   if (!listener) return nullptr;
   auto timer = std::make_unique<QTimer>();
   timer->setInterval(zelko::kTickMilliseconds);
-  QObject::connect(timer.get(), &QTimer::timeout, &frame, [listener, &frame, &context, &clock] {
+  QObject::connect(timer.get(), &QTimer::timeout, &frame, [listener, &frame, &networks, &clock] {
     for (const std::string& text : listener->Take(clock.Now())) {
       frame.showNormal();
       frame.raise();
       frame.activateWindow();
-      zelko::OpenLink(context, text);
+      zelko::OpenLinkInNetworks(networks, text);
     }
   });
   timer->start();
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
   zelko::TIrcFrame frame;
   zelko::ClientContext context(frame, connector, clock);
   frame.Attach(context);
+  zelko::NetworkList networks(context);
+  frame.AttachNetworks(networks);
   frame.HearStopSignals();  // also in the boxes of the start, before the ticks run
   if (const std::string problem = EnterFilesFolder(line); !problem.empty()) {
     frame.MessageBox(problem, "Fatal error", nullptr);
@@ -132,7 +135,11 @@ int main(int argc, char** argv) {
   }
   if (recordFile) frame.SetRecordFile(*recordFile);
   if (!frame.SetUp()) return frame.EndRequested().value_or(0);
-  const auto linkTimer = ListenForLinks(listener.get(), frame, context, clock);
+  // The first network's channels of the last run wait for its welcome; the
+  // other networks start, those marked so connecting.
+  networks.RejoinFirst();
+  networks.AddConfigured();
+  const auto linkTimer = ListenForLinks(listener.get(), frame, networks, clock);
   const int loop = zelko::TIrcApplication::exec();
   if (frame.EndRequested()) return *frame.EndRequested();
   frame.ShutDown();
@@ -140,13 +147,13 @@ int main(int argc, char** argv) {
   // Lines still queued, then the farewell QUIT when connected; the socket
   // closes. What could not go in time is named, not dropped in silence: in
   // a box, or where nobody may be there to answer one, on standard error.
-  const std::vector<zelko::UnsentLine> unsent = zelko::SayFarewell(context);
+  const std::vector<zelko::UnsentLine> unsent = networks.SayFarewellAll();
   if (frame.EndedUnattended()) {
     if (!unsent.empty()) std::cerr << "zelko: " << zelko::UnsentLinesText(unsent) << "\n";
   } else {
     zelko::ShowUnsentLines(unsent);
   }
-  context.log.EndAll();
+  for (const auto& network : networks.All()) network->context->log.EndAll();
   context.recorder.Stop();
   return loop;
 }

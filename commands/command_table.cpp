@@ -8,6 +8,7 @@
 #include "commands/dcc_command.h"
 #include "commands/execute_command.h"
 #include "commands/message_split.h"
+#include "commands/network_list.h"
 #include "core/channel_list.h"
 #include "core/file_problem.h"
 #include "core/messages/notify.h"
@@ -187,6 +188,17 @@ void Query(CommandCall& call) {
 // than one word as a syntax error and keep the connection, while the client
 // takes itself for gone. A reason given with its colon is sent as typed.
 void Quit(CommandCall& call) {
+  // Every other network leaves with the same words.
+  if (NetworkList* networks = call.context.networks) {
+    const bool bareReason = call.args.empty() || call.args.front() == ':';
+    const std::string line = Concat({bareReason ? "QUIT " : "QUIT :", call.args}, kWhole);
+    for (const auto& network : networks->All()) {
+      ClientContext& other = *network->context;
+      if (&other == &call.context || network->removed || !other.session.connected) continue;
+      other.SendLine(line, SendKind::User);
+      other.session.connected = false;
+    }
+  }
   call.context.session.connected = false;
   const bool bare = call.args.empty() || call.args.front() == ':';
   call.out = Concat({bare ? "QUIT " : "QUIT :", call.args}, kWhole);
@@ -303,6 +315,20 @@ void Me(CommandCall& call) {
               text, kCtcpDelimiter, Concat({"* ", OwnNick(call), " "}));
 }
 
+// /network beta  ->  nothing sent here; network beta connects (or its
+// server window comes forward)
+void NetworkCommand(CommandCall& call) {
+  call.out.clear();
+  call.result = OpenNetwork(call.context, call.args);
+}
+
+// /server irc.example.net:+6697  ->  nothing sent here; a new network for
+// this run connects there
+void ServerCommand(CommandCall& call) {
+  call.out.clear();
+  call.result = OpenServerNetwork(call.context, call.args);
+}
+
 // /join #a  ->  JOIN #a
 void Join(CommandCall& call) { call.out = Concat({"JOIN ", call.args}, kWhole); }
 
@@ -334,6 +360,8 @@ constexpr std::array kCommands{
     CommandEntry{"ME", 2, Me},
     CommandEntry{"JOIN", 1, Join},
     CommandEntry{"DCC", 3, DccCommand},
+    CommandEntry{"NETWORK", kExactName, NetworkCommand},
+    CommandEntry{"SERVER", kExactName, ServerCommand},
 };
 
 }  // namespace

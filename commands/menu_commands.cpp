@@ -264,6 +264,8 @@ constexpr FrameOnlyCommand kFrameOnlyCommands[] = {
     {CommandId::Exit, [](FrameActions& f, ConversationView*) { f.Exit(); }},
     {CommandId::Options, [](FrameActions& f, ConversationView* a) { f.ShowOptions(a); }},
     {CommandId::RecordSession, [](FrameActions& f, ConversationView*) { f.ToggleRecording(); }},
+    {CommandId::Networks, [](FrameActions& f, ConversationView*) { f.ShowNetworks(); }},
+    {CommandId::WindowTree, [](FrameActions& f, ConversationView*) { f.ToggleWindowTree(); }},
 };
 
 // A frame-only command without a frame (tests, tools) is not carried out.

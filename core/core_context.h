@@ -2,6 +2,7 @@
 // reference. A test makes a fresh one.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include "core/messages/messages_state.h"
 #include "core/records/conversation_log.h"
 #include "core/records/session_recorder.h"
+#include "core/settings/network_config.h"
 #include "core/settings/option_keys.h"
 #include "core/settings/options.h"
 #include "core/view.h"
@@ -80,6 +82,10 @@ struct CoreContext {
   Options options = DefaultOptions();
   Options optionsOnDisk = options;
   bool configReadable = true;
+  // The file's "[network NAME]" sections (the networks beyond the first), kept
+  // in the first network's context: the one file's reader and writer.
+  std::vector<NetworkConfig> networkConfigs;
+  std::vector<NetworkConfig> networkConfigsOnDisk;
   // "[CLIENT]" lines for the server window, shown when it has been cleared
   // for the next connection attempt (reports of the settings files).
   std::vector<std::string> pendingServerLines;
@@ -123,6 +129,13 @@ struct CoreContext {
   DccState dcc;
   bool ClosingDown = false;
   bool StartupScriptDone = false;
+  // The time a tick gives this network's received lines when it shares the
+  // tick with other networks (their shares together are one tick's budget);
+  // nothing: the whole budget.
+  std::optional<std::chrono::microseconds> routeBudget;
+  // A further network's commands after the welcome (its on_connect and
+  // autojoin lines), run in place of AUTOEXEC.IRC, which is the first's.
+  std::optional<std::vector<std::string>> startupLines;
   // The enabled state last given to the desktop, per command id: the receive
   // loop tells the desktop only of changes.
   std::map<CommandId, bool> commandEnabled;

@@ -34,6 +34,10 @@ class FrameActions {
   // Recording the session: a recording stops; otherwise a file is chosen
   // and recording starts.
   virtual void ToggleRecording() = 0;
+  // The Networks dialog, modal.
+  virtual void ShowNetworks() = 0;
+  // The window tree dock shown, or hidden when shown.
+  virtual void ToggleWindowTree() = 0;
 };
 
 }  // namespace zelko

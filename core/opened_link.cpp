@@ -102,6 +102,21 @@ void OpenLink(CoreContext& context, std::string_view text) {
 // JOIN #a,#b,#c
 void JoinLinkChannels(CoreContext& context) {
   if (!context.session.connected || !context.interpreter.Welcomed) return;
+  // Channels kept with their keys ("#chan key") pair them by position.
+  if (std::ranges::any_of(context.linkChannels,
+                          [](const std::string& c) { return c.find(' ') != std::string::npos; })) {
+    std::vector<ChannelToJoin> channels;
+    for (const std::string& line : context.linkChannels) {
+      const std::size_t space = line.find(' ');
+      channels.push_back({line.substr(0, space),
+                          space == std::string::npos ? std::string() : line.substr(space + 1)});
+    }
+    for (const std::string& join : JoinLines(channels, kMaxJoinList + 5)) {
+      context.SendLine(join, SendKind::User);
+    }
+    context.linkChannels.clear();
+    return;
+  }
   std::string list;
   for (const std::string& channel : context.linkChannels) {
     if (!list.empty() && list.size() + 1 + channel.size() > kMaxJoinList) {

@@ -424,7 +424,8 @@ bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line, const Li
 // tick. Each line is taken out of the connection before it is routed, so a
 // nested tick never sees it again.
 void RouteWaitingLines(CoreContext& context) {
-  const Clock::TimePoint deadline = context.clock.Now() + kTickBudget;
+  const std::chrono::microseconds budget = context.routeBudget.value_or(kTickBudget);
+  const Clock::TimePoint deadline = context.clock.Now() + budget;
   ReceiveBuffer line;
   do {
     if (!context.session.connected || !context.connection.NextLine(line)) return;
@@ -520,19 +521,24 @@ void RunStartupScript(CoreContext& context) {
   if (context.StartupScriptDone || !context.session.connected || !context.interpreter.Welcomed) {
     return;
   }
-  const FileRead file = ReadClientFile(context.DataFile(kStartupScriptName));
-  if (file.error == FileError::Missing) return;
-  // Set before the first line: a line may run a modal box, and the nested
-  // tick must not start the script again.
-  context.StartupScriptDone = true;
-  if (file.error != FileError::None) {
-    ShowInServerWindow(context,
-                       FileProblemLine("Start-up script not run", kStartupScriptName, file.error));
-    return;
-  }
   std::size_t skipped = 0;
-  const std::vector<std::string> lines =
-      SplitTextLines(file.content, kMaxText, kMaxStartupScriptLines, skipped);
+  std::vector<std::string> lines;
+  if (context.startupLines) {
+    context.StartupScriptDone = true;
+    lines = *context.startupLines;
+  } else {
+    const FileRead file = ReadClientFile(context.DataFile(kStartupScriptName));
+    if (file.error == FileError::Missing) return;
+    // Set before the first line: a line may run a modal box, and the nested
+    // tick must not start the script again.
+    context.StartupScriptDone = true;
+    if (file.error != FileError::None) {
+      ShowInServerWindow(
+          context, FileProblemLine("Start-up script not run", kStartupScriptName, file.error));
+      return;
+    }
+    lines = SplitTextLines(file.content, kMaxText, kMaxStartupScriptLines, skipped);
+  }
   for (const std::string& line : lines) {
     ConversationView* server = context.windows.ServerWindow();
     if (!server) continue;

@@ -272,6 +272,19 @@ ConnectOutcome ConnectToServer(CoreContext& context, const ServerTarget& target,
   return outcome;
 }
 
+namespace {
+
+// The windows kept for a reconnection belong to the server they were on:
+// with another host chosen meanwhile the network starts afresh, none of
+// them joined there.
+void CloseWindowsOfAnotherHost(CoreContext& context) {
+  if (context.session.connected || context.target.host.empty()) return;
+  if (HostKey(context.target.host) == HostKey(context.settings.serverHost)) return;
+  CloseConversationWindows(context);
+}
+
+}  // namespace
+
 void ConnectTick(CoreContext& context) {
   if (context.connecting) Advance(context, true);
 }
@@ -285,6 +298,7 @@ void AbandonConnectAttempt(CoreContext& context) {
 }
 
 ConnectOutcome ReconnectToServer(CoreContext& context) {
+  CloseWindowsOfAnotherHost(context);
   const ConnectOutcome outcome =
       ConnectToServer(context, TargetOfSettings(context), false, RetryAttemptEnded);
   context.interpreter.ServerName = Cut(context.settings.serverHost, kMaxStateText);
@@ -317,6 +331,7 @@ void ShowPendingServerLines(CoreContext& context) {
 }
 
 void ConnectWithSettings(CoreContext& context) {
+  CloseWindowsOfAnotherHost(context);
   const ConnectOutcome outcome =
       ConnectToServer(context, TargetOfSettings(context), true, ShowAttemptEnd);
   context.interpreter.ServerName = Cut(context.settings.serverHost, kMaxStateText);

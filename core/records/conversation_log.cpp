@@ -57,14 +57,16 @@ void ConversationLog::FeaturesChanged(const ServerFeatures& features) {
   // must not scatter a session over as many folders.
   if (features.network.empty() || networkNamed_) return;
   networkNamed_ = true;
-  if (features.network == network_) return;
-  network_ = features.network;
+  const std::string folder = folderRule_ ? folderRule_(features.network) : features.network;
+  if (folder == network_) return;
+  network_ = folder;
   ReleaseHeld();
 }
 
 void ConversationLog::Settle() {
   if (!network_.empty()) return;
-  network_ = host_.empty() ? std::string("unknown") : host_;
+  const std::string learned = host_.empty() ? std::string("unknown") : host_;
+  network_ = folderRule_ ? folderRule_(learned) : learned;
   ReleaseHeld();
 }
 

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,14 @@ class ConversationLog final : public OutputTap {
   // Registration is over (end of the message of the day) or the connection
   // ended: the host stands for the network if the server named none.
   void Settle();
+  // Where a network's folder name comes from the name learned (NETWORK= or
+  // the host): none keeps it; a network of the list names its own folder
+  // and keeps it apart from the others'.
+  void SetFolderRule(std::function<std::string(std::string_view learned)> rule) {
+    folderRule_ = std::move(rule);
+  }
+  // The folder the logs go to now (empty while unsettled).
+  const std::string& NetworkFolder() const { return network_; }
 
   void LineShown(ConversationView& window, std::string_view text) override;
   // The window has left the table: its session ends.
@@ -109,6 +118,7 @@ class ConversationLog final : public OutputTap {
   std::string host_;
   std::string network_;        // settled name; empty while unsettled
   bool networkNamed_ = false;  // this connection's server has named it
+  std::function<std::string(std::string_view)> folderRule_;
   CaseMapping caseMapping_ = CaseMapping::Rfc1459;
   std::unordered_map<const ConversationView*, WindowLog> logs_;
   std::vector<HeldLine> held_;

@@ -1,9 +1,11 @@
 #include "core/settings/config_file.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "core/core_context.h"
+#include "core/settings/network_config.h"
 #include "core/settings/option_keys.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
@@ -20,6 +22,7 @@ struct ConfigLine {
   std::string key;  // empty for a comment, a blank or a malformed line
   std::string value;
   bool malformed = false;
+  bool header = false;  // a "[...]" line: a section starts
 };
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -34,6 +37,10 @@ void ParseConfigLine(ConfigLine& line) {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   text = TrimBlanks(text);
   if (text.empty() || text.front() == '#') return;
+  if (IsSectionLine(text)) {
+    line.header = true;
+    return;
+  }
   const std::size_t equals = text.find('=');
   const std::string_view key =
       equals == std::string_view::npos ? std::string_view() : TrimBlanks(text.substr(0, equals));
@@ -93,10 +100,6 @@ std::optional<std::string> CanonicalValue(const OptionKey& key, std::string_view
   return values.empty() ? std::string() : values.front();
 }
 
-std::string SettingLine(const OptionKey& key, std::string_view value) {
-  return std::string(key.name) + " = " + std::string(value);
-}
-
 // Values of `from` not matched one for one in `minus`.
 std::vector<std::string> Without(std::vector<std::string> from, std::vector<std::string> minus) {
   std::vector<std::string> rest;
@@ -111,30 +114,33 @@ std::vector<std::string> Without(std::vector<std::string> from, std::vector<std:
   return rest;
 }
 
-void UpdateSingle(std::vector<ConfigLine>& lines, const OptionKey& key, const std::string& value) {
+// The canonical form of a value of a key (nothing: a bad value).
+using Canonical = std::function<std::optional<std::string>(std::string_view)>;
+
+void UpdateSingle(std::vector<ConfigLine>& lines, std::string_view name, const std::string& value) {
   bool written = false;
   std::erase_if(lines, [&](ConfigLine& line) {
-    if (line.key != key.name) return false;
+    if (line.key != name) return false;
     if (written) return true;  // a later line would override the new value
-    line.raw = SettingLine(key, value);
+    line.raw = std::string(name) + " = " + value;
     written = true;
     return false;
   });
-  if (!written) lines.emplace_back().raw = SettingLine(key, value);
+  if (!written) lines.emplace_back().raw = std::string(name) + " = " + value;
 }
 
-void UpdateRepeatable(std::vector<ConfigLine>& lines, const OptionKey& key,
-                      const std::vector<std::string>& before,
+void UpdateRepeatable(std::vector<ConfigLine>& lines, std::string_view name,
+                      const Canonical& canonical, const std::vector<std::string>& before,
                       const std::vector<std::string>& after) {
   std::vector<std::string> removed = Without(before, after);
   const std::vector<std::string> added = Without(after, before);
   std::size_t insertAt = lines.size();
   for (std::size_t i = 0; i < lines.size();) {
-    if (lines[i].key != key.name) {
+    if (lines[i].key != name) {
       ++i;
       continue;
     }
-    const std::optional<std::string> value = CanonicalValue(key, lines[i].value);
+    const std::optional<std::string> value = canonical(lines[i].value);
     const auto match = value ? std::find(removed.begin(), removed.end(), *value) : removed.end();
     if (match != removed.end()) {
       removed.erase(match);
@@ -145,9 +151,97 @@ void UpdateRepeatable(std::vector<ConfigLine>& lines, const OptionKey& key,
     insertAt = ++i;
   }
   std::vector<ConfigLine> fresh(added.size());
-  for (std::size_t i = 0; i < added.size(); ++i) fresh[i].raw = SettingLine(key, added[i]);
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    fresh[i].raw = std::string(name) + " = " + added[i];
+  }
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+}
+
+// The file as its top-level lines and its sections, each section's header
+// its first line. A section of a bad form, or a second one of a name, keeps
+// no name: it is never rewritten.
+struct ConfigBlocks {
+  std::vector<ConfigLine> top;
+  struct Section {
+    std::string name;
+    std::vector<ConfigLine> lines;
+  };
+  std::vector<Section> sections;
+};
+
+ConfigBlocks SplitBlocks(std::vector<ConfigLine> lines) {
+  ConfigBlocks blocks;
+  for (ConfigLine& line : lines) {
+    if (line.header) {
+      std::string_view text = line.raw;
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      std::string name = SectionName(TrimBlanks(text)).value_or("");
+      for (const ConfigBlocks::Section& earlier : blocks.sections) {
+        if (SameNetworkName(earlier.name, name)) name.clear();
+      }
+      blocks.sections.push_back({std::move(name), {}});
+    }
+    (blocks.sections.empty() ? blocks.top : blocks.sections.back().lines)
+        .push_back(std::move(line));
+  }
+  return blocks;
+}
+
+void UpdateSection(std::vector<ConfigLine>& lines, const NetworkConfig& before,
+                   const NetworkConfig& after) {
+  const std::vector<NetworkValues> old = NetworkConfigValues(before);
+  const std::vector<NetworkValues> now = NetworkConfigValues(after);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (old[i].values == now[i].values) continue;
+    const std::string_view name = now[i].key;
+    if (now[i].repeatable || now[i].values.empty()) {
+      const Canonical canonical = [name](std::string_view value) -> std::optional<std::string> {
+        NetworkConfig scratch;
+        if (ReadNetworkLine(scratch, name, value)) return std::nullopt;
+        const std::vector<NetworkValues> read = NetworkConfigValues(scratch);
+        for (const NetworkValues& v : read) {
+          if (v.key == name && !v.values.empty()) return v.values.back();
+        }
+        return std::string(value);
+      };
+      UpdateRepeatable(lines, name, canonical, old[i].values, now[i].values);
+    } else {
+      UpdateSingle(lines, name, now[i].values.front());
+    }
+  }
+}
+
+void UpdateSections(ConfigBlocks& blocks, const std::vector<NetworkConfig>& before,
+                    const std::vector<NetworkConfig>& after) {
+  const auto find = [](const std::vector<NetworkConfig>& list,
+                       std::string_view name) -> const NetworkConfig* {
+    for (const NetworkConfig& c : list) {
+      if (SameNetworkName(c.name, name)) return &c;
+    }
+    return nullptr;
+  };
+  std::erase_if(blocks.sections, [&](const ConfigBlocks::Section& section) {
+    return !section.name.empty() && find(before, section.name) && !find(after, section.name);
+  });
+  NetworkConfig none;
+  none.portText.clear();  // every key of a network is new to a fresh section
+  for (const NetworkConfig& network : after) {
+    const NetworkConfig* old = find(before, network.name);
+    if (old && *old == network) continue;
+    auto block = std::ranges::find_if(blocks.sections, [&](const ConfigBlocks::Section& s) {
+      return SameNetworkName(s.name, network.name);
+    });
+    if (block == blocks.sections.end()) {
+      ConfigBlocks::Section& fresh = blocks.sections.emplace_back();
+      fresh.name = network.name;
+      fresh.lines.emplace_back();  // a blank line before it
+      fresh.lines.emplace_back().raw = SectionLine(network.name);
+      UpdateSection(fresh.lines, none, network);
+      continue;
+    }
+    UpdateSection(block->lines, old ? *old : none, network);
+  }
 }
 
 // A byte order mark belongs to the file, not to its first line.
@@ -159,45 +253,124 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+std::string SectionReport(std::size_t lineNumber, std::string_view text) {
+  return "[CLIENT] " + std::string(kConfigFileName) + " line " + std::to_string(lineNumber) + ": " +
+         std::string(text);
+}
+
+// Where the lines after a section line go: a network, or nowhere (a bad or
+// second section; its lines stay in the file untouched).
+struct SectionReading {
+  std::optional<std::size_t> network;  // in ConfigContent::networks
+  std::size_t headerLine = 0;
+};
+
+SectionReading StartSection(ConfigContent& content, std::string_view raw, std::size_t lineNumber) {
+  std::string_view text = TrimBlanks(raw);
+  if (!text.empty() && text.back() == '\r') text = TrimBlanks(text.substr(0, text.size() - 1));
+  const std::optional<std::string> name = SectionName(text);
+  if (!name) {
+    content.reports.push_back(
+        SectionReport(lineNumber,
+                      "not a \"[network NAME]\" line (a name of letters, digits, - _ and .); "
+                      "the lines up to the next section are ignored"));
+    return {std::nullopt, lineNumber};
+  }
+  for (const NetworkConfig& earlier : content.networks) {
+    if (SameNetworkName(earlier.name, *name)) {
+      content.reports.push_back(SectionReport(
+          lineNumber, "a second section for network " + *name + "; its lines are ignored"));
+      return {std::nullopt, lineNumber};
+    }
+  }
+  content.networks.emplace_back().name = *name;
+  return {content.networks.size() - 1, lineNumber};
+}
+
+void EndSection(ConfigContent& content, const SectionReading& section) {
+  if (!section.network || !content.networks[*section.network].host.empty()) return;
+  const std::string& name = content.networks[*section.network].name;
+  content.reports.push_back(SectionReport(section.headerLine, "network " + name +
+                                                                  " has no host; it cannot "
+                                                                  "connect until it has one"));
+}
+
+void ReadTopLine(ConfigContent& content, std::vector<const OptionKey*>& seenRepeatable,
+                 const ConfigLine& line, std::size_t lineNumber) {
+  const OptionKey* key = line.key.empty() ? nullptr : FindOptionKey(line.key);
+  if (!key) return;  // a comment, a blank, or a key of another version: kept as it is
+  if (key->codec.repeatable &&
+      std::find(seenRepeatable.begin(), seenRepeatable.end(), key) == seenRepeatable.end()) {
+    // The file's values replace the default ones.
+    seenRepeatable.push_back(key);
+    key->codec.clear(content.options);
+  }
+  if (key->codec.read(*key, line.value, content.options)) return;
+  content.reports.push_back(BadValueReport(lineNumber, *key, line.value));
+  if (!key->codec.repeatable) key->codec.read(*key, key->defaultText, content.options);
+}
+
+}  // namespace
+
 ConfigContent ParseConfigText(std::string_view text) {
   text = WithoutByteOrderMark(text);
-  ConfigContent content{DefaultOptions(), {}};
+  ConfigContent content{DefaultOptions(), {}, {}};
   std::vector<const OptionKey*> seenRepeatable;
   const std::vector<ConfigLine> lines = SplitConfigLines(text);
+  std::optional<SectionReading> section;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const ConfigLine& line = lines[i];
-    if (line.malformed) content.reports.push_back(MalformedReport(i + 1));
-    const OptionKey* key = line.key.empty() ? nullptr : FindOptionKey(line.key);
-    if (!key) continue;  // a comment, a blank, or a key of another version: kept as it is
-    if (key->codec.repeatable &&
-        std::find(seenRepeatable.begin(), seenRepeatable.end(), key) == seenRepeatable.end()) {
-      // The file's values replace the default ones.
-      seenRepeatable.push_back(key);
-      key->codec.clear(content.options);
+    if (line.header) {
+      if (section) EndSection(content, *section);
+      section = StartSection(content, line.raw, i + 1);
+      continue;
     }
-    if (key->codec.read(*key, line.value, content.options)) continue;
-    content.reports.push_back(BadValueReport(i + 1, *key, line.value));
-    if (!key->codec.repeatable) key->codec.read(*key, key->defaultText, content.options);
+    if (line.malformed) content.reports.push_back(MalformedReport(i + 1));
+    if (!section) {
+      ReadTopLine(content, seenRepeatable, line, i + 1);
+      continue;
+    }
+    if (!section->network || line.key.empty()) continue;
+    NetworkConfig& network = content.networks[*section->network];
+    if (const std::optional<std::string> problem = ReadNetworkLine(network, line.key, line.value)) {
+      content.reports.push_back(SectionReport(i + 1, "network " + network.name + ": " + *problem));
+    }
   }
+  if (section) EndSection(content, *section);
   return content;
 }
 
 std::string UpdateConfigText(std::string_view text, const Options& before, const Options& after) {
+  return UpdateConfigText(text, before, after, {}, {});
+}
+
+std::string UpdateConfigText(std::string_view text, const Options& before, const Options& after,
+                             const std::vector<NetworkConfig>& networksBefore,
+                             const std::vector<NetworkConfig>& networksAfter) {
   const std::string_view body = WithoutByteOrderMark(text);
   const std::string_view mark = text.substr(0, text.size() - body.size());
-  std::vector<ConfigLine> lines = SplitConfigLines(body);
+  ConfigBlocks blocks = SplitBlocks(SplitConfigLines(body));
   for (const OptionKey& key : OptionKeys()) {
     const std::vector<std::string> old = key.codec.values(key, before);
     const std::vector<std::string> now = key.codec.values(key, after);
     if (old == now) continue;
     if (key.codec.repeatable) {
-      UpdateRepeatable(lines, key, old, now);
+      const OptionKey* row = &key;
+      UpdateRepeatable(
+          blocks.top, key.name, [row](std::string_view v) { return CanonicalValue(*row, v); }, old,
+          now);
     } else {
-      UpdateSingle(lines, key, now.empty() ? std::string() : now.front());
+      UpdateSingle(blocks.top, key.name, now.empty() ? std::string() : now.front());
     }
   }
+  UpdateSections(blocks, networksBefore, networksAfter);
   std::string out(mark);
-  for (const ConfigLine& line : lines) out += line.raw + "\n";
+  for (const ConfigLine& line : blocks.top) out += line.raw + "\n";
+  for (const ConfigBlocks::Section& section : blocks.sections) {
+    for (const ConfigLine& line : section.lines) out += line.raw + "\n";
+  }
   return out;
 }
 
@@ -210,6 +383,17 @@ bool HoldsSecret(const Options& options) {
     if (!key.secret) continue;
     for (const std::string& value : key.codec.values(key, options)) {
       if (!value.empty() && value != key.defaultText) return true;
+    }
+  }
+  return false;
+}
+
+bool NetworkHoldsSecret(const std::vector<NetworkConfig>& networks) {
+  for (const NetworkConfig& network : networks) {
+    for (const auto& [name, values] : network.keys) {
+      const OptionKey* key = FindOptionKey(name);
+      if (key && key->secret && std::ranges::any_of(values, [](auto& v) { return !v.empty(); }))
+        return true;
     }
   }
   return false;
@@ -242,6 +426,8 @@ void ReadConfigFile(CoreContext& context) {
   const std::string path = context.DataFile(kConfigFileName);
   context.options = DefaultOptions();
   context.optionsOnDisk = context.options;
+  context.networkConfigs.clear();
+  context.networkConfigsOnDisk.clear();
   context.configReadable = true;
   const FileRead file = ReadClientFile(path, kMaxConfigFileBytes);
   if (file.error == FileError::Missing) return;
@@ -254,25 +440,33 @@ void ReadConfigFile(CoreContext& context) {
     return;
   }
   ConfigContent content = ParseConfigText(file.content);
-  if (HoldsSecret(content.options)) KeepPrivate(context.pendingServerLines, path);
+  if (HoldsSecret(content.options) || NetworkHoldsSecret(content.networks))
+    KeepPrivate(context.pendingServerLines, path);
   context.options = content.options;
   context.optionsOnDisk = std::move(content.options);
+  context.networkConfigs = content.networks;
+  context.networkConfigsOnDisk = std::move(content.networks);
   for (std::string& report : content.reports)
     context.pendingServerLines.push_back(std::move(report));
 }
 
 bool WriteConfigFile(CoreContext& context) {
-  if (context.options == context.optionsOnDisk) return true;
+  if (context.options == context.optionsOnDisk &&
+      context.networkConfigs == context.networkConfigsOnDisk) {
+    return true;
+  }
   if (!context.configReadable) return false;
   const std::string path = context.DataFile(kConfigFileName);
   const FileRead current = ReadClientFile(path, kMaxConfigFileBytes);
   if (current.error != FileError::None && current.error != FileError::Missing) return false;
   if (!WriteFileAtomic(path,
-                       UpdateConfigText(current.content, context.optionsOnDisk, context.options),
+                       UpdateConfigText(current.content, context.optionsOnDisk, context.options,
+                                        context.networkConfigsOnDisk, context.networkConfigs),
                        kConfigFileMode)) {
     return false;
   }
   context.optionsOnDisk = context.options;
+  context.networkConfigsOnDisk = context.networkConfigs;
   return true;
 }
 

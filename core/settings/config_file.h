@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings/network_config.h"
 #include "core/settings/option_keys.h"
 #include "core/settings/options.h"
 
@@ -31,13 +32,21 @@ inline constexpr unsigned kConfigFileMode = 0600;
 
 struct ConfigContent {
   Options options = DefaultOptions();
-  std::vector<std::string> reports;  // "[CLIENT] ..." lines for the server window
+  std::vector<std::string> reports;     // "[CLIENT] ..." lines for the server window
+  std::vector<NetworkConfig> networks;  // its "[network NAME]" sections, in order
 };
 
 ConfigContent ParseConfigText(std::string_view text);
 // `text` with the settings that differ between `before` and `after` written
 // into it; every other line stays as it was.
+// Its top-level keys only: the lines of the sections stay as they are, and
+// a key written anew goes before the first section.
 std::string UpdateConfigText(std::string_view text, const Options& before, const Options& after);
+// The same, and the sections of the networks that differ rewritten in the
+// same way (a network gone loses its section, a new one is added at the end).
+std::string UpdateConfigText(std::string_view text, const Options& before, const Options& after,
+                             const std::vector<NetworkConfig>& networksBefore,
+                             const std::vector<NetworkConfig>& networksAfter);
 
 // The context's options from its file (the defaults when there is none); its
 // reports wait in pendingServerLines for the server window.

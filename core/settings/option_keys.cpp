@@ -44,6 +44,32 @@ bool ReadProxy(const OptionKey&, std::string_view text, Options& o) {
 
 constexpr OptionCodec kProxyCodec{OptionKind::Text, false, &ReadProxy,
                                   &option_codec::TextValues<&Options::proxy>};
+// "#channel" or "#channel key".
+bool IsChannelLine(std::string_view text) {
+  if (!IsOptionText(text) || text.empty()) return false;
+  if (std::string_view("#&+!").find(text.front()) == std::string_view::npos) return false;
+  const std::vector<std::string_view> words = SplitWords(text);
+  return words.size() <= 2 && words.front().find(',') == std::string_view::npos;
+}
+
+bool ReadOpenChannel(const OptionKey&, std::string_view text, Options& o) {
+  if (!IsChannelLine(text)) return false;
+  std::string line;
+  for (std::string_view word : SplitWords(text))
+    line += (line.empty() ? "" : " ") + std::string(word);
+  o.openChannels.push_back(std::move(line));
+  return true;
+}
+
+std::vector<std::string> OpenChannelValues(const OptionKey&, const Options& o) {
+  return o.openChannels;
+}
+
+void ClearOpenChannels(Options& o) { o.openChannels.clear(); }
+
+constexpr OptionCodec kOpenChannelCodec{OptionKind::Records, true, &ReadOpenChannel,
+                                        &OpenChannelValues, &ClearOpenChannels};
+
 constexpr OptionCodec kOwnAddressCodec{OptionKind::Text, false, &ReadOwnAddress,
                                        &option_codec::TextValues<&Options::dccOwnAddress>};
 constexpr OptionCodec kPortsCodec{OptionKind::Text, false, &ReadPorts, &PortsValues};
@@ -145,6 +171,21 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
      .secret = true,
      .form = "none, socks5://[USER:PASSWORD@]HOST:PORT or http://HOST:PORT",
      .codec = kProxyCodec},
+    {.name = "rejoin_at_start",
+     .page = kConnectionPage,
+     .label = "Re&join the channels open at the end at the next start",
+     .description = "The channels open when the program ended are joined again, with their keys, "
+                    "at the next start (kept as open_channel lines of the network).",
+     .defaultText = "yes",
+     .codec = YesNoOption<&Options::rejoinAtStart>},
+    {.name = "open_channel",
+     .page = kConnectionPage,
+     .label = "C&hannels joined at start",
+     .description = "A channel open when the program last ended, with its key, joined again at "
+                    "the next start; written by the client.",
+     .defaultText = "",
+     .form = "a channel, a key after it",
+     .codec = kOpenChannelCodec},
     {.name = "logging",
      .page = kLoggingPage,
      .label = "&Write a log of every window",

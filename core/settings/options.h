@@ -65,6 +65,10 @@ struct Options {
   // The proxy the server connection goes through, as written
   // (core/connection/proxy_setting.h); "none": directly.
   std::string proxy;
+  // The channels open at the end are joined again at the next start: these
+  // ("#channel" or "#channel key"), the network's own, never inherited.
+  bool rejoinAtStart{};
+  std::vector<std::string> openChannels;
   bool logging{};
   // Relative to the folder of the settings files.
   std::string logFolder;

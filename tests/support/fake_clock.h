@@ -9,7 +9,12 @@ namespace zelko {
 
 class FakeClock final : public Clock {
  public:
-  TimePoint Now() const override { return now; }
+  TimePoint Now() const override {
+    now += stepPerRead;
+    return now;
+  }
+  // Each reading of Now moves the clock on by this much (work that takes time).
+  std::chrono::microseconds stepPerRead{0};
   void LocalHourMinute(int& h, int& m) const override {
     h = hour;
     m = minute;

@@ -296,6 +296,8 @@ void RecordingDesktop::BringForward(ConversationView& window) {
 void RecordingDesktop::ShowWindowList() { Record("window-list"); }
 
 void RecordingDesktop::ToggleRecording() { Record("dialog RECORDSESSION"); }
+void RecordingDesktop::ShowNetworks() { Record("dialog NETWORKSDLG"); }
+void RecordingDesktop::ToggleWindowTree() { Record("window tree"); }
 
 void RecordingDesktop::ShowOptions(ConversationView*) { Record("dialog OPTIONSDLG"); }
 

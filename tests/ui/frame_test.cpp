@@ -213,7 +213,7 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
   EXPECT_EQ(Status(), "Leave the Zelko Client for Windows");
   Hover(server, ActionAt(server, CommandId::Options));
   EXPECT_EQ(Status(), "Set connection, logging, display and DCC options");
-  QAction* separator = server->actions()[5];
+  QAction* separator = server->actions()[6];
   ASSERT_TRUE(separator->isSeparator());
   Hover(server, separator);
   EXPECT_EQ(Status(), kIdle);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QLabel>
 #include <QWidget>
 
 namespace zelko {
@@ -38,6 +39,16 @@ void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout) {
   layout.addLayout(buttons);
   QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+}
+
+QLabel* AddProblemLine(QDialog& dialog, QBoxLayout& layout) {
+  auto* problem = new QLabel(&dialog);
+  problem->setObjectName("problem");
+  problem->setStyleSheet("color: #a00000");
+  problem->setWordWrap(true);
+  problem->hide();
+  layout.addWidget(problem);
+  return problem;
 }
 
 }  // namespace zelko

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QLabel;
 class QDialog;
 class QWidget;
 
@@ -22,5 +23,8 @@ QPushButton* MakeDialogButton(QWidget* parent, ButtonKind kind);
 // OK and Cancel side by side, centred, at the end of `layout`; they accept
 // and reject `dialog`.
 void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout);
+// The line that says what is wrong with a dialog's answers, hidden until
+// then, at the end of `layout`.
+QLabel* AddProblemLine(QDialog& dialog, QBoxLayout& layout);
 
 }  // namespace zelko

@@ -20,12 +20,7 @@ TOptionsDialog::TOptionsDialog(QWidget* owner, const Options& options)
     tabs_->addTab(page.page, page.name);
   }
   layout->addWidget(tabs_);
-  problem_ = new QLabel(this);
-  problem_->setObjectName("problem");
-  problem_->setStyleSheet("color: #a00000");
-  problem_->setWordWrap(true);
-  problem_->hide();
-  layout->addWidget(problem_);
+  problem_ = AddProblemLine(*this, *layout);
   AddOkCancelRow(*this, *layout);
 }
 

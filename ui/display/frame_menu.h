@@ -20,12 +20,13 @@ struct PopupData {
   std::span<const MenuItemData> items;
 };
 
-inline constexpr std::array<MenuItemData, 9> kServerPopupItems = {{
+inline constexpr std::array<MenuItemData, 10> kServerPopupItems = {{
     {CommandId::Connect, "&Connect"},
     {CommandId::Disconnect, "&Disconnect"},
     {CommandId::ServerOptions, "&Server options..."},
     {CommandId::PersonalData, "&Personal data.."},
     {CommandId::Options, "&Options..."},
+    {CommandId::Networks, "&Networks..."},
     {CommandId::None, ""},
     {CommandId::RecordSession, "&Record session..."},
     {CommandId::None, ""},
@@ -40,11 +41,12 @@ inline constexpr std::array<MenuItemData, 7> kActionPopupItems = {{
     {CommandId::None, ""},
     {CommandId::ListChannels, "&List"},
 }};
-inline constexpr std::array<MenuItemData, 4> kWindowPopupItems = {{
+inline constexpr std::array<MenuItemData, 5> kWindowPopupItems = {{
     {CommandId::Cascade, "&Cascade\tShift+F5"},
     {CommandId::Tile, "&Tile\tShift+F4"},
     {CommandId::ArrangeIcons, "Arrange &Icons"},
     {CommandId::CloseAll, "Close &all"},
+    {CommandId::WindowTree, "Window t&ree"},
 }};
 inline constexpr std::array<MenuItemData, 1> kHelpPopupItems = {{
     {CommandId::About, "&About..."},

@@ -20,6 +20,7 @@
 #include "commands/alias_list.h"
 #include "commands/client_context.h"
 #include "commands/menu_commands.h"
+#include "commands/network_list.h"
 #include "commands/save_at_exit.h"
 #include "core/channel_list.h"
 #include "core/dcc/dcc.h"
@@ -34,6 +35,7 @@
 #include "platform/account.h"
 #include "platform/signals.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/networks_dialog.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/question_box.h"
@@ -41,8 +43,10 @@
 #include "ui/display/frame_menu.h"
 #include "ui/display/hint_table.h"
 #include "ui/frame/menu_hint_tracker.h"
+#include "ui/frame/network_desktop.h"
 #include "ui/frame/status_line.h"
 #include "ui/frame/window_list_menu.h"
+#include "ui/frame/window_tree.h"
 #include "ui/program_pictures.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
@@ -78,7 +82,11 @@ TIrcFrame::TIrcFrame()
   CreateMenus();
 }
 
-TIrcFrame::~TIrcFrame() = default;
+TIrcFrame::~TIrcFrame() {
+  // The windows go with the frame's widgets, after this: their activations
+  // must not reach a frame that is gone.
+  disconnect(area_, nullptr, this, nullptr);
+}
 
 void TIrcFrame::Attach(ClientContext& context) {
   context_ = &context;
@@ -91,6 +99,78 @@ void TIrcFrame::Attach(ClientContext& context) {
             [this](QSessionManager&) { QTimer::singleShot(0, this, [this] { SessionEnding(); }); });
   }
 #endif
+}
+
+void TIrcFrame::AttachNetworks(NetworkList& networks) {
+  networks_ = &networks;
+  networks.SetDesktops({[this] { return std::make_unique<TNetworkDesktop>(*this); },
+                        [this](Network& network) {
+                          static_cast<TNetworkDesktop&>(*network.desktop).Bind(*network.context);
+                          network.context->frameActions = this;
+                          // The tree comes with the second network, and the
+                          // title names the active window's network from now on.
+                          if (tree_ && networks_->All().size() == 2) tree_->show();
+                          const ClientContext& active = ActiveContext();
+                          const std::string title = titles_[&active];
+                          if (!title.empty()) SetNetworkTitle(active, title);
+                        }});
+  // The Window menu lists the windows by network.
+  windowList_->SetGroups([this] {
+    std::vector<WindowGroup> groups;
+    const std::vector<TIrcWindow*> live = windows_.Live();
+    for (const auto& network : networks_->All()) {
+      WindowGroup& group = groups.emplace_back();
+      group.name = QString::fromStdString(networks_->ShownName(*network));
+      for (TIrcWindow* window : live) {
+        if (&window->Context() == network->context) group.windows.push_back(window);
+      }
+    }
+    return groups;
+  });
+  tree_ = new TWindowTree(this, [this](TIrcWindow& window) { BringForward(window); });
+  addDockWidget(Qt::LeftDockWidgetArea, tree_);
+  tree_->hide();
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { ShowActiveNetwork(); });
+}
+
+ClientContext& TIrcFrame::ContextOf(const TIrcWindow* window) const {
+  return window ? window->Context() : *context_;
+}
+
+ClientContext& TIrcFrame::ActiveContext() const { return ContextOf(ActiveWindow()); }
+
+void TIrcFrame::ShowActiveNetwork() {
+  if (!context_ || !networks_) return;
+  const ClientContext& active = ActiveContext();
+  if (shownNetwork_ == &active) return;
+  shownNetwork_ = &active;
+  for (const auto& [command, on] : active.commandEnabled) {
+    if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  }
+  const std::string title = titles_[&active];  // a copy: SetNetworkTitle stores it
+  SetNetworkTitle(active, title);
+}
+
+void TIrcFrame::SetNetworkTitle(const CoreContext& context, std::string_view title) {
+  titles_[&context] = std::string(title);
+  if (&context != &ActiveContext()) return;
+  std::string shown(title);
+  // Beside other networks, the title says whose nick it names.
+  if (networks_ && networks_->All().size() > 1) {
+    if (const Network* network = networks_->Of(context)) {
+      shown += " - " + networks_->ShownName(*network);
+    }
+  }
+  setWindowTitle(DecodeForDisplay(shown));
+}
+
+void TIrcFrame::SetNetworkCommandEnabled(CoreContext& context, CommandId command, bool on) {
+  if (&context == &ActiveContext()) {
+    if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  }
+  if (auto* server = dynamic_cast<TIrcWindow*>(context.windows.ServerWindow())) {
+    server->ToolBar()->EnableButton(command, on);
+  }
 }
 
 // --- Commands --------------------------------------------------------------
@@ -136,7 +216,7 @@ void TIrcFrame::CreateMenus() {
   for (int k = 0; k < kListedWindows; ++k) {
     connect(new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + k)), this),
             &QShortcut::activated, this, [this, k] {
-              const std::vector<TIrcWindow*> live = windows_.Live();
+              const std::vector<TIrcWindow*> live = windowList_->InListOrder();
               if (k < static_cast<int>(live.size()))
                 area_->setActiveSubWindow(live[static_cast<std::size_t>(k)]);
             });
@@ -160,7 +240,11 @@ void TIrcFrame::DispatchCommand(CommandId command, TIrcWindow* target) {
   if (!context_ || (target && target->IsClosed())) return;
   std::optional<TIrcWindow::Busy> busy;
   if (target) busy.emplace(*target);
-  DeliverCommand(*context_, target, command);
+  ClientContext& context = ContextOf(target);
+  Network* network = networks_ ? networks_->Of(context) : nullptr;
+  if (network) ++network->busy;
+  DeliverCommand(context, target, command);
+  if (network) --network->busy;
 }
 
 void TIrcFrame::CommandChosen(CommandId command, TIrcWindow& window) {
@@ -170,7 +254,7 @@ void TIrcFrame::CommandChosen(CommandId command, TIrcWindow& window) {
 void TIrcFrame::NameListDoubleClicked(TIrcWindow& window) {
   if (!context_ || window.IsClosed()) return;
   TIrcWindow::Busy busy(window);
-  HandleNameListDoubleClick(*context_, window);
+  HandleNameListDoubleClick(window.Context(), window);
 }
 
 std::optional<int> TIrcFrame::RunModal(QDialog& dialog, TIrcWindow& owner) {
@@ -182,9 +266,16 @@ std::optional<int> TIrcFrame::RunModal(QDialog& dialog, TIrcWindow& owner) {
 void TIrcFrame::CallForUser(TIrcWindow& window, const QString& sender, const QString& text) {
   if (!context_ || isActiveWindow()) return;
   AskForAttention(*this);
-  if (!context_->options.notifications) return;
-  const std::string name = GetName(context_->windows, window);
-  notify_(MakeNoticeText(name.empty() ? window.Title() : DecodeForDisplay(name), sender, text));
+  if (!window.Context().options.notifications) return;
+  const std::string name = GetName(window.Context().windows, window);
+  QString summary = name.empty() ? window.Title() : DecodeForDisplay(name);
+  // A further network's window is named with its network, as its caption is.
+  if (networks_ && &window.Context() != context_) {
+    if (const Network* network = networks_->Of(window.Context())) {
+      summary += " [" + QString::fromStdString(networks_->ShownName(*network)) + "]";
+    }
+  }
+  notify_(MakeNoticeText(summary, sender, text));
 }
 
 void TIrcFrame::ShowStatus(std::string_view text) {
@@ -196,11 +287,26 @@ void TIrcFrame::ShowStatusText(const QString& text) {
 }
 
 void TIrcFrame::ShowServerOptions(ConversationView* owner) {
-  ShowServerDialog(dynamic_cast<TIrcWindow*>(owner));
+  auto* window = dynamic_cast<TIrcWindow*>(owner);
+  if (!EditedAsNetwork(window)) ShowServerDialog(window);
 }
 
 void TIrcFrame::ShowPersonalData(ConversationView* owner) {
-  ShowPersonalDialog(dynamic_cast<TIrcWindow*>(owner));
+  auto* window = dynamic_cast<TIrcWindow*>(owner);
+  if (!EditedAsNetwork(window)) ShowPersonalDialog(window);
+}
+
+// A further network's server, nick, login and real name are its section's:
+// from one of its windows the settings dialogs are its network editor.
+bool TIrcFrame::EditedAsNetwork(TIrcWindow* window) {
+  if (!window || !networks_ || &window->Context() == context_) return false;
+  Network* network = networks_->Of(window->Context());
+  if (!network) return false;
+  TNetworksDialog::EditFurther(window, *networks_, *network,
+                               [this, window](TNetworkEditDialog& editor) {
+                                 return ticks_.RunModal(editor, window) == QDialog::Accepted;
+                               });
+  return true;
 }
 
 void TIrcFrame::ShowOptions(ConversationView* owner) {
@@ -324,6 +430,23 @@ void TIrcFrame::BringForward(ConversationView& window) {
   area_->setActiveSubWindow(shown);
 }
 
+void TIrcFrame::ShowNetworks() {
+  if (!networks_) return;
+  TNetworksDialog dialog(
+      this, *networks_,
+      [this](TNetworkEditDialog& editor) {
+        return ticks_.RunModal(editor, nullptr) == QDialog::Accepted;
+      },
+      [this] { ShowServerDialog(nullptr); });
+  ticks_.RunModal(dialog, nullptr);
+}
+
+void TIrcFrame::ToggleWindowTree() {
+  if (!tree_) return;
+  tree_->setVisible(!tree_->isVisible());
+  if (tree_->isVisible() && networks_) tree_->Sync(*networks_, ActiveWindow());
+}
+
 void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
 
 void TIrcFrame::Exit() { close(); }
@@ -414,6 +537,8 @@ void TIrcFrame::ShutDown() {
   windowList_->Forget();
   // "ZELKO.INI" and the aliases; a box says which could not be written.
   SaveFilesAtExit(context);
+  // The channels kept for the next start (closeEvent noted them).
+  if (networks_) WriteConfigFile(context);
   delete statusLine_;
   statusLine_ = nullptr;
 }
@@ -430,10 +555,15 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
     event->setAccepted(!context_);
     return;
   }
+  // What is open now is what the next start joins again.
+  if (networks_) networks_->KeepOpenChannels();
   context_->ClosingDown = true;
+  if (networks_) {
+    for (const auto& network : networks_->All()) network->context->ClosingDown = true;
+  }
   const std::vector<TIrcWindow*> windows = windows_.Live();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if (!MayCloseWindow(*context_, **it)) {
+    if (!MayCloseWindow((*it)->Context(), **it)) {
       event->ignore();
       return;
     }
@@ -444,11 +574,19 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
 
 // --- Ticks and modal loops -------------------------------------------------
 
+void TIrcFrame::TickNetworks() {
+  if (networks_) {
+    networks_->Tick();
+  } else {
+    ReceiveTick(*context_);
+  }
+}
+
 bool TIrcFrame::RunTick() {
   if (!context_ || endCode_) return false;
   if (TakeStopSignal() != 0) {
     // What has arrived is taken in first: the end starts from there.
-    ReceiveTick(*context_);
+    TickNetworks();
     endUnattended_ = true;
     RequestEnd();
   }
@@ -456,12 +594,14 @@ bool TIrcFrame::RunTick() {
     ContinueEnd();
     return false;
   }
-  ReceiveTick(*context_);
+  TickNetworks();
   if (const QPointer<TIrcWindow> newest = std::exchange(toActivate_, nullptr);
       newest && !newest->IsClosed()) {
     Activate(*newest);
   }
-  return context_->connection.HasLine();
+  if (!networks_) return context_->connection.HasLine();
+  if (tree_ && tree_->isVisible()) tree_->Sync(*networks_, ActiveWindow());
+  return networks_->HasLine();
 }
 
 void TIrcFrame::RequestEnd() {
@@ -561,16 +701,38 @@ std::optional<std::string> TIrcFrame::ChooseFile(std::string_view caption) {
 }
 
 DccTransfersView* TIrcFrame::TransfersWindow(bool open) {
-  if (!transfers_ && open) {
-    auto* view = new TDccTransfersWindow([this](int id) { CancelDccTransfer(*context_, id); });
-    transfers_ = area_->addSubWindow(view);
-    transfers_->setAttribute(Qt::WA_DeleteOnClose);
-    transfers_->setWindowIcon(QIcon(":/icons/DCCicon"));
-    transfers_->show();
+  return TransfersWindowFor(*context_, open);
+}
+
+void TIrcFrame::ForgetNetwork(const CoreContext& context) {
+  if (const auto found = otherTransfers_.find(&context); found != otherTransfers_.end()) {
+    if (found->second) delete found->second.data();
+    otherTransfers_.erase(found);
+  }
+  titles_.erase(&context);
+  if (shownNetwork_ == &context) shownNetwork_ = nullptr;
+}
+
+// Each network has its own: a transfer's Cancel goes to its network.
+DccTransfersView* TIrcFrame::TransfersWindowFor(ClientContext& context, bool open) {
+  QPointer<QMdiSubWindow>& slot = &context == context_ ? transfers_ : otherTransfers_[&context];
+  if (!slot && open) {
+    auto* view =
+        new TDccTransfersWindow([this, &context](int id) { CancelDccTransfer(context, id); });
+    slot = area_->addSubWindow(view);
+    slot->setAttribute(Qt::WA_DeleteOnClose);
+    slot->setWindowIcon(QIcon(":/icons/DCCicon"));
+    if (&context != context_ && networks_) {
+      if (const Network* network = networks_->Of(context)) {
+        slot->setWindowTitle(slot->windowTitle() + " [" +
+                             QString::fromStdString(networks_->ShownName(*network)) + "]");
+      }
+    }
+    slot->show();
   }
   // A transfer the person started or accepted: the window comes forward.
-  if (open && transfers_) area_->setActiveSubWindow(transfers_);
-  return transfers_ ? static_cast<TDccTransfersWindow*>(transfers_->widget()) : nullptr;
+  if (open && slot) area_->setActiveSubWindow(slot);
+  return slot ? static_cast<TDccTransfersWindow*>(slot->widget()) : nullptr;
 }
 
 ChannelListView* TIrcFrame::ChannelListWindow(bool open) {
@@ -589,7 +751,12 @@ ChannelListView* TIrcFrame::ChannelListWindow(bool open) {
 // --- The seam's windows ----------------------------------------------------
 
 ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::string_view title) {
-  TIrcWindow* window = windows_.Make(kind, *this, *context_, context_->PendingWindowText);
+  return CreateWindowFor(*context_, kind, title);
+}
+
+ConversationView* TIrcFrame::CreateWindowFor(ClientContext& context, WindowKind kind,
+                                             std::string_view title) {
+  TIrcWindow* window = windows_.Make(kind, *this, context, context.PendingWindowText);
   // A window the server opens (a private message, a join confirmed) while
   // the person is typing opens behind the window they type in: the rest of
   // their line must not land in it.
@@ -606,10 +773,15 @@ ConversationView* TIrcFrame::CreateConversationWindow(WindowKind kind, std::stri
           });
   if (kind != WindowKind::Server) arranger_.PlaceNewWindow(*window);
   ShowInactive(*window);
+  if (&context != context_ && networks_) {
+    if (const Network* network = networks_->Of(context)) {
+      window->SetNetworkName(QString::fromStdString(networks_->ShownName(*network)));
+    }
+  }
   // Titled only now: every step of placing and showing a titled window
   // measures its title anew.
   window->SetTitle(title);
-  if (kind == WindowKind::Server && windows_.LiveCount() == 1) {
+  if (kind == WindowKind::Server && windows_.LiveCount() == 1 && &context == context_) {
     arranger_.PlaceFirstServerWindow(*window);
   }
   window->SetUp();
@@ -643,10 +815,18 @@ TIrcWindow* TIrcFrame::ServerWindow() const {
   return dynamic_cast<TIrcWindow*>(context_->windows.ServerWindow());
 }
 
-void TIrcFrame::SetFrameTitle(std::string_view title) { setWindowTitle(DecodeForDisplay(title)); }
+void TIrcFrame::SetFrameTitle(std::string_view title) {
+  if (!networks_ || !context_) {
+    setWindowTitle(DecodeForDisplay(title));
+    return;
+  }
+  SetNetworkTitle(*context_, title);
+}
 
 void TIrcFrame::SetCommandEnabled(CommandId command, bool on) {
-  if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  if (!networks_ || !context_ || &ActiveContext() == context_) {
+    if (QAction* action = CommandAction(command)) action->setEnabled(on);
+  }
   if (TIrcWindow* server = ServerWindow()) server->ToolBar()->EnableButton(command, on);
 }
 

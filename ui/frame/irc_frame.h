@@ -35,7 +35,11 @@ class QSocketNotifier;
 namespace zelko {
 
 struct ClientContext;
+struct CoreContext;
+class NetworkList;
+struct Network;
 class TIrcWindow;
+class TWindowTree;
 class TMenuHintTracker;
 class TStatusLine;
 class TWindowListMenu;
@@ -49,6 +53,10 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
 
   // The context whose logic the frame and its windows drive; before SetUp.
   void Attach(ClientContext& context);
+  // The networks beside the first: each ticked, each with its windows here.
+  // After Attach, before SetUp.
+  void AttachNetworks(NetworkList& networks);
+  NetworkList* Networks() const { return networks_; }
   // Settings from "ZELKO.INI" or the first-start dialogs and their checks,
   // the frame on the screen's available area, the server window and the
   // first connection, the timer, the title. False when the program must end
@@ -106,6 +114,21 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ShowWindowList() override;
   void Exit() override;
   void ToggleRecording() override;
+  void ShowNetworks() override;
+  void ToggleWindowTree() override;
+
+  // What a further network's desktop asks (network_desktop.h): its windows,
+  // and its title and commands, shown while one of its windows is active.
+  ConversationView* CreateWindowFor(ClientContext& context, WindowKind kind,
+                                    std::string_view title);
+  void SetNetworkTitle(const CoreContext& context, std::string_view title);
+  void SetNetworkCommandEnabled(CoreContext& context, CommandId command, bool on);
+  DccTransfersView* TransfersWindowFor(ClientContext& context, bool open);
+  // A further network has left the list: its transfers window closes.
+  void ForgetNetwork(const CoreContext& context);
+  // The network of the active window (the first when none is active).
+  ClientContext& ActiveContext() const;
+  TWindowTree* WindowTree() const { return tree_; }
 
   // What a window asks of its frame.
   void CommandChosen(CommandId command, TIrcWindow& window) override;
@@ -142,6 +165,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void CreateMenus();
   void PlaceFrameOnScreen();
   bool RunTick();
+  void TickNetworks();
   void ShowInactive(TIrcWindow& window);
   void Activate(TIrcWindow& window);
   TIrcWindow* ServerWindow() const;
@@ -155,8 +179,16 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void WriteSettingsNow();
   void ContinueEnd();
   void HearStopSignal();
+  // The active window's network: its title and its commands' state.
+  void ShowActiveNetwork();
+  ClientContext& ContextOf(const TIrcWindow* window) const;
+  bool EditedAsNetwork(TIrcWindow* window);
 
   ClientContext* context_ = nullptr;
+  NetworkList* networks_ = nullptr;
+  TWindowTree* tree_ = nullptr;
+  const CoreContext* shownNetwork_ = nullptr;         // whose title and commands the frame shows
+  std::map<const CoreContext*, std::string> titles_;  // each network's frame title
   QWidget* client_ = nullptr;
   QMdiArea* area_ = nullptr;
   TStatusLine* statusLine_ = nullptr;
@@ -170,6 +202,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   std::map<CommandId, QAction*> commandActions_;
   QPointer<QMdiSubWindow> transfers_;    // the DCC transfers window, while open
   QPointer<QMdiSubWindow> channelList_;  // the channel list window, while open
+  std::map<const CoreContext*, QPointer<QMdiSubWindow>> otherTransfers_;  // further networks' ones
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {

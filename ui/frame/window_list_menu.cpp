@@ -36,25 +36,47 @@ void TWindowListMenu::Forget() {
   listed_.clear();
 }
 
+std::vector<WindowGroup> TWindowListMenu::Groups() const {
+  if (groups_) return groups_();
+  return {WindowGroup{QString(), windows_.Live()}};
+}
+
+std::vector<TIrcWindow*> TWindowListMenu::InListOrder() const {
+  std::vector<TIrcWindow*> windows;
+  for (const WindowGroup& group : Groups()) {
+    windows.insert(windows.end(), group.windows.begin(), group.windows.end());
+  }
+  return windows;
+}
+
 void TWindowListMenu::Rebuild() {
   Clear();
   if (!menu_) return;
-  const std::vector<TIrcWindow*> windows = windows_.Live();
-  if (windows.empty()) return;
+  const std::vector<WindowGroup> groups = Groups();
+  std::size_t count = 0;
+  for (const WindowGroup& group : groups) count += group.windows.size();
+  if (count == 0) return;
   actions_.push_back(menu_->addSeparator());
   const TIrcWindow* active = windows_.Active();
-  for (int k = 0; k < static_cast<int>(windows.size()) && k < kListedWindows; ++k) {
-    TIrcWindow* window = windows[static_cast<std::size_t>(k)];
-    QAction* action = menu_->addAction(QString("&%1 %2").arg(k + 1).arg(window->windowTitle()));
-    const CommandId command = ListedWindowCommand(k);
-    action->setData(CommandNumber(command));
-    action->setCheckable(true);
-    action->setChecked(window == active);
-    connect(action, &QAction::triggered, this, [this, command] { deliver_(command); });
-    actions_.push_back(action);
-    listed_.emplace_back(window);
+  int k = 0;
+  for (const WindowGroup& group : groups) {
+    if (k >= kListedWindows) break;
+    if (groups.size() > 1 && !group.windows.empty())
+      actions_.push_back(menu_->addSection(group.name));
+    for (TIrcWindow* window : group.windows) {
+      if (k >= kListedWindows) break;
+      QAction* action = menu_->addAction(QString("&%1 %2").arg(k + 1).arg(window->windowTitle()));
+      const CommandId command = ListedWindowCommand(k);
+      action->setData(CommandNumber(command));
+      action->setCheckable(true);
+      action->setChecked(window == active);
+      connect(action, &QAction::triggered, this, [this, command] { deliver_(command); });
+      actions_.push_back(action);
+      listed_.emplace_back(window);
+      ++k;
+    }
   }
-  if (windows.size() > static_cast<std::size_t>(kListedWindows)) {
+  if (count > static_cast<std::size_t>(kListedWindows)) {
     QAction* more = menu_->addAction(tr("&More Windows..."));
     more->setData(CommandNumber(CommandId::MoreWindows));
     connect(more, &QAction::triggered, this, [this] { deliver_(CommandId::MoreWindows); });
@@ -91,10 +113,12 @@ void TWindowListMenu::ShowCompleteList(QWidget& parent) {
   auto* list = new QListWidget(&dialog);
   std::vector<QPointer<TIrcWindow>> windows;
   const TIrcWindow* active = windows_.Active();
-  for (TIrcWindow* window : windows_.Live()) {
-    list->addItem(window->windowTitle());
-    windows.emplace_back(window);
-    if (window == active) list->setCurrentRow(list->count() - 1);
+  for (const WindowGroup& group : Groups()) {
+    for (TIrcWindow* window : group.windows) {
+      list->addItem(window->windowTitle());
+      windows.emplace_back(window);
+      if (window == active) list->setCurrentRow(list->count() - 1);
+    }
   }
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

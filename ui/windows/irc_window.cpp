@@ -84,6 +84,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   connect(this, &QMdiSubWindow::windowStateChanged, this,
           [this](Qt::WindowStates, Qt::WindowStates now) {
             if (!(now & Qt::WindowActive)) return;
+            unread_ = 0;
             ShowActivity(WindowActivity::None);
             lastCall_.invalidate();
           });
@@ -298,13 +299,18 @@ QString ShownTitle(const QString& title, WindowActivity activity) {
 void TIrcWindow::SetTitle(std::string_view title) {
   // A caption cannot show a topic's colours; their digits would read as text.
   title_ = DecodeForDisplay(StripFormatting(title));
-  setWindowTitle(ShownTitle(title_, activity_));
+  setWindowTitle(ShownTitle(title_ + networkMark_, activity_));
+}
+
+void TIrcWindow::SetNetworkName(const QString& name) {
+  networkMark_ = name.isEmpty() ? QString() : QStringLiteral(" [") + name + QStringLiteral("]");
+  if (!title_.isEmpty()) setWindowTitle(ShownTitle(title_ + networkMark_, activity_));
 }
 
 void TIrcWindow::ShowActivity(WindowActivity activity) {
   if (activity == activity_) return;
   activity_ = activity;
-  setWindowTitle(ShownTitle(title_, activity_));
+  setWindowTitle(ShownTitle(title_ + networkMark_, activity_));
 }
 
 // The window area marks its active window so; no search for the area.

@@ -63,13 +63,22 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   void ShowTyping(std::string_view text) override;
   void Close() override;
 
-  // The title the client's logic gave; the caption adds the activity mark.
+  // The title the client's logic gave; the caption adds the activity mark,
+  // and after it the network's name for a window of a further network (two
+  // networks may well have a channel of the same name).
   const QString& Title() const { return title_; }
+  void SetNetworkName(const QString& name);
   WindowActivity Activity() const { return activity_; }
   // A line came (for every line: it must be cheap).
   void NoteNewLine() {
-    if (activity_ == WindowActivity::None && !LookedAt()) ShowActivity(WindowActivity::NewLines);
+    if (LookedAt()) return;
+    ++unread_;
+    if (activity_ == WindowActivity::None) ShowActivity(WindowActivity::NewLines);
   }
+  // Lines come since the window was last the active one.
+  int Unread() const { return unread_; }
+  // The network's context the window belongs to.
+  ClientContext& Context() const { return context_; }
 
   // A line of `sender` (bytes as received, without codes) calls for the
   // user; for every such line, so the texts are decoded only when the host
@@ -151,7 +160,9 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   TTopicBar* topicBar_ = nullptr;
   TMemberCounts* counts_ = nullptr;
   QString title_;
+  QString networkMark_;  // " [NETWORK]", or empty
   WindowActivity activity_ = WindowActivity::None;
+  int unread_ = 0;
   QElapsedTimer lastCall_;  // since the window last called for the user
   int busy_ = 0;
   bool closed_ = false;

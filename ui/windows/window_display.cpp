@@ -9,6 +9,7 @@
 
 #include "commands/client_context.h"
 #include "commands/command_table.h"
+#include "commands/network_list.h"
 #include "commands/typed_line.h"
 #include "core/irc_link.h"
 #include "core/opened_link.h"
@@ -126,7 +127,8 @@ CompletionSources TWindowDisplay::Sources() const {
 // joins here, as "/join" typed in this window would; an IRC link goes the
 // way every link the program is given goes: its channels are joined when it
 // names the server connected now, and another server is connected to in
-// its place, once the person agrees to leave this one.
+// its place, once the person agrees to leave this one (beside other
+// networks: to the network of its server, or a new one, asking nothing).
 void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
   if (kind == LinkKind::Web || kind == LinkKind::Mail) {
     const QUrl url(target, QUrl::StrictMode);
@@ -139,6 +141,12 @@ void TWindowDisplay::OpenLink(const QString& target, LinkKind kind) {
     if (const std::optional<std::string> channel = JoinableChannel(text, kind)) {
       EnterTypedLine(context_, window_, "/join " + *channel);
     }
+    return;
+  }
+  // Beside other networks, a link goes to its own network or opens one:
+  // nothing is left, so nothing is asked.
+  if (context_.networks) {
+    OpenLinkInNetworks(*context_.networks, text);
     return;
   }
   const LinkReading reading = ReadIrcLink(text);

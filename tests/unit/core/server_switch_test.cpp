@@ -100,3 +100,35 @@ TEST_F(ServerSwitchTest, WithoutAConnectionNothingIsAsked) {
 
 }  // namespace
 }  // namespace zelko
+
+namespace zelko {
+namespace {
+
+// The windows kept for a reconnection belong to their server: with another
+// host chosen in Server options, Connect (or the retry) starts afresh there,
+// joining none of them; the same host again joins them back.
+TEST_F(ServerSwitchTest, WindowsKeptForAReconnectionCloseWhenTheHostChanges) {
+  struct Case {
+    std::string_view host;
+    bool rejoined;
+  };
+  for (const Case& c : {Case{"IRC.test.", true}, Case{"irc.other", false}}) {
+    SCOPED_TRACE(std::string(c.host));
+    RecordingCore fresh;
+    fresh.Start();
+    fresh.Receive(":irc.test 001 me :Welcome to the test network me");
+    fresh.Receive(":me!m@h JOIN :#a");
+    fresh.connector.ServerCloses();
+    fresh.TickUntilHandled();
+    ASSERT_NE(fresh.desktop.Window("#a"), nullptr) << "kept for the reconnection";
+    AcceptServerDialog(fresh.context, c.host, "6667");
+    ConnectCommand(fresh.context);
+    EXPECT_EQ(fresh.desktop.Window("#a") != nullptr, c.rejoined);
+    fresh.ClearSent();
+    fresh.Receive(":irc.other 001 me :Welcome to the other network me");
+    EXPECT_EQ(Contains(fresh.sent, "JOIN #a"), c.rejoined);
+  }
+}
+
+}  // namespace
+}  // namespace zelko

@@ -1,0 +1,262 @@
+// Several networks in one frame: the window tree and the frame's title and
+// commands follow the active window's network; the Networks dialog adds,
+// edits and removes networks, by mouse and by keyboard.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <fstream>
+#include <sstream>
+
+#include "commands/network_list.h"
+#include "tests/ui/desktop_fixture.h"
+#include "ui/dialogs/networks_dialog.h"
+#include "ui/display/frame_menu.h"
+#include "ui/frame/desktop_notice.h"
+#include "ui/frame/window_list_menu.h"
+#include "ui/frame/window_tree.h"
+#include "ui/windows/window_display.h"
+
+namespace zelko {
+namespace {
+
+class NetworksTest : public DesktopFixture {
+ protected:
+  NetworksTest() {
+    list = std::make_unique<NetworkList>(*context);
+    frame->AttachNetworks(*list);
+  }
+  ~NetworksTest() override {
+    for (const auto& network : list->All()) network->context->ClosingDown = true;
+    frame.reset();
+    list.reset();
+  }
+
+  // The first network welcomed, then beta beside it, welcomed as zk.
+  void StartBoth() {
+    StartConnected();
+    firstPeer = connector.Peer();
+    NetworkConfig config;
+    config.name = "beta";
+    config.host = "127.0.0.2";
+    config.nick = "zk";
+    beta = list->Add(config, false, context.get());
+    ASSERT_NE(beta, nullptr);
+    list->Connect(*beta);
+    betaPeer = connector.Peer();
+    ASSERT_NE(betaPeer, firstPeer);
+    Send(betaPeer, {":beta.test 001 zk :Welcome"});
+  }
+  void Send(MemoryPeer* peer, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) peer->incoming.push_back(std::string(line) + "\r\n");
+    for (int k = 0; k < 20; ++k) frame->Tick();
+    QApplication::processEvents();
+  }
+  TIrcWindow* WindowOf(Network& network, const std::string& name) const {
+    const WindowTable& table = network.context->windows;
+    for (int k = 1; k <= table.ConversationCount(); ++k) {
+      if (table.Entry(k).name == name) return dynamic_cast<TIrcWindow*>(table.Entry(k).window);
+    }
+    return nullptr;
+  }
+  Network& First() const { return *list->All().front(); }
+  QTreeWidget* Tree() const { return frame->WindowTree()->Tree(); }
+  std::string FileText() const {
+    std::ifstream file(directory / "ZELKO.CFG");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::unique_ptr<NetworkList> list;
+  Network* beta = nullptr;
+  MemoryPeer* firstPeer = nullptr;
+  MemoryPeer* betaPeer = nullptr;
+};
+
+TEST_F(NetworksTest, TheTreeTitleAndCommandsFollowTheActiveWindowsNetwork) {
+  StartBoth();
+  Send(firstPeer, {":me!me@h JOIN #zelko"});
+  Send(betaPeer, {":zk!zk@h JOIN #zelko"});
+  TIrcWindow* firstZelko = WindowOf(First(), "#zelko");
+  TIrcWindow* betaZelko = WindowOf(*beta, "#zelko");
+  ASSERT_TRUE(firstZelko && betaZelko);
+  ASSERT_NE(firstZelko, betaZelko);
+  // The tree came with the second network: each network, its windows under it.
+  ASSERT_TRUE(frame->WindowTree()->isVisible());
+  Send(firstPeer, {});
+  ASSERT_EQ(Tree()->topLevelItemCount(), 2);
+  EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "127.0.0.1");
+  EXPECT_EQ(Tree()->topLevelItem(1)->text(0), "beta");
+  ASSERT_EQ(Tree()->topLevelItem(1)->childCount(), 2);
+  EXPECT_EQ(Tree()->topLevelItem(1)->child(1), frame->WindowTree()->ItemOf(*betaZelko));
+
+  // A click on beta's channel makes it the active window; the frame names beta and zk.
+  QTreeWidgetItem* betaItem = frame->WindowTree()->ItemOf(*betaZelko);
+  QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                    Tree()->visualItemRect(betaItem).center());
+  ASSERT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == betaZelko; }));
+  EXPECT_EQ(frame->windowTitle(), "Zelko Client for Windows (zk) - beta");
+  // Lines in the window not looked at are marked and counted in the tree.
+  Send(firstPeer, {":bob!b@h PRIVMSG #zelko :one", ":bob!b@h PRIVMSG #zelko :two"});
+  EXPECT_EQ(frame->WindowTree()->ItemOf(*firstZelko)->text(0), "* #zelko (2)");
+  EXPECT_EQ(betaItem->text(0), "#zelko");
+
+  // By keyboard: the entry chosen and Enter.
+  Tree()->setFocus();
+  Tree()->setCurrentItem(frame->WindowTree()->ItemOf(*firstZelko));
+  QTest::keyClick(Tree(), Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == firstZelko; }));
+  EXPECT_EQ(frame->windowTitle(), "Zelko Client for Windows (me) - 127.0.0.1");
+  Send(firstPeer, {});
+  EXPECT_EQ(frame->WindowTree()->ItemOf(*firstZelko)->text(0), "#zelko");
+
+  // Commands enabled per network: beta's connection ends, the first's goes on.
+  betaPeer->closed = true;
+  Send(betaPeer, {});
+  EXPECT_TRUE(frame->CommandAction(CommandId::Disconnect)->isEnabled());
+  frame->BringForward(*WindowOf(*beta, ""));
+  ASSERT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == WindowOf(*beta, ""); }));
+  EXPECT_FALSE(frame->CommandAction(CommandId::Disconnect)->isEnabled());
+  EXPECT_TRUE(frame->CommandAction(CommandId::Connect)->isEnabled());
+  frame->BringForward(*firstZelko);
+  ASSERT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == firstZelko; }));
+  EXPECT_TRUE(frame->CommandAction(CommandId::Disconnect)->isEnabled());
+  EXPECT_FALSE(frame->CommandAction(CommandId::Connect)->isEnabled());
+
+  // A further network's windows name it; the Window menu lists the windows
+  // by network, numbered in that order.
+  EXPECT_EQ(betaZelko->windowTitle(), "* #zelko [beta]");  // the line of its lost connection
+  EXPECT_EQ(firstZelko->windowTitle(), "#zelko");
+  frame->WindowList().Rebuild();
+  QStringList listed;
+  for (QAction* action : frame->Popup(kWindowListPopup)->actions()) {
+    if (!action->text().isEmpty()) listed << action->text();
+  }
+  EXPECT_EQ(listed.mid(listed.indexOf("127.0.0.1")),
+            QStringList({"127.0.0.1", "&1 Server window (127.0.0.1)", "&2 #zelko", "beta",
+                         "&3 Server window [beta]", "&4 * #zelko [beta]"}));
+  frame->ActivateListedWindow(3);
+  EXPECT_EQ(frame->ActiveWindow(), betaZelko);
+
+  // The Window menu's item hides the tree and shows it again.
+  frame->CommandAction(CommandId::WindowTree)->trigger();
+  EXPECT_FALSE(frame->WindowTree()->isVisible());
+  frame->CommandAction(CommandId::WindowTree)->trigger();
+  EXPECT_TRUE(frame->WindowTree()->isVisible());
+}
+
+TEST_F(NetworksTest, TheNetworksDialogAddsEditsAndRemovesNetworksInTheFile) {
+  StartConnected();
+  bool shown = false;
+  WhenModalOf<TNetworksDialog>([&](TNetworksDialog& dialog) {
+    shown = true;
+    ASSERT_EQ(dialog.List()->count(), 1);
+    EXPECT_TRUE(dialog.List()->item(0)->text().startsWith("127.0.0.1"));
+    EXPECT_FALSE(dialog.Button("remove")->isEnabled());  // never the first
+    // Add by mouse; a bad name first keeps the editor open with the reason.
+    WhenModalOf<TNetworkEditDialog>([&](TNetworkEditDialog& editor) {
+      editor.Field("name")->setText("bad name");
+      editor.Field("host")->setText("127.0.0.3");
+      editor.accept();
+      EXPECT_TRUE(editor.isVisible());
+      EXPECT_TRUE(editor.Problem()->text().startsWith("A network's name"));
+      editor.Field("name")->setText("gamma");
+      editor.Field("port")->setText("+6697");
+      editor.findChild<QPlainTextEdit*>("autojoin")->setPlainText("#zelko\n#private key\n");
+      QTest::mouseClick(editor.findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog.Button("add"), Qt::LeftButton);
+    ASSERT_EQ(dialog.List()->count(), 2);
+    EXPECT_EQ(dialog.List()->currentRow(), 1);
+    // Connect at start, by keyboard.
+    dialog.AtStart()->setFocus();
+    QTest::keyClick(dialog.AtStart(), Qt::Key_Space);
+    EXPECT_TRUE(dialog.AtStart()->isChecked());
+    // Remove by keyboard.
+    dialog.Button("remove")->setFocus();
+    EXPECT_EQ(FileText(),
+              "\n[network gamma]\nhost = 127.0.0.3\nport = +6697\nautojoin = #zelko\n"
+              "autojoin = #private key\nautoconnect = yes\n");
+    struct stat info {};
+    ASSERT_EQ(stat((directory / "ZELKO.CFG").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    QTest::keyClick(dialog.Button("remove"), Qt::Key_Space);
+    EXPECT_EQ(dialog.List()->count(), 1);
+    dialog.accept();
+  });
+  frame->CommandAction(CommandId::Networks)->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(FileText(), "\n");
+  EXPECT_EQ(list->Find("gamma"), nullptr);
+}
+
+// A link clicked in a window goes to the network of its server, asking
+// nothing and leaving no connection.
+TEST_F(NetworksTest, ALinkClickedGoesToItsNetworkWithoutAsking) {
+  StartBoth();
+  Send(firstPeer, {":me!me@h JOIN #zelko"});
+  TIrcWindow* firstZelko = WindowOf(First(), "#zelko");
+  ASSERT_NE(firstZelko, nullptr);
+  const std::size_t before = betaPeer->Lines().size();
+  firstZelko->Display()->OpenLink("irc://127.0.0.2/linked", LinkKind::Irc);
+  Send(betaPeer, {});
+  const std::vector<std::string> sent = betaPeer->Lines();
+  EXPECT_NE(
+      std::find(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end(), "JOIN #linked\r\n"),
+      sent.end());
+  EXPECT_TRUE(context->session.connected);
+  EXPECT_TRUE(beta->context->session.connected);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A line for the person on a further network is told with its network.
+TEST_F(NetworksTest, ANotificationNamesTheNetworkItCameFrom) {
+  std::vector<NoticeText> notices;
+  frame->SetNotifier([&notices](const NoticeText& notice) { notices.push_back(notice); });
+  StartBoth();
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  ASSERT_FALSE(frame->isActiveWindow());
+  Send(betaPeer, {":carol!c@h PRIVMSG zk :psst"});
+  Send(firstPeer, {":dave!d@h PRIVMSG me :hey"});
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].summary, QString("carol [beta]"));
+  EXPECT_EQ(notices[1].summary, QString("dave"));
+}
+
+// Server options chosen in a further network's window edit that network,
+// not ZELKO.INI; the network is kept in ZELKO.CFG from then on.
+TEST_F(NetworksTest, ServerOptionsInAFurtherNetworksWindowEditThatNetwork) {
+  StartBoth();
+  TIrcWindow* server = WindowOf(*beta, "");
+  ASSERT_NE(server, nullptr);
+  bool shown = false;
+  WhenModalOf<TNetworkEditDialog>([&](TNetworkEditDialog& editor) {
+    shown = true;
+    EXPECT_EQ(editor.Field("name")->text(), "beta");
+    EXPECT_TRUE(editor.Field("name")->isReadOnly());
+    EXPECT_EQ(editor.Field("host")->text(), "127.0.0.2");
+    editor.Field("host")->setText("127.0.0.9");
+    QTest::keyClick(editor.Field("host"), Qt::Key_Return);
+  });
+  frame->DispatchCommand(CommandId::ServerOptions, server);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(beta->context->settings.serverHost, "127.0.0.9");
+  EXPECT_EQ(context->settings.serverHost, "127.0.0.1");
+  EXPECT_TRUE(beta->saved);
+  EXPECT_EQ(FileText(), "\n[network beta]\nhost = 127.0.0.9\nport = 6667\nnick = zk\n");
+}
+
+}  // namespace
+}  // namespace zelko
