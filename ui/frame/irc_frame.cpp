@@ -709,6 +709,10 @@ void TIrcFrame::ForgetNetwork(const CoreContext& context) {
     if (found->second) delete found->second.data();
     otherTransfers_.erase(found);
   }
+  if (const auto found = otherChannelLists_.find(&context); found != otherChannelLists_.end()) {
+    if (found->second) delete found->second.data();
+    otherChannelLists_.erase(found);
+  }
   titles_.erase(&context);
   if (shownNetwork_ == &context) shownNetwork_ = nullptr;
 }
@@ -736,16 +740,23 @@ DccTransfersView* TIrcFrame::TransfersWindowFor(ClientContext& context, bool ope
 }
 
 ChannelListView* TIrcFrame::ChannelListWindow(bool open) {
-  if (!channelList_ && open) {
+  return ChannelListWindowFor(*context_, open);
+}
+
+// Each network has its own: a join from it goes to its network.
+ChannelListView* TIrcFrame::ChannelListWindowFor(ClientContext& context, bool open) {
+  QPointer<QMdiSubWindow>& slot = &context == context_ ? channelList_
+                                                       : otherChannelLists_[&context];
+  if (!slot && open) {
     auto* view = new TChannelListWindow(
-        [this](const std::string& channel) { JoinListedChannel(*context_, channel); },
-        [this](int minMembers) { RequestChannelList(*context_, minMembers); });
-    channelList_ = area_->addSubWindow(view);
-    channelList_->setAttribute(Qt::WA_DeleteOnClose);
-    channelList_->show();
+        [&context](const std::string& channel) { JoinListedChannel(context, channel); },
+        [&context](int minMembers) { RequestChannelList(context, minMembers); });
+    slot = area_->addSubWindow(view);
+    slot->setAttribute(Qt::WA_DeleteOnClose);
+    slot->show();
   }
-  if (open && channelList_) area_->setActiveSubWindow(channelList_);
-  return channelList_ ? static_cast<TChannelListWindow*>(channelList_->widget()) : nullptr;
+  if (open && slot) area_->setActiveSubWindow(slot);
+  return slot ? static_cast<TChannelListWindow*>(slot->widget()) : nullptr;
 }
 
 // --- The seam's windows ----------------------------------------------------

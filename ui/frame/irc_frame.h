@@ -124,6 +124,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void SetNetworkTitle(const CoreContext& context, std::string_view title);
   void SetNetworkCommandEnabled(CoreContext& context, CommandId command, bool on);
   DccTransfersView* TransfersWindowFor(ClientContext& context, bool open);
+  ChannelListView* ChannelListWindowFor(ClientContext& context, bool open);
   // A further network has left the list: its transfers window closes.
   void ForgetNetwork(const CoreContext& context);
   // The network of the active window (the first when none is active).
@@ -203,6 +204,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   QPointer<QMdiSubWindow> transfers_;    // the DCC transfers window, while open
   QPointer<QMdiSubWindow> channelList_;  // the channel list window, while open
   std::map<const CoreContext*, QPointer<QMdiSubWindow>> otherTransfers_;  // further networks' ones
+  std::map<const CoreContext*, QPointer<QMdiSubWindow>> otherChannelLists_;
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {

@@ -58,4 +58,8 @@ DccTransfersView* TNetworkDesktop::TransfersWindow(bool open) {
   return context_ && frame_ ? frame_->TransfersWindowFor(*context_, open) : nullptr;
 }
 
+ChannelListView* TNetworkDesktop::ChannelListWindow(bool open) {
+  return context_ && frame_ ? frame_->ChannelListWindowFor(*context_, open) : nullptr;
+}
+
 }  // namespace zelko

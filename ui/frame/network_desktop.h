@@ -34,6 +34,7 @@ class TNetworkDesktop final : public Desktop {
   void ShowStatus(std::string_view text) override;
   std::optional<std::string> ChooseFile(std::string_view caption) override;
   DccTransfersView* TransfersWindow(bool open) override;
+  ChannelListView* ChannelListWindow(bool open) override;
 
  private:
   // The frame may go first at the program's end: then nothing is shown.
