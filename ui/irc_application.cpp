@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWindow>
 
 #include "ui/program_pictures.h"
 #include "ui/shared_icon_style.h"
@@ -25,6 +26,20 @@ bool StyleAskedFor(int argc, char** argv) {
 }
 
 }  // namespace
+
+// An X desktop groups and names windows by their class, which the toolkit
+// takes from the application's name when it makes its first window and
+// keeps for every later one. The desktop entry is "zelko", and the
+// application object keeps its own name.
+void TIrcApplication::UseDesktopWindowClass() {
+  if (platformName() != QStringLiteral("xcb")) return;
+  setApplicationName(QStringLiteral("zelko"));
+  {
+    QWindow first;
+    first.create();
+  }
+  setApplicationName(kApplicationName);
+}
 
 // The program's own look: classic grey three-dimensional controls, unless
 // the person asked for a style of their own. Either way its standard icons
@@ -49,6 +64,7 @@ TIrcApplication::TIrcApplication(int& argc, char** argv) : QApplication(argc, ar
   LoadProgramResources();
   // No display name: the desktop would add it to every window's title,
   // which are the program's own texts.
+  UseDesktopWindowClass();
   setApplicationName(kApplicationName);
   setWindowIcon(ProgramIcon());
   // The desktop entry's name: Wayland desktops find the icon and the entry by it.

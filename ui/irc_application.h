@@ -15,6 +15,7 @@ class TIrcApplication : public QApplication {
   TIrcApplication(int& argc, char** argv);
 
  private:
+  void UseDesktopWindowClass();
   void UseClassicLook(int argc, char** argv);
 };
 

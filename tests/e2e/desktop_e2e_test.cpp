@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -61,7 +62,7 @@ class VirtualDisplay {
 bool Installed(const char* tool) { return !RunCommand(std::string("command -v ") + tool).empty(); }
 
 TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
-  for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "xprop"}) {
     ASSERT_TRUE(Installed(tool)) << tool << " is missing: run scripts/deps test";
   }
   NgircdServer server;
@@ -90,6 +91,13 @@ TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   ASSERT_FALSE(window.empty()) << "the frame did not appear";
   // The title is the program's own text, with nothing added by the desktop.
   EXPECT_EQ(display.Tool("xdotool getwindowname " + window), "Zelko Client for Windows (desk)");
+  // The desktop finds the menu entry by the window class: both are "zelko",
+  // and the application object keeps its own name.
+  EXPECT_EQ(display.Tool("xprop -id " + window + " WM_CLASS"),
+            "WM_CLASS(STRING) = \"zelko\", \"zelko\"");
+  std::ifstream entry(std::string(ZELKO_SOURCE_DIR) + "/resources/desktop/zelko.desktop");
+  const std::string entryText((std::istreambuf_iterator<char>(entry)), {});
+  EXPECT_NE(entryText.find("\nStartupWMClass=zelko\n"), std::string::npos);
   display.Tool("xdotool windowfocus --sync " + window);
 
   display.Tool("xdotool type --delay 15 '/join #test'");
