@@ -46,7 +46,8 @@ inline constexpr std::array<MenuItemData, 4> kWindowPopupItems = {{
     {CommandId::ArrangeIcons, "Arrange &Icons"},
     {CommandId::CloseAll, "Close &all"},
 }};
-inline constexpr std::array<MenuItemData, 1> kHelpPopupItems = {{
+inline constexpr std::array<MenuItemData, 2> kHelpPopupItems = {{
+    {CommandId::UserGuide, "&User's guide"},
     {CommandId::About, "&About..."},
 }};
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -32,6 +33,7 @@
 #include "platform/account.h"
 #include "platform/signals.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/guide_window.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/question_box.h"
@@ -61,7 +63,8 @@ TIrcFrame::TIrcFrame()
     : client_(new QWidget(this)), area_(new QMdiArea(client_)),
       statusLine_(new TStatusLine(client_)), ticks_([this] { return RunTick(); }),
       layout_(new TFrameLayout(*client_, *area_, statusLine_)), windows_(*area_),
-      arranger_(*area_, windows_, *layout_, [this] { return ServerWindow(); }) {
+      arranger_(*area_, windows_, *layout_, [this] { return ServerWindow(); }),
+      guideFolder_(QStringLiteral(ZELKO_GUIDE_FOLDER)) {
   setObjectName("TIrcFrame");
   setWindowTitle(QString::fromUtf8(kFrameTitle.data(), kFrameTitle.size()));
   setWindowIcon(ProgramIcon());
@@ -301,6 +304,23 @@ void TIrcFrame::ShowRecordingState() {
 void TIrcFrame::ShowAbout() {
   TAboutDialog about(this);
   ticks_.RunModal(about, nullptr);
+}
+
+// One guide window: a second choice brings it forward. A guide that is not
+// installed (a program run from its build folder) is named in a box.
+void TIrcFrame::ShowUserGuide() {
+  if (!guide_) {
+    const QString page = guideFolder_ + QStringLiteral("/README.md");
+    if (!QFileInfo(page).isReadable()) {
+      MessageBox("The user's guide is not installed: " + page.toStdString() + " is missing",
+                 "User's guide", nullptr);
+      return;
+    }
+    guide_ = new TGuideWindow(page, this);
+  }
+  guide_->show();
+  guide_->raise();
+  guide_->activateWindow();
 }
 
 void TIrcFrame::Arrange(Arrangement how) {

@@ -99,6 +99,9 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ShowPersonalData(ConversationView* owner) override;
   void ShowOptions(ConversationView* owner) override;
   void ShowAbout() override;
+  void ShowUserGuide() override;
+  // Where the user's guide is read from (the installed documents by default).
+  void SetGuideFolder(QString folder) { guideFolder_ = std::move(folder); }
   void Arrange(Arrangement how) override;
   void ActivateListedWindow(int position) override;
   void BringForward(ConversationView& window) override;
@@ -168,6 +171,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TWindowListMenu* windowList_ = nullptr;  // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
   QPointer<QMdiSubWindow> transfers_;  // the DCC transfers window, while open
+  QString guideFolder_;
+  QPointer<QWidget> guide_;  // the user's guide, while open
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {
