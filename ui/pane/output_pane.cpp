@@ -21,6 +21,15 @@ namespace zelko {
 
 namespace {
 
+// A key that writes: a printable character without a command modifier, or
+// a paste. Everything else (scrolling, copying, shortcuts) stays the pane's.
+bool IsTyping(const QKeyEvent& event) {
+  if (event.matches(QKeySequence::Paste)) return true;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = event.text();
+  return !text.isEmpty() && text.front().isPrint();
+}
+
 constexpr int kMargin = 2;
 constexpr int kRowsPerWheelStep = 3;
 
@@ -745,6 +754,11 @@ bool TOutputPane::Find(bool backwards) {
 void TOutputPane::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) return Copy();
   if (event->matches(QKeySequence::SelectAll)) return SelectAll();
+  if (typingTarget_ && IsTyping(*event)) {
+    typingTarget_->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(typingTarget_, event);
+    return;
+  }
   QScrollBar* horizontal = horizontalScrollBar();
   switch (event->key()) {
     case Qt::Key_Up: ScrollByRows(-1); break;

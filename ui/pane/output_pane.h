@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -51,6 +52,9 @@ class TOutputPane : public QAbstractScrollArea {
   // Called for every line an append ends, before it is drawn; it may mark
   // the line.
   void SetLineEnded(std::function<void(OutputText::Line&)> ended) { lineEnded_ = std::move(ended); }
+  // Where text typed while the pane has the focus goes (a click leaves the
+  // focus here): that widget takes the focus and the key.
+  void SetTypingTarget(QWidget* target) { typingTarget_ = target; }
 
   const OutputText& Text() const { return text_; }
   QString PlainText() const;  // without codes, lines joined by '\n'
@@ -148,6 +152,7 @@ class TOutputPane : public QAbstractScrollArea {
   mutable std::unordered_map<std::int64_t, LineLayout> layouts_;
   std::function<std::int64_t()> now_;
   std::function<void(OutputText::Line&)> lineEnded_;
+  QPointer<QWidget> typingTarget_;
   TextPosition anchor_, caret_;
   std::optional<TextPosition> reveal_;   // to be scrolled into view at the next relayout
   bool revealColumn_ = false;            // its column too (unwrapped), not only its line

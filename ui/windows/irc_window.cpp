@@ -58,6 +58,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   outputPane_ = new TOutputPane(client_);
   outputPane_->setObjectName("202");
   outputPane_->ShareScrollback(host_.Scrollback());
+  outputPane_->SetTypingTarget(inputLine_);
   for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_)}) {
     control->move(1, 1);
   }
