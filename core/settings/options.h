@@ -17,6 +17,10 @@ enum class SaslMechanism { None, Plain, External };
 // The time before each line in a conversation window.
 enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
 
+// The look of every window: the classic grey, the desktop's own colours, or
+// dark.
+enum class Theme { Classic, System, Dark };
+
 // "HOST SHA256-HEX": a certificate the user chose to trust for that host
 // although it failed verification.
 struct TrustedCertificate {
@@ -78,6 +82,14 @@ struct Options {
   // bytes fit), and all windows together: the oldest lines go first.
   std::int64_t scrollbackMiB{};
   std::int64_t scrollbackTotalMiB{};
+  // Misspelt words of the input line underlined; in these languages (none:
+  // the desktop's).
+  bool spellCheck{};
+  std::vector<std::string> spellLanguages;
+  Theme theme{};
+  // An icon in the desktop's tray, and closing the frame hides it there.
+  bool tray{};
+  bool closeToTray{};
 
   bool operator==(const Options&) const = default;
 };
