@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 
-#include "ui/display/irc_case.h"
+#include "protocol/server_features.h"
 #include "ui/display/links.h"
 
 namespace zelko {
@@ -60,14 +61,20 @@ std::vector<WordSpan> SpaceSeparated(std::string_view line) {
   return pieces;
 }
 
+// A name as IRC servers compare names.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c, CaseMapping::Rfc1459);
+  return folded;
+}
+
 // A piece that is a nick of the window, alone or with what follows a nick
 // in a sentence ("bob:", "bob,").
-bool IsNick(std::string_view piece, std::span<const std::string> nicks) {
+bool IsNick(std::string_view piece, const std::unordered_set<std::string>& nicks) {
   while (!piece.empty() && std::string_view(",:;.!?)").find(piece.back()) != std::string::npos) {
     piece.remove_suffix(1);
   }
-  return std::any_of(nicks.begin(), nicks.end(),
-                     [piece](const std::string& nick) { return EqualsIrcCase(piece, nick); });
+  return !piece.empty() && nicks.count(Folded(piece)) > 0;
 }
 
 // Spans of letter runs within [from, to), apostrophes kept inside a word.
@@ -103,6 +110,8 @@ void AddWords(std::string_view line, std::size_t from, std::size_t to,
 }  // namespace
 
 std::vector<WordSpan> WordsToCheck(std::string_view line, std::span<const std::string> nicks) {
+  std::unordered_set<std::string> folded;
+  for (const std::string& nick : nicks) folded.insert(Folded(nick));
   const std::vector<FoundLink> links = FindLinks(line);
   std::vector<WordSpan> pieces = SpaceSeparated(line);
   if (!pieces.empty() && line[pieces.front().begin] == '/') pieces.erase(pieces.begin());
@@ -110,7 +119,7 @@ std::vector<WordSpan> WordsToCheck(std::string_view line, std::span<const std::s
   std::size_t link = 0;
   for (const WordSpan& piece : pieces) {
     const std::string_view text = line.substr(piece.begin, piece.end - piece.begin);
-    if (IsNick(text, nicks) || IsChannelName(text)) continue;
+    if (IsNick(text, folded) || IsChannelName(text)) continue;
     // The piece less any link in it.
     std::size_t from = piece.begin;
     while (from < piece.end) {

@@ -217,6 +217,7 @@ void TIrcFrame::ShowOptions(ConversationView* owner) {
   for (TIrcWindow* open : windows_.Live()) {
     if (TWindowDisplay* display = open->Display()) display->ApplySettings();
   }
+  ApplyComforts();
   // Written at once: settings chosen are never lost to a crash.
   if (!WriteConfigFile(*context_)) {
     MessageBox(
@@ -398,6 +399,7 @@ bool TIrcFrame::SetUp() {
   QApplication::processEvents();
   OpenConversationWindow(context);
   if (endCode_) return false;
+  ApplyComforts();
   // A stop signal heard in a box of the first connection is carried on by
   // the first tick: the end then runs as Exit's, settings saved.
   ticksStarted_ = true;
@@ -523,6 +525,13 @@ void TIrcFrame::ContinueEnd() {
       if (!ticksStarted_ && !endCode_) ContinueEnd();
     });
   }
+}
+
+void TIrcFrame::ApplyComforts() {
+  const std::vector<std::string> problems =
+      spelling_.Apply(context_->options, context_->DataFile(kWordListFileName));
+  for (const std::string& problem : problems) ShowLine(context_->windows.ServerWindow(), problem);
+  for (TIrcWindow* open : windows_.Live()) open->InputLine()->CheckSpelling();
 }
 
 void TIrcFrame::SessionEnding() {

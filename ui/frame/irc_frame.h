@@ -22,6 +22,7 @@
 #include "core/view.h"
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/frame_layout.h"
+#include "ui/frame/frame_spelling.h"
 #include "ui/frame/tick_loop.h"
 #include "ui/frame/window_arranger.h"
 #include "ui/windows/conversation_windows.h"
@@ -116,12 +117,16 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   std::optional<int> RunModal(QDialog& dialog, TIrcWindow& owner) override;
   void CallForUser(TIrcWindow& window, const QString& sender, const QString& text) override;
   ScrollbackBudget* Scrollback() override { return &scrollback_; }
+  SpellChecker* Spelling() override { return spelling_.Checker(); }
   // Where notifications go (the session bus's service by default).
   void SetNotifier(std::function<void(const NoticeText&)> notify) { notify_ = std::move(notify); }
 
   // A menu choice, an accelerator or a toolbar button, with `target` the
   // active window (or the button's): the one delivery path of the commands.
   void DispatchCommand(CommandId command, TIrcWindow* target);
+  // The options' spelling, theme and tray put into effect for every window
+  // (at start and after the Options dialog's OK).
+  void ApplyComforts();
   // One timer tick: the receive loop.
   void Tick() { ticks_.Tick(); }
 
@@ -167,6 +172,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TConversationWindows windows_;
   ScrollbackBudget scrollback_;  // outlived by the windows: it lets them go first
   TWindowArranger arranger_;
+  TFrameSpelling spelling_;
   TMenuHintTracker* hints_ = nullptr;      // owned by the menu bar
   TWindowListMenu* windowList_ = nullptr;  // owned by its menu
   std::map<CommandId, QAction*> commandActions_;

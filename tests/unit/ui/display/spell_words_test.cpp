@@ -32,6 +32,7 @@ TEST(SpellWords, NamesLinksAndTheCommandWordAreNeverChecked) {
       {"well-known e.g.", {"well", "known", "e", "g"}},
       // Nicks, also as people address them, in any IRC case.
       {"bob: hi BOB, [al]; D\\AVE and d|ave!", {"hi", "and"}},
+      {"{AL} [al]", {}},
       {"bobby is not bob", {"bobby", "is", "not"}},
       // The command word; its arguments are words.
       {"/msg bob thnaks", {"thnaks"}},
