@@ -8,6 +8,7 @@
 
 #include "ui/program_pictures.h"
 #include "ui/shared_icon_style.h"
+#include "ui/theme.h"
 
 // The resources live in a static library: nothing there refers to them, so
 // the linker would leave them out unless they are asked for by name.
@@ -41,22 +42,25 @@ void TIrcApplication::UseDesktopWindowClass() {
   setApplicationName(kApplicationName);
 }
 
-// The program's own look: classic grey three-dimensional controls, unless
-// the person asked for a style of their own. Either way its standard icons
-// are made once for all windows.
-void TIrcApplication::UseClassicLook(int argc, char** argv) {
-  if (StyleAskedFor(argc, argv)) {
-    if (QStyle* asked = QStyleFactory::create(style()->name())) {
-      setStyle(new TSharedIconStyle(asked));
-    }
-    return;
+// The classic look is the program's own unless the person asked for a
+// style of their own. Whatever the style, its standard icons are made once
+// for all windows.
+void TIrcApplication::UseTheme(Theme theme) {
+  if (theme_ == theme) return;
+  QString name = desktopStyle_;
+  if (theme == Theme::Dark) name = QStringLiteral("Fusion");
+  if (theme == Theme::Classic && !styleAsked_) name = QStringLiteral("Windows");
+  QStyle* look = QStyleFactory::create(name);
+  if (!look) return;
+  theme_ = theme;
+  QPalette colours = desktopPalette_;
+  if (theme == Theme::Dark) colours = DarkPalette();
+  if (theme == Theme::Classic && !styleAsked_) {
+    colours = look->standardPalette();
+    colours.setColor(QPalette::Highlight, QColor(0, 0, 128));  // navy title bars and selections
+    colours.setColor(QPalette::HighlightedText, Qt::white);
   }
-  QStyle* classic = QStyleFactory::create("Windows");
-  if (!classic) return;
-  setStyle(new TSharedIconStyle(classic));
-  QPalette colours = classic->standardPalette();
-  colours.setColor(QPalette::Highlight, QColor(0, 0, 128));  // navy title bars and selections
-  colours.setColor(QPalette::HighlightedText, Qt::white);
+  setStyle(new TSharedIconStyle(look));
   setPalette(colours);
 }
 
@@ -69,7 +73,10 @@ TIrcApplication::TIrcApplication(int& argc, char** argv) : QApplication(argc, ar
   setWindowIcon(ProgramIcon());
   // The desktop entry's name: Wayland desktops find the icon and the entry by it.
   setDesktopFileName(QStringLiteral("zelko"));
-  UseClassicLook(argc, argv);
+  styleAsked_ = StyleAskedFor(argc, argv);
+  desktopStyle_ = style()->name();
+  desktopPalette_ = palette();
+  UseTheme(Theme::Classic);
   {
     QFont title = QApplication::font("QMdiSubWindowTitleBar");
     title.setStyleStrategy(QFont::PreferNoShaping);

@@ -43,8 +43,10 @@
 #include "ui/frame/menu_hint_tracker.h"
 #include "ui/frame/status_line.h"
 #include "ui/frame/window_list_menu.h"
+#include "ui/irc_application.h"
 #include "ui/program_pictures.h"
 #include "ui/text_codec.h"
+#include "ui/theme.h"
 #include "ui/tool_bar.h"
 #include "ui/windows/dcc_transfers_window.h"
 #include "ui/windows/input_line.h"
@@ -528,10 +530,21 @@ void TIrcFrame::ContinueEnd() {
 }
 
 void TIrcFrame::ApplyComforts() {
+  ApplyTheme(context_->options.theme);
   const std::vector<std::string> problems =
       spelling_.Apply(context_->options, context_->DataFile(kWordListFileName));
   for (const std::string& problem : problems) ShowLine(context_->windows.ServerWindow(), problem);
   for (TIrcWindow* open : windows_.Live()) open->InputLine()->CheckSpelling();
+}
+
+// The theme reaches every open window through the application's style and
+// palette; the window area's background is the frame's own.
+void TIrcFrame::ApplyTheme(Theme theme) {
+  if (auto* application = qobject_cast<TIrcApplication*>(QCoreApplication::instance())) {
+    application->UseTheme(theme);
+  }
+  area_->setBackground(WorkspaceColour(theme, QApplication::palette()));
+  if (statusLine_) statusLine_->UseClassicColours(theme == Theme::Classic);
 }
 
 void TIrcFrame::SessionEnding() {

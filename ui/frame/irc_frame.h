@@ -161,6 +161,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // ZELKO.INI now, when the first start is over; a failure is shown.
   void WriteSettingsNow();
   void ContinueEnd();
+  void ApplyTheme(Theme theme);
   void HearStopSignal();
 
   ClientContext* context_ = nullptr;

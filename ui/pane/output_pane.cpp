@@ -170,6 +170,8 @@ void TOutputPane::UpdateLook() {
   if (look_.link == look_.text)
     look_.link = dark ? QColor(0x80, 0xB0, 0xFF) : QColor(0x00, 0x40, 0xC0);
   look_.nickPalette = SharedNickPalette(RgbOf(look_.base));
+  look_.readableColours = dark;
+  look_.readable.clear();
   look_.wrapWidth = std::max(1, viewport()->width() - 2 * kMargin);
 }
 
