@@ -22,6 +22,7 @@
 #include "commands/client_context.h"
 #include "commands/menu_commands.h"
 #include "commands/save_at_exit.h"
+#include "commands/typed_line.h"
 #include "core/dcc/dcc.h"
 #include "core/opened_link.h"
 #include "core/receive_loop.h"
@@ -58,6 +59,7 @@ namespace zelko {
 namespace {
 
 constexpr std::string_view kFrameTitle = "Zelko Client for Windows";
+constexpr std::string_view kTrayAwayText = "Away from the keyboard";
 
 }  // namespace
 
@@ -78,6 +80,18 @@ TIrcFrame::TIrcFrame()
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setBackground(QColor(128, 128, 128));  // the classic workspace grey
   CreateMenus();
+  CreateTrayIcon();
+}
+
+// The tray's away items type what a person would type in the server window.
+void TIrcFrame::CreateTrayIcon() {
+  const auto typeInServerWindow = [this](const std::string& line) {
+    if (!context_ || !context_->windows.ServerWindow()) return;
+    EnterTypedLine(*context_, *context_->windows.ServerWindow(), line);
+  };
+  tray_ = new TTrayIcon(
+      *this, {[typeInServerWindow] { typeInServerWindow("/away " + std::string(kTrayAwayText)); },
+              [typeInServerWindow] { typeInServerWindow("/away"); }, [this] { Exit(); }});
 }
 
 TIrcFrame::~TIrcFrame() = default;
@@ -183,6 +197,7 @@ std::optional<int> TIrcFrame::RunModal(QDialog& dialog, TIrcWindow& owner) {
 // when they want it, a notification names the window and the sender.
 void TIrcFrame::CallForUser(TIrcWindow& window, const QString& sender, const QString& text) {
   if (!context_ || isActiveWindow()) return;
+  tray_->MarkUnread();
   AskForAttention(*this);
   if (!context_->options.notifications) return;
   const std::string name = GetName(context_->windows, window);
@@ -345,7 +360,10 @@ void TIrcFrame::BringForward(ConversationView& window) {
 
 void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
 
-void TIrcFrame::Exit() { close(); }
+void TIrcFrame::Exit() {
+  closingOnPurpose_ = true;
+  close();
+}
 
 // --- Start-up and end ------------------------------------------------------
 
@@ -450,6 +468,12 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
     event->setAccepted(!context_);
     return;
   }
+  // The window's close button hides it in the tray when asked to; Exit ends.
+  if (!std::exchange(closingOnPurpose_, false) && context_->options.closeToTray && tray_->Shown()) {
+    event->ignore();
+    hide();
+    return;
+  }
   context_->ClosingDown = true;
   const std::vector<TIrcWindow*> windows = windows_.Live();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
@@ -460,6 +484,12 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   QCoreApplication::quit();
+}
+
+// Back in the frame, the person has seen what waited.
+void TIrcFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) tray_->ClearMark();
 }
 
 // --- Ticks and modal loops -------------------------------------------------
@@ -519,6 +549,7 @@ void TIrcFrame::ContinueEnd() {
       modal->close();
     }
   } else if (ticksStarted_ && !ticks_.InModalLoop()) {  // else its loop is still unwinding
+    closingOnPurpose_ = true;
     close();
     return;
   }
@@ -531,6 +562,7 @@ void TIrcFrame::ContinueEnd() {
 
 void TIrcFrame::ApplyComforts() {
   ApplyTheme(context_->options.theme);
+  tray_->SetWanted(context_->options.tray);
   const std::vector<std::string> problems =
       spelling_.Apply(context_->options, context_->DataFile(kWordListFileName));
   for (const std::string& problem : problems) ShowLine(context_->windows.ServerWindow(), problem);

@@ -24,6 +24,7 @@
 #include "ui/frame/frame_layout.h"
 #include "ui/frame/frame_spelling.h"
 #include "ui/frame/tick_loop.h"
+#include "ui/frame/tray_icon.h"
 #include "ui/frame/window_arranger.h"
 #include "ui/windows/conversation_windows.h"
 #include "ui/windows/window_host.h"
@@ -139,14 +140,17 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   const TConversationWindows& Windows() const { return windows_; }
   TFrameLayout& Layout() { return *layout_; }
   TMenuHintTracker& MenuHints() { return *hints_; }
+  TTrayIcon& Tray() { return *tray_; }
   TWindowListMenu& WindowList() { return *windowList_; }
   TTickLoop& Ticks() { return ticks_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateMenus();
+  void CreateTrayIcon();
   void PlaceFrameOnScreen();
   bool RunTick();
   void ShowInactive(TIrcWindow& window);
@@ -174,7 +178,9 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   ScrollbackBudget scrollback_;  // outlived by the windows: it lets them go first
   TWindowArranger arranger_;
   TFrameSpelling spelling_;
-  TMenuHintTracker* hints_ = nullptr;      // owned by the menu bar
+  TTrayIcon* tray_ = nullptr;          // owned by the frame
+  bool closingOnPurpose_ = false;      // Exit or the program's end, not the window's close button
+  TMenuHintTracker* hints_ = nullptr;  // owned by the menu bar
   TWindowListMenu* windowList_ = nullptr;  // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
   QPointer<QMdiSubWindow> transfers_;  // the DCC transfers window, while open
