@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,6 +145,62 @@ TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   ASSERT_TRUE(farewell.has_value()) << "bob saw no farewell";
   EXPECT_NE(farewell->find(":desk!~desk@127.0.0.1 QUIT :"), std::string::npos) << *farewell;
   EXPECT_EQ(std::filesystem::file_size(home / "ZELKO.INI"), kSettingsRecordSize);
+}
+
+// The icon in a real tray: trayer (a panel with the X system tray) holds a
+// window of the program, embedded in its panel, while the program runs.
+TEST(DesktopEndToEnd, TheIconSitsInTheDesktopsTray) {
+  for (const char* tool : {"Xvfb", "trayer", "xwininfo"}) {
+    ASSERT_TRUE(Installed(tool)) << tool << " is missing: run scripts/deps test";
+  }
+  NgircdServer server;
+  ASSERT_TRUE(server.Running()) << server.Problem();
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  Child panel({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+               "120", "--height", "24"},
+              "", {"DISPLAY=" + display.Name()}, -1, -1);
+  const auto panelWindow = [&display] {
+    return display.Tool("xdotool search --sync --class trayer | head -n 1");
+  };
+  ASSERT_FALSE(panelWindow().empty()) << "trayer did not start";
+
+  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / "e2e-tray";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "runtime");
+  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+  SessionSettings settings{"127.0.0.1", std::to_string(server.Port()), "tray", "tray", "Tray"};
+  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+  Child zelko({ZELKO_BINARY}, home.string(),
+              {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
+               "XDG_RUNTIME_DIR=" + (home / "runtime").string()});
+  ASSERT_FALSE(display.Tool("xdotool search --sync --onlyvisible --name 'Zelko Client'").empty());
+  // The program's icon window is nested in trayer's panel.
+  const auto embeddedInPanel = [&display] {
+    std::istringstream tree(display.Tool("xwininfo -root -tree"));
+    std::string line;
+    std::size_t panelDepth = std::string::npos;
+    while (std::getline(tree, line)) {
+      const std::size_t depth = line.find_first_not_of(' ');
+      if (line.find("(\"panel\" \"trayer\")") != std::string::npos) {
+        panelDepth = depth;
+      } else if (panelDepth != std::string::npos && depth <= panelDepth &&
+                 line.find(" children:") == std::string::npos &&
+                 line.find(" child:") == std::string::npos) {
+        panelDepth = std::string::npos;
+      } else if (panelDepth != std::string::npos &&
+                 line.find("(\"zelko\" \"zelko\")") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  bool embedded = false;
+  for (int k = 0; k < 100 && !embedded; ++k) {
+    std::this_thread::sleep_for(100ms);
+    embedded = embeddedInPanel();
+  }
+  EXPECT_TRUE(embedded) << display.Tool("xwininfo -root -tree");
 }
 
 }  // namespace
