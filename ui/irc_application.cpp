@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QWindow>
 
+#include "ui/accessibility.h"
 #include "ui/program_pictures.h"
 #include "ui/shared_icon_style.h"
 #include "ui/theme.h"
@@ -66,6 +67,7 @@ void TIrcApplication::UseTheme(Theme theme) {
 
 TIrcApplication::TIrcApplication(int& argc, char** argv) : QApplication(argc, argv) {
   LoadProgramResources();
+  InstallAccessibility();
   // No display name: the desktop would add it to every window's title,
   // which are the program's own texts.
   UseDesktopWindowClass();

@@ -1,5 +1,6 @@
 #include "ui/pane/output_pane.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -227,7 +228,41 @@ void TOutputPane::AppendOutput(std::string_view text) {
   ScheduleFlush();
 }
 
+void TOutputPane::AnnounceLines(std::size_t count) {
+  if (!QAccessible::isActive() || count == 0) return;
+  const std::size_t complete = text_.LineCount() - 1;
+  const std::size_t from = complete - std::min(count, complete);
+  int offset = 0;
+  for (std::size_t k = 0; k < from; ++k) {
+    offset += static_cast<int>(ReadPlain(text_.LineAt(k).bytes).text.size()) + 1;
+  }
+  for (std::size_t k = from; k < complete; ++k) {
+    const QString line = ReadPlain(text_.LineAt(k).bytes).text + u'\n';
+    QAccessibleTextInsertEvent inserted(this, offset, line);
+    QAccessible::updateAccessibility(&inserted);
+    offset += static_cast<int>(line.size());
+  }
+}
+
+int TOutputPane::CaretOffset() const {
+  const TextPosition caret = text_.Clamp(caret_);
+  const std::size_t count = text_.LineCount();
+  std::size_t index = static_cast<std::size_t>(caret.line - text_.FirstLineNumber());
+  std::size_t byte = caret.byte;
+  if (index + 1 == count && count > 1 && text_.LineAt(index).bytes.empty()) {
+    --index;  // following the end: the newest whole line
+    byte = 0;
+  }
+  int offset = 0;
+  for (std::size_t k = 0; k < index && k < count; ++k) {
+    offset += static_cast<int>(ReadPlain(text_.LineAt(k).bytes).text.size()) + 1;
+  }
+  if (index < count) offset += ReadPlain(text_.LineAt(index).bytes).UnitOf(byte);
+  return offset;
+}
+
 void TOutputPane::EndedLines(std::size_t count) {
+  AnnounceLines(count);
   if (!lineEnded_) return;
   const std::size_t complete = text_.LineCount() - 1;
   for (std::size_t k = complete - std::min(count, complete); k < complete; ++k) {

@@ -58,6 +58,9 @@ class TOutputPane : public QAbstractScrollArea {
 
   const OutputText& Text() const { return text_; }
   QString PlainText() const;  // without codes, lines joined by '\n'
+  // Where the caret is in PlainText(): where a click put it, or the start of
+  // the newest line while the caret follows the end.
+  int CaretOffset() const;
   QString SelectedText() const;
   void SelectAll();
   void Copy() const;
@@ -130,6 +133,8 @@ class TOutputPane : public QAbstractScrollArea {
   void RefreshView();
   void Changed(std::int64_t fromLine) { changedFrom_ = std::min(changedFrom_, fromLine); }
   void EndedLines(std::size_t count);
+  // Assistive technologies hear each new line (when one listens).
+  void AnnounceLines(std::size_t count);
   TextPosition HitTest(QPoint point) const;
   std::optional<RowPlace> RowAt(int y) const;
   const LayoutLink* LinkUnder(QPoint point) const;
