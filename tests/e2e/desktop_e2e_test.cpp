@@ -203,5 +203,83 @@ TEST(DesktopEndToEnd, TheIconSitsInTheDesktopsTray) {
   EXPECT_TRUE(embedded) << display.Tool("xwininfo -root -tree");
 }
 
+// The program as a screen reader reads it, over the accessibility bus on a
+// private session bus (at-spi2-core, python3-pyatspi): the panes' text and
+// the line at the caret, a new line heard as it comes, and names on the
+// toolbar buttons, the name list and the input line.
+TEST(DesktopEndToEnd, AScreenReaderReadsTheWindows) {
+  for (const char* tool : {"Xvfb", "dbus-run-session", "/usr/libexec/at-spi-bus-launcher"}) {
+    ASSERT_TRUE(Installed(tool)) << tool << " is missing: run scripts/deps test";
+  }
+  ASSERT_EQ(RunCommand("/usr/bin/python3 -c 'import pyatspi; print(1)' 2>/dev/null"), "1")
+      << "python3-pyatspi is missing: run scripts/deps test";
+  NgircdServer server;
+  ASSERT_TRUE(server.Running()) << server.Problem();
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  RawClient bob(server.Port());
+  ASSERT_TRUE(bob.Register("bob"));
+  ASSERT_TRUE(bob.Send("JOIN #test"));
+  ASSERT_TRUE(bob.WaitFor(" 366 "));
+
+  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / "e2e-reader";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "runtime");
+  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+  SessionSettings settings{"127.0.0.1", std::to_string(server.Port()), "ally", "ally", "Ally"};
+  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+  // The bus's own programs and the client are stopped by their PIDs.
+  std::ofstream(home / "session.sh")
+      << "/usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!\n"
+      << "sleep 0.5\n"
+      << "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 " << ZELKO_BINARY
+      << " irc://127.0.0.1:" << server.Port() << "/test & client=$!\n"
+      << "/usr/bin/python3 " << ZELKO_SOURCE_DIR
+      << "/tests/e2e/read_accessibility.py 'hello screen reader' > reader.txt\n"
+      << "kill $client; kill $bus; wait\n";
+  Child session({"dbus-run-session", "--", "sh", "session.sh"}, home.string(),
+                {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
+                 "XDG_RUNTIME_DIR=" + (home / "runtime").string()},
+                -1, -1);
+  const auto said = [&home] {
+    std::ifstream in(home / "reader.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto waitFor = [&said](const std::string& text) {
+    for (int k = 0; k < 400 && said().find(text) == std::string::npos; ++k) {
+      std::this_thread::sleep_for(100ms);
+    }
+    return said().find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(waitFor("LISTENING\n")) << said();
+  ASSERT_TRUE(bob.Send("PRIVMSG #test :hello screen reader"));
+  ASSERT_TRUE(waitFor("DONE\n")) << said();
+  EXPECT_EQ(session.WaitForExit(10s), 0);
+
+  const std::string text = said();
+  EXPECT_NE(text.find("OBJ text Message\n"), std::string::npos) << "the input line's name";
+  EXPECT_NE(text.find("OBJ list Names\n"), std::string::npos) << "the name list's name";
+  EXPECT_NE(text.find("OBJ push_button Connect to server\n"), std::string::npos);
+  EXPECT_NE(text.find("OBJ push_button Kick a user from the current channel\n"), std::string::npos);
+  EXPECT_EQ(text.find("OBJ push_button \n"), std::string::npos) << "a button without a name";
+  // The server window's pane holds the welcome, the channel's its join.
+  EXPECT_NE(text.find("PANE "), std::string::npos);
+  EXPECT_NE(text.find("Welcome to"), std::string::npos) << text;
+  // Until a click places it, the caret is on the newest line of its pane.
+  std::istringstream lines(text);
+  std::string line, pane;
+  int carets = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("PANE ", 0) == 0) pane = line.substr(5);
+    if (line.rfind("CARETLINE ", 0) != 0) continue;
+    ++carets;
+    const std::string caretLine = line.substr(10);
+    EXPECT_GT(caretLine.size(), 2u);
+    EXPECT_EQ(pane.substr(pane.size() - std::min(pane.size(), caretLine.size())), caretLine);
+  }
+  EXPECT_EQ(carets, 2) << "the server window's pane and the channel's";
+  EXPECT_NE(text.find("INSERTED <bob> hello screen reader"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace zelko

@@ -245,12 +245,12 @@ void TOutputPane::AnnounceLines(std::size_t count) {
 }
 
 int TOutputPane::CaretOffset() const {
-  const TextPosition caret = text_.Clamp(caret_);
   const std::size_t count = text_.LineCount();
+  const TextPosition caret = caretPlaced_ ? text_.Clamp(caret_) : text_.End();
   std::size_t index = static_cast<std::size_t>(caret.line - text_.FirstLineNumber());
   std::size_t byte = caret.byte;
   if (index + 1 == count && count > 1 && text_.LineAt(index).bytes.empty()) {
-    --index;  // following the end: the newest whole line
+    --index;  // at the end: the newest whole line
     byte = 0;
   }
   int offset = 0;
@@ -830,6 +830,7 @@ void TOutputPane::mousePressEvent(QMouseEvent* event) {
     pressedLink_ = {place.line, static_cast<int>(link - Layout(place.line).links.data())};
   }
   caret_ = HitTest(point);
+  caretPlaced_ = true;
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = caret_;
   selecting_ = true;
   viewport()->update();

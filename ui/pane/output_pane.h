@@ -58,8 +58,8 @@ class TOutputPane : public QAbstractScrollArea {
 
   const OutputText& Text() const { return text_; }
   QString PlainText() const;  // without codes, lines joined by '\n'
-  // Where the caret is in PlainText(): where a click put it, or the start of
-  // the newest line while the caret follows the end.
+  // Where the caret is in PlainText(): where a click put it, or until one
+  // does, the start of the newest line.
   int CaretOffset() const;
   QString SelectedText() const;
   void SelectAll();
@@ -183,6 +183,7 @@ class TOutputPane : public QAbstractScrollArea {
   std::int64_t changedFrom_ = kAllChanged;
   bool relayingOut_ = false;  // scroll bar moves wait for RefreshView
   bool selecting_ = false;
+  bool caretPlaced_ = false;  // by a click; until then the caret follows the end
   bool flushQueued_ = false;
   bool dirty_ = false;
 };
