@@ -147,6 +147,70 @@ TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   EXPECT_EQ(std::filesystem::file_size(home / "ZELKO.INI"), kSettingsRecordSize);
 }
 
+// Under a window manager (openbox) the frame, placed on the whole screen,
+// is placed again once framed: its title bar and edges are on the screen.
+TEST(DesktopEndToEnd, TheWindowManagersTitleBarIsOnTheScreen) {
+  for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop"}) {
+    ASSERT_TRUE(Installed(tool)) << tool << " is missing: run scripts/deps test";
+  }
+  NgircdServer server;
+  ASSERT_TRUE(server.Running()) << server.Problem();
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  Child manager({"openbox"}, "", {"DISPLAY=" + display.Name()}, -1, -1);
+  bool managing = false;  // the manager has said so on the root window
+  for (int k = 0; k < 100 && !managing; ++k) {
+    std::this_thread::sleep_for(100ms);
+    managing = display.Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+               std::string::npos;
+  }
+  ASSERT_TRUE(managing) << "openbox did not start";
+  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / "e2e-framed";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "runtime");
+  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+  SessionSettings settings{"127.0.0.1", std::to_string(server.Port()), "wm", "wm", "Framed"};
+  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+  Child zelko({ZELKO_BINARY}, home.string(),
+              {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
+               "XDG_RUNTIME_DIR=" + (home / "runtime").string()});
+  std::string window;
+  for (int k = 0; k < 100 && window.empty(); ++k) {
+    std::this_thread::sleep_for(100ms);
+    window = display.Tool("xdotool search --name '^Zelko Client for Windows' | head -n 1");
+  }
+  ASSERT_FALSE(window.empty()) << "the frame did not appear"
+                               << display.Tool("xwininfo -root -tree");
+  // The frame's edges (left, right, top, bottom) and where its client part lies.
+  const auto number = [](const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size()));
+  };
+  int left = -1, top = -1, right = -1, bottom = -1, x = -1, y = -1, width = -1, height = -1;
+  bool onScreen = false;
+  for (int k = 0; k < 50 && !onScreen; ++k) {
+    std::this_thread::sleep_for(100ms);
+    const std::string extents = display.Tool("xprop -id " + window + " _NET_FRAME_EXTENTS");
+    if (std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right,
+                    &top, &bottom) != 4) {
+      continue;
+    }
+    const std::string place = display.Tool("xwininfo -id " + window);
+    x = number(place, "Absolute upper-left X:");
+    y = number(place, "Absolute upper-left Y:");
+    width = number(place, "Width:");
+    height = number(place, "Height:");
+    onScreen = top > 0 && x - left >= 0 && y - top >= 0 && x + width + right <= 1024 &&
+               y + height + bottom <= 700;
+  }
+  EXPECT_TRUE(onScreen) << display.Tool("xwininfo -root -tree | grep -i zelko") << "\nedges "
+                        << left << " " << right << " " << top << " " << bottom << ", client at "
+                        << x << "," << y << " " << width << "x" << height;
+  // And it still takes the screen: the whole of it less the edges.
+  EXPECT_EQ(width + left + right, 1024);
+  EXPECT_EQ(height + top + bottom, 700);
+}
+
 // The icon in a real tray: trayer (a panel with the X system tray) holds a
 // window of the program, embedded in its panel, while the program runs.
 TEST(DesktopEndToEnd, TheIconSitsInTheDesktopsTray) {

@@ -428,6 +428,26 @@ bool TIrcFrame::SetUp() {
   return true;
 }
 
+// A window manager frames the frame some time after it is shown: its title
+// bar and edges are known only then, and the frame is placed again, once,
+// so that they are on the screen too. After that the person places it.
+bool TIrcFrame::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::UpdateRequest:
+    case QEvent::ActivationChange:
+      if (!placedInFrame_ && setUpDone_ && isVisible() && frameGeometry() != geometry()) {
+        placedInFrame_ = true;
+        PlaceFrameOnScreen();
+      }
+      break;
+    default: break;
+  }
+  return handled;
+}
+
 // The screen's available area: what the desktop leaves free of its panels.
 void TIrcFrame::PlaceFrameOnScreen() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

@@ -147,6 +147,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void CreateMenus();
@@ -179,6 +180,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TWindowArranger arranger_;
   TFrameSpelling spelling_;
   TTrayIcon* tray_ = nullptr;          // owned by the frame
+  bool placedInFrame_ = false;         // placed again once the window manager framed it
   bool closingOnPurpose_ = false;      // Exit or the program's end, not the window's close button
   TMenuHintTracker* hints_ = nullptr;  // owned by the menu bar
   TWindowListMenu* windowList_ = nullptr;  // owned by its menu
