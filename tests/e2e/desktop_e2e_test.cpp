@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,26 @@ class VirtualDisplay {
 
 bool Installed(const char* tool) { return !RunCommand(std::string("command -v ") + tool).empty(); }
 
+// A fresh files folder `name` in the build directory for a program that
+// connects to `port` as `nick`, with its private runtime folder.
+std::filesystem::path ProgramHome(const std::string& name, const std::string& nick,
+                                  std::uint16_t port) {
+  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / name;
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "runtime");
+  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+  const SessionSettings settings{"127.0.0.1", std::to_string(port), nick, nick, nick + " Tester"};
+  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+  return home;
+}
+
+// The program's environment on the display, with its runtime folder.
+std::vector<std::string> DesktopEnvironment(const VirtualDisplay& display,
+                                            const std::filesystem::path& home) {
+  return {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
+          "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
+}
+
 TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "xprop"}) {
     ASSERT_TRUE(Installed(tool)) << tool << " is missing: run scripts/deps test";
@@ -71,21 +92,14 @@ TEST(DesktopEndToEnd, JoinAndTalkThroughTheRealWindows) {
   VirtualDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
 
-  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / "e2e-home";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home / "runtime");
-  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-  SessionSettings settings{"127.0.0.1", std::to_string(server.Port()), "desk", "desk", "Desk Top"};
-  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+  const std::filesystem::path home = ProgramHome("e2e-home", "desk", server.Port());
 
   RawClient bob(server.Port());
   ASSERT_TRUE(bob.Register("bob"));
   ASSERT_TRUE(bob.Send("JOIN #test"));
   ASSERT_TRUE(bob.WaitFor(" 366 "));
 
-  Child zelko({ZELKO_BINARY}, home.string(),
-              {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
-               "XDG_RUNTIME_DIR=" + (home / "runtime").string()});
+  Child zelko({ZELKO_BINARY}, home.string(), DesktopEnvironment(display, home));
   const std::string window = display.Tool(
       "xdotool search --sync --onlyvisible --name 'Zelko Client for Windows \\(desk\\)'"
       " | head -n 1");
@@ -165,15 +179,8 @@ TEST(DesktopEndToEnd, TheWindowManagersTitleBarIsOnTheScreen) {
                std::string::npos;
   }
   ASSERT_TRUE(managing) << "openbox did not start";
-  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / "e2e-framed";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home / "runtime");
-  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-  SessionSettings settings{"127.0.0.1", std::to_string(server.Port()), "wm", "wm", "Framed"};
-  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
-  Child zelko({ZELKO_BINARY}, home.string(),
-              {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
-               "XDG_RUNTIME_DIR=" + (home / "runtime").string()});
+  const std::filesystem::path home = ProgramHome("e2e-framed", "wm", server.Port());
+  Child zelko({ZELKO_BINARY}, home.string(), DesktopEnvironment(display, home));
   std::string window;
   for (int k = 0; k < 100 && window.empty(); ++k) {
     std::this_thread::sleep_for(100ms);
@@ -229,15 +236,8 @@ TEST(DesktopEndToEnd, TheIconSitsInTheDesktopsTray) {
   };
   ASSERT_FALSE(panelWindow().empty()) << "trayer did not start";
 
-  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / "e2e-tray";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home / "runtime");
-  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-  SessionSettings settings{"127.0.0.1", std::to_string(server.Port()), "tray", "tray", "Tray"};
-  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
-  Child zelko({ZELKO_BINARY}, home.string(),
-              {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
-               "XDG_RUNTIME_DIR=" + (home / "runtime").string()});
+  const std::filesystem::path home = ProgramHome("e2e-tray", "tray", server.Port());
+  Child zelko({ZELKO_BINARY}, home.string(), DesktopEnvironment(display, home));
   ASSERT_FALSE(display.Tool("xdotool search --sync --onlyvisible --name 'Zelko Client'").empty());
   // The program's icon window is nested in trayer's panel.
   const auto embeddedInPanel = [&display] {
@@ -286,12 +286,7 @@ TEST(DesktopEndToEnd, AScreenReaderReadsTheWindows) {
   ASSERT_TRUE(bob.Send("JOIN #test"));
   ASSERT_TRUE(bob.WaitFor(" 366 "));
 
-  const std::filesystem::path home = std::filesystem::path(ZELKO_E2E_OUTPUT) / "e2e-reader";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home / "runtime");
-  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-  SessionSettings settings{"127.0.0.1", std::to_string(server.Port()), "ally", "ally", "Ally"};
-  std::ofstream(home / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+  const std::filesystem::path home = ProgramHome("e2e-reader", "ally", server.Port());
   // The bus's own programs and the client are stopped by their PIDs.
   std::ofstream(home / "session.sh")
       << "/usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!\n"
@@ -302,9 +297,7 @@ TEST(DesktopEndToEnd, AScreenReaderReadsTheWindows) {
       << "/tests/e2e/read_accessibility.py 'hello screen reader' > reader.txt\n"
       << "kill $client; kill $bus; wait\n";
   Child session({"dbus-run-session", "--", "sh", "session.sh"}, home.string(),
-                {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
-                 "XDG_RUNTIME_DIR=" + (home / "runtime").string()},
-                -1, -1);
+                DesktopEnvironment(display, home), -1, -1);
   const auto said = [&home] {
     std::ifstream in(home / "reader.txt");
     return std::string(std::istreambuf_iterator<char>(in), {});
