@@ -87,6 +87,12 @@ TEST_F(ThemeTest, DarkReachesEveryOpenWindowAndClassicComesBack) {
   EXPECT_EQ(field->palette().color(QPalette::Base), QColor::fromRgb(dark.base));
   dialog.hide();
 
+  // The desktop's own colours: here the platform's, whatever they are.
+  Use(Theme::System);
+  EXPECT_EQ(Background(channel->OutputPane()->viewport()),
+            Rgb(QApplication::palette().color(QPalette::Base)));
+  EXPECT_NE(Background(channel->OutputPane()->viewport()), dark.base);
+
   Use(Theme::Classic);
   EXPECT_EQ(Background(channel->OutputPane()->viewport()), classicPane);
   EXPECT_EQ(area(), kClassicWorkspace);
