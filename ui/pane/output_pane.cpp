@@ -228,10 +228,14 @@ void TOutputPane::AppendOutput(std::string_view text) {
   ScheduleFlush();
 }
 
+constexpr std::size_t kAnnouncedLines = 5;
+
 void TOutputPane::AnnounceLines(std::size_t count) {
   if (!QAccessible::isActive() || count == 0) return;
+  // Of a burst only its last lines: nobody hears a thousand lines read out,
+  // and each is a message on the accessibility bus.
   const std::size_t complete = text_.LineCount() - 1;
-  const std::size_t from = complete - std::min(count, complete);
+  const std::size_t from = complete - std::min({count, complete, kAnnouncedLines});
   int offset = 0;
   for (std::size_t k = 0; k < from; ++k) {
     offset += static_cast<int>(ReadPlain(text_.LineAt(k).bytes).text.size()) + 1;
