@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -62,6 +63,15 @@ class VirtualDisplay {
 };
 
 bool Installed(const char* tool) { return !RunCommand(std::string("command -v ") + tool).empty(); }
+
+// Looks every 100 ms, for 10 seconds at most, until `done` holds.
+bool WaitUntilTrue(const std::function<bool()>& done) {
+  for (int k = 0; k < 100; ++k) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return done();
+}
 
 // A fresh files folder `name` in the build directory for a program that
 // connects to `port` as `nick`, with its private runtime folder.
@@ -219,28 +229,38 @@ TEST(DesktopEndToEnd, TheWindowManagersTitleBarIsOnTheScreen) {
 }
 
 // The icon in a real tray: trayer (a panel with the X system tray) holds a
-// window of the program, embedded in its panel, while the program runs.
+// window of the program, embedded in its panel. With close_to_tray the
+// window manager's close (openbox, Alt+F4) hides the frame there, the
+// program goes on, and a click on the icon brings the frame back.
 TEST(DesktopEndToEnd, TheIconSitsInTheDesktopsTray) {
-  for (const char* tool : {"Xvfb", "trayer", "xwininfo"}) {
+  for (const char* tool : {"Xvfb", "trayer", "openbox", "xwininfo"}) {
     ASSERT_TRUE(Installed(tool)) << tool << " is missing: run scripts/deps test";
   }
   NgircdServer server;
   ASSERT_TRUE(server.Running()) << server.Problem();
   VirtualDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  Child manager({"openbox"}, "", {"DISPLAY=" + display.Name()}, -1, -1);
+  ASSERT_TRUE(WaitUntilTrue([&] {
+    return display.Tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+           std::string::npos;
+  })) << "openbox did not start";
   Child panel({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                "120", "--height", "24"},
               "", {"DISPLAY=" + display.Name()}, -1, -1);
-  const auto panelWindow = [&display] {
-    return display.Tool("xdotool search --sync --class trayer | head -n 1");
-  };
-  ASSERT_FALSE(panelWindow().empty()) << "trayer did not start";
+  ASSERT_TRUE(WaitUntilTrue([&] { return !display.Tool("xdotool search --class trayer").empty(); }))
+      << "trayer did not start";
 
   const std::filesystem::path home = ProgramHome("e2e-tray", "tray", server.Port());
+  std::ofstream(home / "ZELKO.CFG") << "close_to_tray = yes\n";
   Child zelko({ZELKO_BINARY}, home.string(), DesktopEnvironment(display, home));
-  ASSERT_FALSE(display.Tool("xdotool search --sync --onlyvisible --name 'Zelko Client'").empty());
-  // The program's icon window is nested in trayer's panel.
-  const auto embeddedInPanel = [&display] {
+  std::string frame;
+  ASSERT_TRUE(WaitUntilTrue([&] {
+    frame = display.Tool("xdotool search --name '^Zelko Client for Windows' | head -n 1");
+    return !frame.empty();
+  })) << "the frame did not appear";
+  // The program's icon window, nested in trayer's panel.
+  const auto iconInPanel = [&display] {
     std::istringstream tree(display.Tool("xwininfo -root -tree"));
     std::string line;
     std::size_t panelDepth = std::string::npos;
@@ -254,17 +274,26 @@ TEST(DesktopEndToEnd, TheIconSitsInTheDesktopsTray) {
         panelDepth = std::string::npos;
       } else if (panelDepth != std::string::npos &&
                  line.find("(\"zelko\" \"zelko\")") != std::string::npos) {
-        return true;
+        return line.substr(depth, line.find(' ', depth) - depth);
       }
     }
-    return false;
+    return std::string();
   };
-  bool embedded = false;
-  for (int k = 0; k < 100 && !embedded; ++k) {
-    std::this_thread::sleep_for(100ms);
-    embedded = embeddedInPanel();
-  }
-  EXPECT_TRUE(embedded) << display.Tool("xwininfo -root -tree");
+  std::string icon;
+  ASSERT_TRUE(WaitUntilTrue([&] { return !(icon = iconInPanel()).empty(); }))
+      << display.Tool("xwininfo -root -tree");
+
+  const auto mapped = [&display, &frame] {
+    return display.Tool("xwininfo -id " + frame).find("Map State: IsViewable") != std::string::npos;
+  };
+  ASSERT_TRUE(WaitUntilTrue(mapped));
+  display.Tool("xdotool windowactivate " + frame);
+  display.Tool("xdotool key --window " + frame + " alt+F4");
+  EXPECT_TRUE(WaitUntilTrue([&] { return !mapped(); })) << "the close did not hide the frame";
+  EXPECT_FALSE(zelko.WaitForExit(200ms).has_value()) << "the program ended";
+  display.Tool("xdotool mousemove --window " + icon + " 4 4");
+  display.Tool("xdotool click --window " + icon + " 1");
+  EXPECT_TRUE(WaitUntilTrue(mapped)) << "the icon did not bring the frame back";
 }
 
 // The program as a screen reader reads it, over the accessibility bus on a
