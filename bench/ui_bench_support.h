@@ -46,11 +46,13 @@ inline std::string Welcome(const std::vector<std::string>& channels) {
 // only when asked for, so that figures compare with those before logs.
 class Program {
  public:
-  explicit Program(std::uint16_t port, bool logging = false) {
+  // `theme`: the theme setting's word ("classic", "dark").
+  explicit Program(std::uint16_t port, bool logging = false, std::string_view theme = "classic") {
     const SessionSettings settings{"127.0.0.1", std::to_string(port), "bob", "bob", "Bench"};
     std::ofstream(directory_ / kSettingsFileName, std::ios::binary)
         << EncodeSettingsRecord(settings);
-    std::ofstream(directory_ / "ZELKO.CFG") << "logging = " << (logging ? "yes" : "no") << "\n";
+    std::ofstream(directory_ / "ZELKO.CFG")
+        << "logging = " << (logging ? "yes" : "no") << "\ntheme = " << theme << "\n";
     frame = std::make_unique<TIrcFrame>();
     context = std::make_unique<ClientContext>(*frame, connector, clock);
     context->dataDirectory = directory_.string();

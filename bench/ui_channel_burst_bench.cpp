@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/ui_bench_support.h"
@@ -56,11 +57,10 @@ void CountLines(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 
-// Argument 1: with the window's log written as the lines come (the log's
-// size is a counter); 0: without.
-void BM_ChannelBurstIntoWindow(benchmark::State& state) {
+// With the window's log written as the lines come (the log's size is a
+// counter) or without, in the theme named.
+void ChannelBurstIntoWindow(benchmark::State& state, bool logging, std::string_view theme) {
   static const std::string burst = bench::ChannelMessageBurst(kLines);
-  const bool logging = state.range(0) != 0;
   double logBytes = 0;
   double cpuSeconds = 0;
   clockid_t client{};
@@ -83,7 +83,7 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
       drained = true;
       peer.WaitFor("QUIT ");  // open until the client has been looked at
     });
-    bench::Program program(server.Port(), logging);
+    bench::Program program(server.Port(), logging, theme);
     if (!program.frame->SetUp()) {
       state.SkipWithError("the frame did not start");
       break;
@@ -120,8 +120,29 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
   }
 }
 
+// Argument 1: with the window's log; 0: without.
+void BM_ChannelBurstIntoWindow(benchmark::State& state) {
+  ChannelBurstIntoWindow(state, state.range(0) != 0, "classic");
+}
+
 BENCHMARK(BM_ChannelBurstIntoWindow)
     ->ArgName("logging")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The same burst without a log in the classic theme (0) and the dark one (1).
+void BM_ChannelBurstIntoWindowByTheme(benchmark::State& state) {
+  ChannelBurstIntoWindow(state, false, state.range(0) ? "dark" : "classic");
+  if (auto* application = qobject_cast<TIrcApplication*>(QCoreApplication::instance())) {
+    application->UseTheme(Theme::Classic);  // for the benchmarks after it
+  }
+}
+
+BENCHMARK(BM_ChannelBurstIntoWindowByTheme)
+    ->ArgName("dark")
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()

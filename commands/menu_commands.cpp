@@ -266,6 +266,7 @@ constexpr FrameOnlyCommand kFrameOnlyCommands[] = {
     {CommandId::RecordSession, [](FrameActions& f, ConversationView*) { f.ToggleRecording(); }},
     {CommandId::Networks, [](FrameActions& f, ConversationView*) { f.ShowNetworks(); }},
     {CommandId::WindowTree, [](FrameActions& f, ConversationView*) { f.ToggleWindowTree(); }},
+    {CommandId::UserGuide, [](FrameActions& f, ConversationView*) { f.ShowUserGuide(); }},
 };
 
 // A frame-only command without a frame (tests, tools) is not carried out.

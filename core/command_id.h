@@ -53,6 +53,7 @@ enum class CommandId : int {
   RecordSession = 141,
   Networks = 150,
   WindowTree = 151,
+  UserGuide = 152,
   // The platform's list of open windows under "&Window": the first nine,
   // then the item that opens the complete list.
   FirstListedWindow = 3841,
@@ -73,7 +74,7 @@ struct CommandInfo {
 };
 
 // The named commands, in id order; the listed windows are a range of their own.
-inline constexpr std::array<CommandInfo, 39> kCommandRegistry = {{
+inline constexpr std::array<CommandInfo, 40> kCommandRegistry = {{
     {CommandId::Connect, "connect"},
     {CommandId::Disconnect, "disconnect"},
     {CommandId::ServerOptions, "server options"},
@@ -107,6 +108,7 @@ inline constexpr std::array<CommandInfo, 39> kCommandRegistry = {{
     {CommandId::RecordSession, "record session"},
     {CommandId::Networks, "networks"},
     {CommandId::WindowTree, "window tree"},
+    {CommandId::UserGuide, "user's guide"},
     {CommandId::MoreWindows, "more windows"},
     {CommandId::ArrangeIcons, "arrange icons"},
     {CommandId::Tile, "tile"},

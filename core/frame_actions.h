@@ -21,6 +21,8 @@ class FrameActions {
   // The Options dialog: OK takes its pages into the options and writes ZELKO.CFG.
   virtual void ShowOptions(ConversationView* owner) = 0;
   virtual void ShowAbout() = 0;
+  // The installed user's guide, in a window of its own.
+  virtual void ShowUserGuide() = 0;
   virtual void Arrange(Arrangement how) = 0;
   // The window the window list showed at `position` (0-based) becomes the
   // active one, if it is still open.

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QPalette>
+#include <optional>
+
+#include "core/settings/options.h"
 
 namespace zelko {
 
@@ -14,8 +18,20 @@ class TIrcApplication : public QApplication {
  public:
   TIrcApplication(int& argc, char** argv);
 
+  // Every window takes the theme's style and palette at once: classic (the
+  // program's grey three-dimensional look, or the style the person asked
+  // for), system (the desktop's style and colours, as found at start) or
+  // dark.
+  void UseTheme(Theme theme);
+  std::optional<Theme> CurrentTheme() const { return theme_; }
+
  private:
-  void UseClassicLook(int argc, char** argv);
+  void UseDesktopWindowClass();
+
+  bool styleAsked_ = false;
+  QString desktopStyle_;
+  QPalette desktopPalette_;
+  std::optional<Theme> theme_;
 };
 
 }  // namespace zelko

@@ -18,6 +18,7 @@ namespace {
 constexpr std::array<std::string_view, 6> kSaslMechanisms = {
     "none", "plain", "external", "scram-sha-256", "scram-sha-512", "ecdsa-nist256p-challenge"};
 constexpr std::array<std::string_view, 3> kTimestampForms = {"off", "HH:MM", "HH:MM:SS"};
+constexpr std::array<std::string_view, 3> kThemes = {"classic", "system", "dark"};
 
 bool ReadOwnAddress(const OptionKey&, std::string_view text, Options& o) {
   if (!IsNumericAddressOrEmpty(text)) return false;
@@ -293,6 +294,42 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
                     "are typing (where the server passes it on).",
      .defaultText = "yes",
      .codec = YesNoOption<&Options::sendTyping>},
+    {.name = "spell_check",
+     .page = kDisplayPage,
+     .label = "Check s&pelling as you type",
+     .description = "Misspelt words of the input line are underlined in red, when a dictionary "
+                    "is installed.",
+     .defaultText = "yes",
+     .codec = YesNoOption<&Options::spellCheck>},
+    {.name = "spell_languages",
+     .page = kDisplayPage,
+     .label = "Spelling &languages",
+     .description = "The dictionaries spelling uses, separated by spaces (en_US de_DE); none: "
+                    "the desktop's language.",
+     .defaultText = "",
+     .codec = WordsOption<&Options::spellLanguages>},
+    {.name = "theme",
+     .page = kDisplayPage,
+     .label = "Th&eme",
+     .description = "The look of every window: classic grey, the desktop's colours (system) or "
+                    "dark.",
+     .defaultText = "classic",
+     .choices = kThemes,
+     .codec = ChoiceOption<&Options::theme>},
+    {.name = "tray",
+     .page = kDisplayPage,
+     .label = "Icon in the t&ray",
+     .description = "An icon in the desktop's tray, marked while a highlight or private message "
+                    "waits unread.",
+     .defaultText = "yes",
+     .codec = YesNoOption<&Options::tray>},
+    {.name = "close_to_tray",
+     .page = kDisplayPage,
+     .label = "Closing the frame hi&des it in the tray",
+     .description = "Closing the frame hides it in the tray instead of ending the program; Exit "
+                    "still ends it.",
+     .defaultText = "no",
+     .codec = YesNoOption<&Options::closeToTray>},
     {.name = "download_folder",
      .page = kDccPage,
      .label = "&Download folder",

@@ -24,6 +24,10 @@ enum class SaslMechanism {
 // The time before each line in a conversation window.
 enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
 
+// The look of every window: the classic grey, the desktop's own colours, or
+// dark.
+enum class Theme { Classic, System, Dark };
+
 // "HOST SHA256-HEX": a certificate the user chose to trust for that host
 // although it failed verification.
 struct TrustedCertificate {
@@ -105,6 +109,14 @@ struct Options {
   std::vector<std::string> notifyNicks;
   // The user's typing in a channel or query is told to the others.
   bool sendTyping{};
+  // Misspelt words of the input line underlined; in these languages (none:
+  // the desktop's).
+  bool spellCheck{};
+  std::vector<std::string> spellLanguages;
+  Theme theme{};
+  // An icon in the desktop's tray, and closing the frame hides it there.
+  bool tray{};
+  bool closeToTray{};
 
   bool operator==(const Options&) const = default;
 };

@@ -276,6 +276,7 @@ void RecordingDesktop::ShowServerOptions(ConversationView*) { Record("dialog SER
 void RecordingDesktop::ShowPersonalData(ConversationView*) { Record("dialog PERSONALDLG"); }
 
 void RecordingDesktop::ShowAbout() { Record("dialog ABOUTDLG"); }
+void RecordingDesktop::ShowUserGuide() { Record("user's guide"); }
 
 void RecordingDesktop::Arrange(Arrangement how) {
   switch (how) {

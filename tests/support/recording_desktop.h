@@ -150,6 +150,7 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   void ShowServerOptions(ConversationView* owner) override;
   void ShowPersonalData(ConversationView* owner) override;
   void ShowAbout() override;
+  void ShowUserGuide() override;
   void Arrange(Arrangement how) override;
   void ActivateListedWindow(int position) override;
   void BringForward(ConversationView& window) override;

@@ -10,6 +10,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+#include <fstream>
 
 #include "core/settings/settings_file.h"
 #include "core/windows.h"
@@ -38,6 +41,12 @@ class FrameTest : public DesktopFixture {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     SizeClientArea(size);
     ASSERT_NE(OpenConversationWindow(*context), nullptr);
+  }
+  static QWidget* FindTopLevel(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == name) return widget;
+    }
+    return nullptr;
   }
   QString Status() const { return frame->StatusLine()->Text(); }
   QAction* ActionAt(QMenu* menu, CommandId command) const {
@@ -245,7 +254,7 @@ TEST_F(FrameTest, MenuHighlightsShowTheirHints) {
                    [&](const QString& text) { shown << text; });
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
   EXPECT_TRUE(WaitUntil([&] { return shown.contains("Help commands"); })) << Status().toStdString();
-  EXPECT_EQ(Status(), "General and Copyright information about the program");
+  EXPECT_EQ(Status(), "Read the user's guide");                       // the first item of Help
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);  // round to the first
   EXPECT_TRUE(WaitUntil([&] { return shown.contains("Server/client related commands"); }));
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
@@ -338,6 +347,35 @@ TEST_F(FrameTest, ToolbarHintsGoToTheStatusLine) {
   StartConnected();
   ServerWindow()->ToolBar()->ShowStatus(Text(HintFor(CommandId::JoinChannel)));
   EXPECT_EQ(Status(), "Join a channel");
+}
+
+// Help → User's guide shows the guide's first page, and a link to another
+// page of it follows there; a second choice brings the same window back.
+TEST_F(FrameTest, TheUsersGuideShowsTheInstalledPages) {
+  StartConnected();
+  std::filesystem::create_directories(directory / "guide" / "docs");
+  std::ofstream(directory / "guide" / "README.md")
+      << "# The guide\n\nSee [the windows](docs/windows.md).\n";
+  std::ofstream(directory / "guide" / "docs" / "windows.md") << "# The windows page\n";
+  frame->SetGuideFolder(QString::fromStdString((directory / "guide").string()));
+  QMenu* help = frame->Popup(3);
+  QAction* guide = ActionAt(help, CommandId::UserGuide);
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->text(), "&User's guide");
+  EXPECT_EQ(help->actions().indexOf(guide) + 1,
+            help->actions().indexOf(ActionAt(help, CommandId::About)));
+  guide->trigger();
+  auto* shown = qobject_cast<QTextBrowser*>(FindTopLevel("UserGuide"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(shown->toPlainText().startsWith("The guide")) << shown->toPlainText().toStdString();
+  shown->setSource(shown->document()->baseUrl().resolved(QUrl("docs/windows.md")));
+  EXPECT_TRUE(shown->toPlainText().startsWith("The windows page"))
+      << shown->toPlainText().toStdString();
+  shown->hide();
+  guide->trigger();
+  EXPECT_EQ(FindTopLevel("UserGuide"), shown);
+  EXPECT_TRUE(shown->isVisible());
 }
 
 TEST_F(FrameTest, TheFrameStartsOnTheScreensAvailableArea) {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -34,6 +36,33 @@ class WindowTest : public DesktopFixture {
     QApplication::processEvents();
   }
 };
+
+// After a click in the pane, what is typed goes to the input line (the
+// focus with it) and Enter sends it; the pane's own keys stay its own.
+TEST_F(WindowTest, TypingInThePaneWritesInTheInputLine) {
+  StartConnected();
+  TIrcWindow* channel = Join("#a");
+  ServerSends({":bob!b@h PRIVMSG #a :copy me"});
+  TOutputPane* pane = channel->OutputPane();
+  pane->setFocus();
+  pane->SelectAll();
+  QApplication::clipboard()->clear();
+  QTest::keyClick(pane->viewport(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("copy me"));
+  EXPECT_TRUE(pane->hasFocus());
+  QTest::keyClick(pane->viewport(), Qt::Key_PageUp);
+  EXPECT_TRUE(pane->hasFocus());
+  EXPECT_TRUE(channel->InputLine()->text().isEmpty());
+  QTest::keyClicks(pane->viewport(), "hi bob");
+  EXPECT_EQ(channel->InputLine()->text(), "hi bob");
+  EXPECT_TRUE(channel->InputLine()->hasFocus());
+  QApplication::clipboard()->setText(" again");
+  pane->setFocus();
+  QTest::keyClick(pane->viewport(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(channel->InputLine()->text(), "hi bob again");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_THAT(TakeWritten(), ElementsAre("PRIVMSG #a :hi bob again"));
+}
 
 TEST_F(WindowTest, EnterHandsTheLineOnInEachKindOfWindow) {
   StartConnected();

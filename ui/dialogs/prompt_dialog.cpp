@@ -67,6 +67,7 @@ TPromptDialog::TPromptDialog(QWidget* owner, const PromptResource& resource,
   setWindowTitle(FromBytes(resource.caption));
   setModal(true);
   field_->setObjectName(QStringLiteral("101"));
+  field_->setAccessibleName(label_->text());  // for a screen reader, as its label says
   // The prompt's buttons keep their small tabled places, and Enter on a
   // focused Cancel cancels.
   for (QPushButton* button : {ok_, cancel_}) {

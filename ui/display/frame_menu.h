@@ -48,7 +48,8 @@ inline constexpr std::array<MenuItemData, 5> kWindowPopupItems = {{
     {CommandId::CloseAll, "Close &all"},
     {CommandId::WindowTree, "Window t&ree"},
 }};
-inline constexpr std::array<MenuItemData, 1> kHelpPopupItems = {{
+inline constexpr std::array<MenuItemData, 2> kHelpPopupItems = {{
+    {CommandId::UserGuide, "&User's guide"},
     {CommandId::About, "&About..."},
 }};
 

@@ -18,7 +18,7 @@ struct CommandHint {
 
 // The hint of each command of the menus and toolbars, in id order (the
 // window-list items share kListedWindowHint).
-inline constexpr std::array<CommandHint, 39> HintTable = {{
+inline constexpr std::array<CommandHint, 40> HintTable = {{
     {CommandId::Connect, "Connect to server"},
     {CommandId::Disconnect, "Disconnect from server"},
     {CommandId::ServerOptions, "Set server-related options"},
@@ -52,6 +52,7 @@ inline constexpr std::array<CommandHint, 39> HintTable = {{
     {CommandId::RecordSession, "Record this session in a file, for zelko-replay and bug reports"},
     {CommandId::Networks, "List, add, edit, connect and remove the networks"},
     {CommandId::WindowTree, "Show or hide the tree of networks and their windows"},
+    {CommandId::UserGuide, "Read the user's guide"},
     {CommandId::MoreWindows, "See the complete windows list and select the window"},
     {CommandId::ArrangeIcons, "Arrange icons of all iconized windows"},
     {CommandId::Tile, "Tile all windows (except of Server window)"},

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "commands/network_list.h"
 #include "commands/save_at_exit.h"
 #include "core/channel_list.h"
+#include "commands/typed_line.h"
 #include "core/dcc/dcc.h"
 #include "core/messages/notify.h"
 #include "core/opened_link.h"
@@ -36,6 +38,7 @@
 #include "platform/signals.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/networks_dialog.h"
+#include "ui/dialogs/guide_window.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/question_box.h"
@@ -47,8 +50,10 @@
 #include "ui/frame/status_line.h"
 #include "ui/frame/window_list_menu.h"
 #include "ui/frame/window_tree.h"
+#include "ui/irc_application.h"
 #include "ui/program_pictures.h"
 #include "ui/text_codec.h"
+#include "ui/theme.h"
 #include "ui/tool_bar.h"
 #include "ui/windows/channel_list_window.h"
 #include "ui/windows/dcc_transfers_window.h"
@@ -61,6 +66,7 @@ namespace zelko {
 namespace {
 
 constexpr std::string_view kFrameTitle = "Zelko Client for Windows";
+constexpr std::string_view kTrayAwayText = "Away from the keyboard";
 
 }  // namespace
 
@@ -68,7 +74,8 @@ TIrcFrame::TIrcFrame()
     : client_(new QWidget(this)), area_(new QMdiArea(client_)),
       statusLine_(new TStatusLine(client_)), ticks_([this] { return RunTick(); }),
       layout_(new TFrameLayout(*client_, *area_, statusLine_)), windows_(*area_),
-      arranger_(*area_, windows_, *layout_, [this] { return ServerWindow(); }) {
+      arranger_(*area_, windows_, *layout_, [this] { return ServerWindow(); }),
+      guideFolder_(QStringLiteral(ZELKO_GUIDE_FOLDER)) {
   setObjectName("TIrcFrame");
   setWindowTitle(QString::fromUtf8(kFrameTitle.data(), kFrameTitle.size()));
   setWindowIcon(ProgramIcon());
@@ -80,6 +87,18 @@ TIrcFrame::TIrcFrame()
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setBackground(QColor(128, 128, 128));  // the classic workspace grey
   CreateMenus();
+  CreateTrayIcon();
+}
+
+// The tray's away items type what a person would type in the server window.
+void TIrcFrame::CreateTrayIcon() {
+  const auto typeInServerWindow = [this](const std::string& line) {
+    if (!context_ || !context_->windows.ServerWindow()) return;
+    EnterTypedLine(*context_, *context_->windows.ServerWindow(), line);
+  };
+  tray_ = new TTrayIcon(
+      *this, {[typeInServerWindow] { typeInServerWindow("/away " + std::string(kTrayAwayText)); },
+              [typeInServerWindow] { typeInServerWindow("/away"); }, [this] { Exit(); }});
 }
 
 TIrcFrame::~TIrcFrame() {
@@ -265,6 +284,7 @@ std::optional<int> TIrcFrame::RunModal(QDialog& dialog, TIrcWindow& owner) {
 // when they want it, a notification names the window and the sender.
 void TIrcFrame::CallForUser(TIrcWindow& window, const QString& sender, const QString& text) {
   if (!context_ || isActiveWindow()) return;
+  tray_->MarkUnread();
   AskForAttention(*this);
   if (!window.Context().options.notifications) return;
   const std::string name = GetName(window.Context().windows, window);
@@ -324,6 +344,7 @@ void TIrcFrame::ShowOptions(ConversationView* owner) {
   for (TIrcWindow* open : windows_.Live()) {
     if (TWindowDisplay* display = open->Display()) display->ApplySettings();
   }
+  ApplyComforts();
   // Written at once: settings chosen are never lost to a crash.
   if (!WriteConfigFile(*context_)) {
     MessageBox(
@@ -413,6 +434,23 @@ void TIrcFrame::ShowAbout() {
   ticks_.RunModal(about, nullptr);
 }
 
+// One guide window: a second choice brings it forward. A guide that is not
+// installed (a program run from its build folder) is named in a box.
+void TIrcFrame::ShowUserGuide() {
+  if (!guide_) {
+    const QString page = guideFolder_ + QStringLiteral("/README.md");
+    if (!QFileInfo(page).isReadable()) {
+      MessageBox("The user's guide is not installed: " + page.toStdString() + " is missing",
+                 "User's guide", nullptr);
+      return;
+    }
+    guide_ = new TGuideWindow(page, this);
+  }
+  guide_->show();
+  guide_->raise();
+  guide_->activateWindow();
+}
+
 void TIrcFrame::Arrange(Arrangement how) {
   switch (how) {
     case Arrangement::Tile: arranger_.Tile(); return;
@@ -449,7 +487,10 @@ void TIrcFrame::ToggleWindowTree() {
 
 void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
 
-void TIrcFrame::Exit() { close(); }
+void TIrcFrame::Exit() {
+  closingOnPurpose_ = true;
+  close();
+}
 
 // --- Start-up and end ------------------------------------------------------
 
@@ -505,12 +546,33 @@ bool TIrcFrame::SetUp() {
   QApplication::processEvents();
   OpenConversationWindow(context);
   if (endCode_) return false;
+  ApplyComforts();
   // A stop signal heard in a box of the first connection is carried on by
   // the first tick: the end then runs as Exit's, settings saved.
   ticksStarted_ = true;
   ticks_.Start();
   SetFrameTitle(std::string(kFrameTitlePrefix) + context.settings.ownNick + ")");
   return true;
+}
+
+// A window manager frames the frame some time after it is shown: its title
+// bar and edges are known only then, and the frame is placed again, once,
+// so that they are on the screen too. After that the person places it.
+bool TIrcFrame::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::UpdateRequest:
+    case QEvent::ActivationChange:
+      if (!placedInFrame_ && setUpDone_ && isVisible() && frameGeometry() != geometry()) {
+        placedInFrame_ = true;
+        PlaceFrameOnScreen();
+      }
+      break;
+    default: break;
+  }
+  return handled;
 }
 
 // The screen's available area: what the desktop leaves free of its panels.
@@ -555,6 +617,12 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
     event->setAccepted(!context_);
     return;
   }
+  // The window's close button hides it in the tray when asked to; Exit ends.
+  if (!std::exchange(closingOnPurpose_, false) && context_->options.closeToTray && tray_->Shown()) {
+    event->ignore();
+    hide();
+    return;
+  }
   // What is open now is what the next start joins again.
   if (networks_) networks_->KeepOpenChannels();
   context_->ClosingDown = true;
@@ -570,6 +638,12 @@ void TIrcFrame::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   QCoreApplication::quit();
+}
+
+// Back in the frame, the person has seen what waited.
+void TIrcFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) tray_->ClearMark();
 }
 
 // --- Ticks and modal loops -------------------------------------------------
@@ -639,6 +713,7 @@ void TIrcFrame::ContinueEnd() {
       modal->close();
     }
   } else if (ticksStarted_ && !ticks_.InModalLoop()) {  // else its loop is still unwinding
+    closingOnPurpose_ = true;
     close();
     return;
   }
@@ -647,6 +722,25 @@ void TIrcFrame::ContinueEnd() {
       if (!ticksStarted_ && !endCode_) ContinueEnd();
     });
   }
+}
+
+void TIrcFrame::ApplyComforts() {
+  ApplyTheme(context_->options.theme);
+  tray_->SetWanted(context_->options.tray);
+  const std::vector<std::string> problems =
+      spelling_.Apply(context_->options, context_->DataFile(kWordListFileName));
+  for (const std::string& problem : problems) ShowLine(context_->windows.ServerWindow(), problem);
+  for (TIrcWindow* open : windows_.Live()) open->InputLine()->CheckSpelling();
+}
+
+// The theme reaches every open window through the application's style and
+// palette; the window area's background is the frame's own.
+void TIrcFrame::ApplyTheme(Theme theme) {
+  if (auto* application = qobject_cast<TIrcApplication*>(QCoreApplication::instance())) {
+    application->UseTheme(theme);
+  }
+  area_->setBackground(WorkspaceColour(theme, QApplication::palette()));
+  if (statusLine_) statusLine_->UseClassicColours(theme == Theme::Classic);
 }
 
 void TIrcFrame::SessionEnding() {

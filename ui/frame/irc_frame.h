@@ -22,7 +22,9 @@
 #include "core/view.h"
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/frame_layout.h"
+#include "ui/frame/frame_spelling.h"
 #include "ui/frame/tick_loop.h"
+#include "ui/frame/tray_icon.h"
 #include "ui/frame/window_arranger.h"
 #include "ui/windows/conversation_windows.h"
 #include "ui/windows/window_host.h"
@@ -108,6 +110,9 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ShowPersonalData(ConversationView* owner) override;
   void ShowOptions(ConversationView* owner) override;
   void ShowAbout() override;
+  void ShowUserGuide() override;
+  // Where the user's guide is read from (the installed documents by default).
+  void SetGuideFolder(QString folder) { guideFolder_ = std::move(folder); }
   void Arrange(Arrangement how) override;
   void ActivateListedWindow(int position) override;
   void BringForward(ConversationView& window) override;
@@ -138,12 +143,16 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   std::optional<int> RunModal(QDialog& dialog, TIrcWindow& owner) override;
   void CallForUser(TIrcWindow& window, const QString& sender, const QString& text) override;
   ScrollbackBudget* Scrollback() override { return &scrollback_; }
+  SpellChecker* Spelling() override { return spelling_.Checker(); }
   // Where notifications go (the session bus's service by default).
   void SetNotifier(std::function<void(const NoticeText&)> notify) { notify_ = std::move(notify); }
 
   // A menu choice, an accelerator or a toolbar button, with `target` the
   // active window (or the button's): the one delivery path of the commands.
   void DispatchCommand(CommandId command, TIrcWindow* target);
+  // The options' spelling, theme and tray put into effect for every window
+  // (at start and after the Options dialog's OK).
+  void ApplyComforts();
   // One timer tick: the receive loop.
   void Tick() { ticks_.Tick(); }
 
@@ -156,14 +165,18 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   const TConversationWindows& Windows() const { return windows_; }
   TFrameLayout& Layout() { return *layout_; }
   TMenuHintTracker& MenuHints() { return *hints_; }
+  TTrayIcon& Tray() { return *tray_; }
   TWindowListMenu& WindowList() { return *windowList_; }
   TTickLoop& Ticks() { return ticks_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void CreateMenus();
+  void CreateTrayIcon();
   void PlaceFrameOnScreen();
   bool RunTick();
   void TickNetworks();
@@ -179,6 +192,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   // ZELKO.INI now, when the first start is over; a failure is shown.
   void WriteSettingsNow();
   void ContinueEnd();
+  void ApplyTheme(Theme theme);
   void HearStopSignal();
   // The active window's network: its title and its commands' state.
   void ShowActiveNetwork();
@@ -198,13 +212,19 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TConversationWindows windows_;
   ScrollbackBudget scrollback_;  // outlived by the windows: it lets them go first
   TWindowArranger arranger_;
-  TMenuHintTracker* hints_ = nullptr;      // owned by the menu bar
+  TFrameSpelling spelling_;
+  TTrayIcon* tray_ = nullptr;          // owned by the frame
+  bool placedInFrame_ = false;         // placed again once the window manager framed it
+  bool closingOnPurpose_ = false;      // Exit or the program's end, not the window's close button
+  TMenuHintTracker* hints_ = nullptr;  // owned by the menu bar
   TWindowListMenu* windowList_ = nullptr;  // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
   QPointer<QMdiSubWindow> transfers_;    // the DCC transfers window, while open
   QPointer<QMdiSubWindow> channelList_;  // the channel list window, while open
   std::map<const CoreContext*, QPointer<QMdiSubWindow>> otherTransfers_;  // further networks' ones
   std::map<const CoreContext*, QPointer<QMdiSubWindow>> otherChannelLists_;
+  QString guideFolder_;
+  QPointer<QWidget> guide_;  // the user's guide, while open
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {

@@ -19,6 +19,8 @@ class TStatusLine : public QWidget {
   const QString& Text() const { return text_; }
   // Repaints only when the text changes; keeps at most 120 characters.
   void SetText(const QString& text);
+  // Its own grey panel (classic), or the application palette's colours.
+  void UseClassicColours(bool classic);
   // Times the status line asked to be repainted (for tests of SetText).
   int RepaintRequests() const { return repaintRequests_; }
 
@@ -29,6 +31,7 @@ class TStatusLine : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  bool classic_ = true;
   QFont font_;
   int height_;
   QString text_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/display/contrast.h"
 #include "ui/display/formatting.h"
 #include "ui/display/speaker.h"
 #include "ui/text_codec.h"
@@ -102,6 +103,14 @@ class LayoutMaker {
     }
   }
 
+  // A colour on the pane's own background, as the look draws it.
+  std::uint32_t ShownColour(std::uint32_t colour, bool ownBackground) const {
+    if (!look_.readableColours || ownBackground) return colour;
+    auto [known, added] = look_.readable.try_emplace(colour, 0);
+    if (added) known->second = ReadableColour(colour, look_.base.rgb() & 0xFFFFFFu);
+    return known->second;
+  }
+
   PieceStyle StyleOf(const TextStyle& given, bool inNick, bool inLink, bool standIn) const {
     const TextStyle text = look_.settings.showColours ? given : TextStyle{};
     const bool highlight = layout_.highlight;
@@ -109,7 +118,7 @@ class LayoutMaker {
     style.face = &look_.fonts->Face(text.bold || highlight, text.italic, text.monospace);
     QColor foreground = look_.text;
     if (text.foreground) {
-      foreground = FromRgb(*text.foreground);
+      foreground = FromRgb(ShownColour(*text.foreground, text.background.has_value()));
     } else if (standIn) {
       foreground = look_.standIn;
     } else if (inNick && look_.settings.nickColours) {

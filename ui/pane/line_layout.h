@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/display/display_settings.h"
@@ -58,6 +59,10 @@ struct LayoutLook {
   QColor text, base, link, stamp, standIn;
   QColor highlight;  // the band behind a line marked for the user
   NickPalette nickPalette{};
+  // On a dark pane formatting colours are lightened to stay readable
+  // (remembered per colour); on a light one they are drawn as sent.
+  bool readableColours = false;
+  mutable std::unordered_map<std::uint32_t, std::uint32_t> readable;
   int wrapWidth = 0;  // pixels a row may take (ignored without wrapping)
   StampCache stamps;
 };

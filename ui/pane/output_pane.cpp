@@ -1,5 +1,6 @@
 #include "ui/pane/output_pane.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,6 +21,15 @@
 namespace zelko {
 
 namespace {
+
+// A key that writes: a printable character without a command modifier, or
+// a paste. Everything else (scrolling, copying, shortcuts) stays the pane's.
+bool IsTyping(const QKeyEvent& event) {
+  if (event.matches(QKeySequence::Paste)) return true;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = event.text();
+  return !text.isEmpty() && text.front().isPrint();
+}
 
 constexpr int kMargin = 2;
 constexpr int kRowsPerWheelStep = 3;
@@ -161,6 +171,8 @@ void TOutputPane::UpdateLook() {
   if (look_.link == look_.text)
     look_.link = dark ? QColor(0x80, 0xB0, 0xFF) : QColor(0x00, 0x40, 0xC0);
   look_.nickPalette = SharedNickPalette(RgbOf(look_.base));
+  look_.readableColours = dark;
+  look_.readable.clear();
   look_.wrapWidth = std::max(1, viewport()->width() - 2 * kMargin);
 }
 
@@ -216,7 +228,45 @@ void TOutputPane::AppendOutput(std::string_view text) {
   ScheduleFlush();
 }
 
+constexpr std::size_t kAnnouncedLines = 5;
+
+void TOutputPane::AnnounceLines(std::size_t count) {
+  if (!QAccessible::isActive() || count == 0) return;
+  // Of a burst only its last lines: nobody hears a thousand lines read out,
+  // and each is a message on the accessibility bus.
+  const std::size_t complete = text_.LineCount() - 1;
+  const std::size_t from = complete - std::min({count, complete, kAnnouncedLines});
+  int offset = 0;
+  for (std::size_t k = 0; k < from; ++k) {
+    offset += static_cast<int>(ReadPlain(text_.LineAt(k).bytes).text.size()) + 1;
+  }
+  for (std::size_t k = from; k < complete; ++k) {
+    const QString line = ReadPlain(text_.LineAt(k).bytes).text + u'\n';
+    QAccessibleTextInsertEvent inserted(this, offset, line);
+    QAccessible::updateAccessibility(&inserted);
+    offset += static_cast<int>(line.size());
+  }
+}
+
+int TOutputPane::CaretOffset() const {
+  const std::size_t count = text_.LineCount();
+  const TextPosition caret = caretPlaced_ ? text_.Clamp(caret_) : text_.End();
+  std::size_t index = static_cast<std::size_t>(caret.line - text_.FirstLineNumber());
+  std::size_t byte = caret.byte;
+  if (index + 1 == count && count > 1 && text_.LineAt(index).bytes.empty()) {
+    --index;  // at the end: the newest whole line
+    byte = 0;
+  }
+  int offset = 0;
+  for (std::size_t k = 0; k < index && k < count; ++k) {
+    offset += static_cast<int>(ReadPlain(text_.LineAt(k).bytes).text.size()) + 1;
+  }
+  if (index < count) offset += ReadPlain(text_.LineAt(index).bytes).UnitOf(byte);
+  return offset;
+}
+
 void TOutputPane::EndedLines(std::size_t count) {
+  AnnounceLines(count);
   if (!lineEnded_) return;
   const std::size_t complete = text_.LineCount() - 1;
   for (std::size_t k = complete - std::min(count, complete); k < complete; ++k) {
@@ -745,6 +795,11 @@ bool TOutputPane::Find(bool backwards) {
 void TOutputPane::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) return Copy();
   if (event->matches(QKeySequence::SelectAll)) return SelectAll();
+  if (typingTarget_ && IsTyping(*event)) {
+    typingTarget_->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(typingTarget_, event);
+    return;
+  }
   QScrollBar* horizontal = horizontalScrollBar();
   switch (event->key()) {
     case Qt::Key_Up: ScrollByRows(-1); break;
@@ -779,6 +834,7 @@ void TOutputPane::mousePressEvent(QMouseEvent* event) {
     pressedLink_ = {place.line, static_cast<int>(link - Layout(place.line).links.data())};
   }
   caret_ = HitTest(point);
+  caretPlaced_ = true;
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = caret_;
   selecting_ = true;
   viewport()->update();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -51,9 +52,15 @@ class TOutputPane : public QAbstractScrollArea {
   // Called for every line an append ends, before it is drawn; it may mark
   // the line.
   void SetLineEnded(std::function<void(OutputText::Line&)> ended) { lineEnded_ = std::move(ended); }
+  // Where text typed while the pane has the focus goes (a click leaves the
+  // focus here): that widget takes the focus and the key.
+  void SetTypingTarget(QWidget* target) { typingTarget_ = target; }
 
   const OutputText& Text() const { return text_; }
   QString PlainText() const;  // without codes, lines joined by '\n'
+  // Where the caret is in PlainText(): where a click put it, or until one
+  // does, the start of the newest line.
+  int CaretOffset() const;
   QString SelectedText() const;
   void SelectAll();
   void Copy() const;
@@ -128,6 +135,8 @@ class TOutputPane : public QAbstractScrollArea {
   void RefreshView();
   void Changed(std::int64_t fromLine) { changedFrom_ = std::min(changedFrom_, fromLine); }
   void EndedLines(std::size_t count);
+  // Assistive technologies hear each new line (when one listens).
+  void AnnounceLines(std::size_t count);
   TextPosition HitTest(QPoint point) const;
   std::optional<RowPlace> RowAt(int y) const;
   const LayoutLink* LinkUnder(QPoint point) const;
@@ -150,6 +159,7 @@ class TOutputPane : public QAbstractScrollArea {
   mutable std::unordered_map<std::int64_t, LineLayout> layouts_;
   std::function<std::int64_t()> now_;
   std::function<void(OutputText::Line&)> lineEnded_;
+  QPointer<QWidget> typingTarget_;
   TextPosition anchor_, caret_;
   std::optional<TextPosition> reveal_;   // to be scrolled into view at the next relayout
   bool revealColumn_ = false;            // its column too (unwrapped), not only its line
@@ -175,6 +185,7 @@ class TOutputPane : public QAbstractScrollArea {
   std::int64_t changedFrom_ = kAllChanged;
   bool relayingOut_ = false;  // scroll bar moves wait for RefreshView
   bool selecting_ = false;
+  bool caretPlaced_ = false;  // by a click; until then the caret follows the end
   bool flushQueued_ = false;
   bool dirty_ = false;
 };

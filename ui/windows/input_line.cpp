@@ -5,11 +5,15 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QTextLayout>
 #include <array>
 
+#include "platform/spell_checker.h"
 #include "ui/display/formatting.h"
 #include "ui/display/paste.h"
+#include "ui/display/spell_words.h"
 #include "ui/text_codec.h"
 
 namespace zelko {
@@ -70,6 +74,7 @@ TInputLine::TInputLine(QWidget* parent) : QLineEdit(parent) {
   // Two UTF-16 units per character at most; the exact limit counts characters.
   setMaxLength(2 * kMaxInputCharacters);
   connect(this, &QLineEdit::textEdited, this, &TInputLine::KeepWithinLimit);
+  connect(this, &QLineEdit::textChanged, this, &TInputLine::CheckSpelling);
 }
 
 // Typing (or pasting) beyond the limit is refused: what was just inserted,
@@ -195,8 +200,14 @@ void TInputLine::mouseReleaseEvent(QMouseEvent* event) {
   QLineEdit::mouseReleaseEvent(event);
 }
 
-// The menu's Paste goes the way a pasting key goes.
 void TInputLine::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = MakeContextMenu(event->pos());
+  menu->exec(event->globalPos());
+  delete menu;
+}
+
+// The menu's Paste goes the way a pasting key goes.
+QMenu* TInputLine::MakeContextMenu(QPoint where) {
   QMenu* menu = createStandardContextMenu();
   for (QAction* action : menu->actions()) {
     if (action->objectName() != QStringLiteral("edit-paste")) continue;
@@ -204,8 +215,113 @@ void TInputLine::contextMenuEvent(QContextMenuEvent* event) {
     connect(action, &QAction::triggered, this,
             [this] { Paste(QApplication::clipboard()->text()); });
   }
-  menu->exec(event->globalPos());
-  delete menu;
+  const int at = cursorPositionAt(where);
+  for (const std::pair<int, int>& word : misspelt_) {
+    if (at >= word.first && at <= word.second) {
+      AddSpellingItems(*menu, word);
+      break;
+    }
+  }
+  return menu;
+}
+
+void TInputLine::AddSpellingItems(QMenu& menu, std::pair<int, int> word) {
+  SpellChecker* checker = spelling_ ? spelling_() : nullptr;
+  if (!checker) return;
+  const QString misspelt = text().mid(word.first, word.second - word.first);
+  QList<QAction*> items;
+  for (const std::string& suggestion : checker->Suggestions(misspelt.toStdString())) {
+    const QString replacement = QString::fromStdString(suggestion);
+    auto* item = new QAction(replacement, &menu);
+    connect(item, &QAction::triggered, this, [this, word, misspelt, replacement] {
+      if (text().mid(word.first, word.second - word.first) != misspelt) return;
+      setSelection(word.first, word.second - word.first);
+      insert(replacement);
+      KeepWithinLimit();
+    });
+    items.push_back(item);
+  }
+  if (items.isEmpty()) {
+    items.push_back(new QAction(tr("(no suggestions)"), &menu));
+    items.back()->setEnabled(false);
+  }
+  auto* add = new QAction(tr("Add to dictionary"), &menu);
+  connect(add, &QAction::triggered, this, [this, misspelt] {
+    SpellChecker* now = spelling_ ? spelling_() : nullptr;
+    if (!now) return;
+    const std::string problem = now->AddToWordList(misspelt.toStdString());
+    CheckSpelling();
+    if (!problem.empty()) emit SpellingProblem(problem);
+  });
+  items.push_back(add);
+  QAction* first = menu.actions().value(0);
+  menu.insertActions(first, items);
+  menu.insertSeparator(first);
+}
+
+void TInputLine::SetSpelling(std::function<SpellChecker*()> checker,
+                             std::function<std::vector<std::string>()> names) {
+  spelling_ = std::move(checker);
+  spellingNames_ = std::move(names);
+  CheckSpelling();
+}
+
+void TInputLine::CheckSpelling() {
+  std::vector<std::pair<int, int>> found;
+  SpellChecker* checker = spelling_ ? spelling_() : nullptr;
+  if (checker && checker->Usable() && !text().isEmpty()) {
+    const QByteArray bytes = text().toUtf8();
+    const std::string_view line(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::vector<std::string> names = spellingNames_ ? spellingNames_()
+                                                          : std::vector<std::string>();
+    // Bytes to UTF-16 units, walked once along the words in their order.
+    std::size_t byte = 0;
+    int unit = 0;
+    const auto walkTo = [&](std::size_t to) {
+      while (byte < to) {
+        const auto lead = static_cast<unsigned char>(line[byte]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        unit += length == 4 ? 2 : 1;
+        byte += length;
+      }
+    };
+    for (const WordSpan& word : WordsToCheck(line, names)) {
+      if (checker->Correct(line.substr(word.begin, word.end - word.begin))) continue;
+      walkTo(word.begin);
+      const int begin = unit;
+      walkTo(word.end);
+      found.emplace_back(begin, unit);
+    }
+  }
+  if (found == misspelt_) return;
+  misspelt_ = std::move(found);
+  update();
+}
+
+// Misspelt words get a red wave under them, as word processors draw it.
+// The text is laid out once for all of them, and placed from the cursor,
+// whose place the line edit knows however it has scrolled.
+void TInputLine::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  if (misspelt_.empty()) return;
+  QTextLayout layout(text(), font());
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const double shift = cursorRect().center().x() - line.cursorToX(cursorPosition());
+  const QRect inside = contentsRect();
+  QPainter painter(this);
+  painter.setClipRect(inside);
+  painter.setPen(QPen(QColor(255, 0, 0), 1));
+  const int base = cursorRect().top() + fontMetrics().ascent() + 2;
+  for (const auto& [begin, end] : misspelt_) {
+    const int from = static_cast<int>(line.cursorToX(begin) + shift);
+    const int to = static_cast<int>(line.cursorToX(end) + shift);
+    if (to < inside.left() || from > inside.right()) continue;
+    QPolygon wave;
+    for (int x = from; x <= to; x += 2) wave << QPoint(x, base + ((x - from) / 2) % 2);
+    painter.drawPolyline(wave);
+  }
 }
 
 }  // namespace zelko

@@ -8,8 +8,11 @@
 #pragma once
 
 #include <QLineEdit>
+
+class QMenu;
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/typed_line.h"
@@ -17,6 +20,8 @@
 #include "ui/display/tab_completion.h"
 
 namespace zelko {
+
+class SpellChecker;
 
 inline constexpr int kMaxInputCharacters = static_cast<int>(kMaxTypedCharacters);
 
@@ -39,6 +44,17 @@ class TInputLine : public QLineEdit {
   // What a paste answered "as one line" inserts: line breaks become spaces.
   void InsertAsOneLine(const QString& text);
   InputHistory& History() { return history_; }
+  // Spelling: the checker to ask at each change (nothing: no word is
+  // marked) and the names never marked (the window's nicks).
+  void SetSpelling(std::function<SpellChecker*()> checker,
+                   std::function<std::vector<std::string>()> names);
+  // The misspelt words as underlined: ranges [begin, end) of text().
+  const std::vector<std::pair<int, int>>& Misspelt() const { return misspelt_; }
+  // Checks the text again (after the settings or the word list changed).
+  void CheckSpelling();
+  // The context menu for a click at `where`: for a misspelt word there,
+  // its corrections and "Add to dictionary" first, then the editing items.
+  QMenu* MakeContextMenu(QPoint where);
 
  signals:
   // The text as UTF-8, codes in place of their marks, never empty.
@@ -47,22 +63,29 @@ class TInputLine : public QLineEdit {
   // each as LineEntered would give it; `pasted` is what was pasted. The
   // input line keeps its text until the receiver empties it.
   void LinesPasted(const std::vector<std::string>& lines, const QString& pasted);
+  // A word could not be added to the word list: why, as a sentence.
+  void SpellingProblem(const std::string& problem);
 
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void KeepWithinLimit();
   void Complete();
   void Recall(bool older);
   void Enter();
+  void AddSpellingItems(QMenu& menu, std::pair<int, int> word);
 
   InputHistory history_;
   TabCompleter completer_;
   std::function<CompletionSources()> sources_;
+  std::function<SpellChecker*()> spelling_;
+  std::function<std::vector<std::string>()> spellingNames_;
+  std::vector<std::pair<int, int>> misspelt_;
 };
 
 }  // namespace zelko

@@ -61,15 +61,19 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   setWidget(client_);
   inputLine_ = new TInputLine(client_);
   inputLine_->setObjectName("201");
+  inputLine_->setAccessibleName(tr("Message"));
   outputPane_ = new TOutputPane(client_);
   outputPane_->setObjectName("202");
+  outputPane_->setAccessibleName(tr("Conversation"));
   outputPane_->ShareScrollback(host_.Scrollback());
+  outputPane_->SetTypingTarget(inputLine_);
   for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_)}) {
     control->move(1, 1);
   }
   inputLine_->resize(100, 25);
   outputPane_->resize(10, 25);
   toolBar_ = new TToolBar(client_, toolBarLayout);
+  toolBar_->setAccessibleName(tr("Commands"));
   names_ = new NameListModel(this);
   client_->setFocusProxy(inputLine_);
   client_->installEventFilter(this);
@@ -110,6 +114,7 @@ TNameList* TIrcWindow::NameList() {
   if (nameList_) return nameList_;
   nameList_ = new TNameList(client_, *names_);
   nameList_->setObjectName("204");
+  nameList_->setAccessibleName(tr("Names"));
   QWidget::setTabOrder(outputPane_, nameList_);
   connect(nameList_, &TNameList::NameMenuRequested, this, [this](QPoint where) {
     Busy busy(*this);  // the menu runs its own loop; the window waits to go

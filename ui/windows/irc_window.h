@@ -48,6 +48,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
 
   // The seam.
   WindowKind Kind() const override { return kind_; }
+  WindowHost& Host() const { return host_; }
   void AppendOutput(std::string_view text) override;
   void ClearOutput() override;
   void ClearNames() override;

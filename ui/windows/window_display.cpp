@@ -24,6 +24,7 @@
 #include "ui/text_codec.h"
 #include "ui/windows/input_line.h"
 #include "ui/windows/irc_window.h"
+#include "ui/windows/window_host.h"
 
 namespace zelko {
 
@@ -64,7 +65,18 @@ TWindowDisplay::TWindowDisplay(TIrcWindow& window, ClientContext& context,
   connect(pane, &TOutputPane::LinkActivated, this, &TWindowDisplay::OpenLink);
   TInputLine* input = window.InputLine();
   input->SetCompletionSources([this] { return Sources(); });
+  // The nicks of the window are never misspelt, nor the user's own.
+  input->SetSpelling([&window] { return window.Host().Spelling(); },
+                     [this] {
+                       std::vector<std::string> names{context_.settings.ownNick};
+                       for (int k = 0; k < window_.NameCount(); ++k) {
+                         names.emplace_back(NickOfListEntry(window_.NameAt(k)));
+                       }
+                       return names;
+                     });
   connect(input, &TInputLine::LinesPasted, this, &TWindowDisplay::SendPastedLines);
+  connect(input, &TInputLine::SpellingProblem, this,
+          [this](const std::string& problem) { ShowLine(&window_, "[CLIENT] " + problem); });
   ApplySettings();
 }
 

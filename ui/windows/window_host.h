@@ -14,6 +14,7 @@ class QDialog;
 
 namespace zelko {
 
+class SpellChecker;
 class TIrcWindow;
 
 class WindowHost {
@@ -29,6 +30,8 @@ class WindowHost {
   virtual void CallForUser(TIrcWindow& window, const QString& sender, const QString& text) = 0;
   // The scrollback budget the windows share; nothing: each keeps its own.
   virtual ScrollbackBudget* Scrollback() { return nullptr; }
+  // The spelling the input lines use; nothing: none is checked.
+  virtual SpellChecker* Spelling() { return nullptr; }
 
  protected:
   ~WindowHost() = default;

@@ -1,0 +1,125 @@
+// The themes by the pixels of the offscreen windows: the dark theme reaches
+// every open window at once (frame, window area, output pane, name list,
+// input line, dialogs), keeps formatted text readable, and classic comes
+// back as it was.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTest>
+
+#include "core/core_context.h"
+#include "tests/ui/desktop_fixture.h"
+#include "ui/dialogs/options_dialog.h"
+#include "ui/display/nick_colour.h"
+#include "ui/display/theme_colours.h"
+#include "ui/frame/status_line.h"
+#include "ui/irc_application.h"
+#include "ui/pane/output_pane.h"
+#include "ui/windows/input_line.h"
+#include "ui/windows/name_list.h"
+
+namespace zelko {
+namespace {
+
+std::uint32_t Rgb(const QColor& colour) { return colour.rgb() & 0xFFFFFFu; }
+
+class ThemeTest : public DesktopFixture {
+ protected:
+  ~ThemeTest() override { Use(Theme::Classic); }  // the other tests' look
+  void Use(Theme theme) {
+    context->options.theme = theme;
+    frame->ApplyComforts();
+    QApplication::processEvents();
+  }
+  static QImage Shot(QWidget* widget) { return widget->grab().toImage(); }
+  // The colour of most pixels: the widget's background.
+  static std::uint32_t Background(QWidget* widget) {
+    const QImage shot = Shot(widget);
+    std::map<std::uint32_t, int> counts;
+    for (int y = 0; y < shot.height(); y += 2) {
+      for (int x = 0; x < shot.width(); x += 2) ++counts[Rgb(shot.pixelColor(x, y))];
+    }
+    return std::max_element(counts.begin(), counts.end(),
+                            [](auto a, auto b) { return a.second < b.second; })
+        ->first;
+  }
+  TIrcWindow* ChannelWithText() {
+    StartConnected();
+    TIrcWindow* channel = Join("#a");
+    ServerSends({":irc.test 353 me = #a :me @bob alice", ":irc.test 366 me #a :End",
+                 ":bob!b@h PRIVMSG #a :\x03"
+                 "1black\x03"
+                 "2navy\x03"
+                 "5maroon plain"});
+    channel->InputLine()->setText("typed");
+    frame->WindowArea()->tileSubWindows();
+    QApplication::processEvents();
+    return channel;
+  }
+};
+
+TEST_F(ThemeTest, DarkReachesEveryOpenWindowAndClassicComesBack) {
+  TIrcWindow* channel = ChannelWithText();
+  const std::uint32_t classicPane = Background(channel->OutputPane()->viewport());
+  const auto area = [this] { return Rgb(frame->WindowArea()->background().color()); };
+  EXPECT_EQ(classicPane, 0xFFFFFFu);
+  EXPECT_EQ(area(), kClassicWorkspace);
+
+  Use(Theme::Dark);
+  const DarkColours& dark = kDarkColours;
+  EXPECT_EQ(Background(channel->OutputPane()->viewport()), dark.base);
+  EXPECT_EQ(Background(channel->NameList()->viewport()), dark.base);
+  EXPECT_EQ(Background(channel->InputLine()), dark.base);
+  EXPECT_EQ(area(), dark.workspace);
+  EXPECT_EQ(Background(frame->menuBar()), dark.window);
+  EXPECT_EQ(Background(frame->StatusLine()), dark.window);
+  // For a person to look at: theme-dark.png in the build directory.
+  frame->grab().save(QStringLiteral(ZELKO_UI_OUTPUT "/theme-dark.png"));
+  // A dialog opened now: dark too, its fields as dark as the input line.
+  TOptionsDialog dialog(frame.get(), context->options);
+  dialog.show();
+  EXPECT_LT(QColor::fromRgb(Background(&dialog)).lightnessF(), 0.3);
+  auto* field = dialog.findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->palette().color(QPalette::Base), QColor::fromRgb(dark.base));
+  dialog.hide();
+
+  // The desktop's own colours: here the platform's, whatever they are.
+  Use(Theme::System);
+  EXPECT_EQ(Background(channel->OutputPane()->viewport()),
+            Rgb(QApplication::palette().color(QPalette::Base)));
+  EXPECT_NE(Background(channel->OutputPane()->viewport()), dark.base);
+
+  Use(Theme::Classic);
+  EXPECT_EQ(Background(channel->OutputPane()->viewport()), classicPane);
+  EXPECT_EQ(area(), kClassicWorkspace);
+  EXPECT_EQ(Background(frame->StatusLine()), 0xC0C0C0u);
+}
+
+// Black, navy and maroon text sent for a white pane is drawn lighter than the
+// dark pane, never darker: every pixel of the pane is at least as light as
+// its background, and some, the text, read well against it.
+TEST_F(ThemeTest, FormattedTextStaysReadableOnTheDarkPane) {
+  TIrcWindow* channel = ChannelWithText();
+  Use(Theme::Dark);
+  channel->OutputPane()->Flush();
+  const QImage shot = Shot(channel->OutputPane()->viewport());
+  const std::uint32_t base = kDarkColours.base;
+  const double baseLightness = QColor::fromRgb(base).lightnessF();
+  int readable = 0, darker = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor pixel = shot.pixelColor(x, y);
+      darker += pixel.lightnessF() < baseLightness - 0.02;
+      readable += ContrastRatio(Rgb(pixel), base) >= 4.5;
+    }
+  }
+  EXPECT_EQ(darker, 0);
+  EXPECT_GT(readable, 50);
+}
+
+}  // namespace
+}  // namespace zelko
