@@ -110,8 +110,11 @@ const SectionKey* FindSectionKey(std::string_view name) {
   return nullptr;
 }
 
-// The key table's keys a network may hold for itself.
-bool IsNetworkOptionKey(const OptionKey& key) { return key.page == kConnectionPage; }
+// The key table's keys a network may hold for itself: the connection's, and
+// the languages its people write in.
+bool IsNetworkOptionKey(const OptionKey& key) {
+  return key.page == kConnectionPage || key.name == "spell_languages";
+}
 
 std::string BadValue(std::string_view value, std::string_view key, std::string_view form,
                      bool secret) {

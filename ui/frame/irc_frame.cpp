@@ -23,8 +23,8 @@
 #include "commands/menu_commands.h"
 #include "commands/network_list.h"
 #include "commands/save_at_exit.h"
-#include "core/channel_list.h"
 #include "commands/typed_line.h"
+#include "core/channel_list.h"
 #include "core/dcc/dcc.h"
 #include "core/messages/notify.h"
 #include "core/opened_link.h"
@@ -37,8 +37,8 @@
 #include "platform/account.h"
 #include "platform/signals.h"
 #include "ui/dialogs/about_dialog.h"
-#include "ui/dialogs/networks_dialog.h"
 #include "ui/dialogs/guide_window.h"
+#include "ui/dialogs/networks_dialog.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/question_box.h"
@@ -730,7 +730,22 @@ void TIrcFrame::ApplyComforts() {
   const std::vector<std::string> problems =
       spelling_.Apply(context_->options, context_->DataFile(kWordListFileName));
   for (const std::string& problem : problems) ShowLine(context_->windows.ServerWindow(), problem);
+  otherSpelling_.clear();  // opened again as their windows ask
   for (TIrcWindow* open : windows_.Live()) open->InputLine()->CheckSpelling();
+}
+
+SpellChecker* TIrcFrame::Spelling(CoreContext& network) {
+  if (&network == context_) return spelling_.Checker();
+  const auto [found, made] = otherSpelling_.try_emplace(&network);
+  if (made) {
+    Options options = network.options;
+    options.spellCheck = context_->options.spellCheck;  // the switch is the frame's
+    for (const std::string& problem :
+         found->second.Apply(options, network.DataFile(kWordListFileName))) {
+      ShowLine(network.windows.ServerWindow(), problem);
+    }
+  }
+  return found->second.Checker();
 }
 
 // The theme reaches every open window through the application's style and
@@ -803,6 +818,7 @@ void TIrcFrame::ForgetNetwork(const CoreContext& context) {
     if (found->second) delete found->second.data();
     otherTransfers_.erase(found);
   }
+  otherSpelling_.erase(&context);
   if (const auto found = otherChannelLists_.find(&context); found != otherChannelLists_.end()) {
     if (found->second) delete found->second.data();
     otherChannelLists_.erase(found);

@@ -143,7 +143,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   std::optional<int> RunModal(QDialog& dialog, TIrcWindow& owner) override;
   void CallForUser(TIrcWindow& window, const QString& sender, const QString& text) override;
   ScrollbackBudget* Scrollback() override { return &scrollback_; }
-  SpellChecker* Spelling() override { return spelling_.Checker(); }
+  SpellChecker* Spelling(CoreContext& network) override;
   // Where notifications go (the session bus's service by default).
   void SetNotifier(std::function<void(const NoticeText&)> notify) { notify_ = std::move(notify); }
 
@@ -213,6 +213,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   ScrollbackBudget scrollback_;  // outlived by the windows: it lets them go first
   TWindowArranger arranger_;
   TFrameSpelling spelling_;
+  // Further networks' spelling, made when their windows first ask.
+  std::map<const CoreContext*, TFrameSpelling> otherSpelling_;
   TTrayIcon* tray_ = nullptr;          // owned by the frame
   bool placedInFrame_ = false;         // placed again once the window manager framed it
   bool closingOnPurpose_ = false;      // Exit or the program's end, not the window's close button

@@ -66,7 +66,7 @@ TWindowDisplay::TWindowDisplay(TIrcWindow& window, ClientContext& context,
   TInputLine* input = window.InputLine();
   input->SetCompletionSources([this] { return Sources(); });
   // The nicks of the window are never misspelt, nor the user's own.
-  input->SetSpelling([&window] { return window.Host().Spelling(); },
+  input->SetSpelling([this, &window] { return window.Host().Spelling(context_); },
                      [this] {
                        std::vector<std::string> names{context_.settings.ownNick};
                        for (int k = 0; k < window_.NameCount(); ++k) {

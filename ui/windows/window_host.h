@@ -14,6 +14,7 @@ class QDialog;
 
 namespace zelko {
 
+struct CoreContext;
 class SpellChecker;
 class TIrcWindow;
 
@@ -30,8 +31,12 @@ class WindowHost {
   virtual void CallForUser(TIrcWindow& window, const QString& sender, const QString& text) = 0;
   // The scrollback budget the windows share; nothing: each keeps its own.
   virtual ScrollbackBudget* Scrollback() { return nullptr; }
-  // The spelling the input lines use; nothing: none is checked.
-  virtual SpellChecker* Spelling() { return nullptr; }
+  // The spelling the input lines of that network's windows use (its
+  // languages); nothing: none is checked.
+  virtual SpellChecker* Spelling(CoreContext& network) {
+    (void)network;
+    return nullptr;
+  }
 
  protected:
   ~WindowHost() = default;

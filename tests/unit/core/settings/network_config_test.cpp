@@ -23,6 +23,7 @@ constexpr std::string_view kTwoNetworks =
     "on_connect = /msg NickServ identify secret\n"
     "reconnect = yes\n"
     "alternate_nicks = zk_ zk__\n"
+    "spell_languages = de_DE\n"
     "future_key = kept\n"
     "[network Gamma]\n"
     "host = 127.0.0.1\n";
@@ -33,7 +34,7 @@ TEST(NetworkConfigTest, SectionsAreReadAndOverlayTheTopLevelKeys) {
   // An unknown key in a section is reported and kept, as at the top.
   ASSERT_EQ(content.reports.size(), 1u);
   EXPECT_EQ(content.reports[0],
-            "[CLIENT] ZELKO.CFG line 16: network beta: \"future_key\" is not a key of a network; "
+            "[CLIENT] ZELKO.CFG line 17: network beta: \"future_key\" is not a key of a network; "
             "kept");
   EXPECT_FALSE(content.options.reconnect);  // a section's key is not the top level's
   EXPECT_FALSE(content.options.nickColours);
@@ -49,6 +50,8 @@ TEST(NetworkConfigTest, SectionsAreReadAndOverlayTheTopLevelKeys) {
   const Options betaOptions = NetworkOptions(content.options, beta);
   EXPECT_TRUE(betaOptions.reconnect);
   EXPECT_EQ(betaOptions.alternateNicks, (std::vector<std::string>{"zk_", "zk__"}));
+  EXPECT_EQ(betaOptions.spellLanguages, std::vector<std::string>{"de_DE"});
+  EXPECT_TRUE(content.options.spellLanguages.empty());
   EXPECT_FALSE(betaOptions.nickColours);  // a key outside the sections holds for all
 
   const NetworkConfig& gamma = content.networks[1];
@@ -92,6 +95,7 @@ TEST(NetworkConfigTest, RewritingKeepsEveryOtherLineAndReadsBackAsWritten) {
             "# the account\n"
             "on_connect = /msg NickServ identify secret\n"
             "alternate_nicks = zk_ zk__\n"
+            "spell_languages = de_DE\n"
             "future_key = kept\n"
             "open_channel = #zelko\n"
             "open_channel = #private key\n"
