@@ -17,7 +17,9 @@
 #include "core/dcc/state.h"
 #include "core/frame_actions.h"
 #include "core/records/conversation_log.h"
+#include "core/records/history_feed.h"
 #include "core/records/session_recorder.h"
+#include "core/records/shown_lines.h"
 #include "core/settings/option_keys.h"
 #include "core/settings/options.h"
 #include "core/view.h"
@@ -92,6 +94,8 @@ struct CoreContext {
   // The time the server gave the line being routed (its `time` tag); empty
   // for a line without one. Set by the receive loop for that line only.
   std::optional<ServerTime> lineTime;
+  // The msgid the server gave that line; empty for none.
+  std::string lineMsgid;
   InterpreterState interpreter;
   WindowTable windows;
   // What the server of this connection announced (005), and the keys of
@@ -101,6 +105,10 @@ struct CoreContext {
   // Every window's log, and the session recording: both off until turned on.
   ConversationLog log{clock, windows};
   SessionRecorder recorder{clock, windows};
+  // The history of every window, on the logs' network; what windows show
+  // goes to both.
+  HistoryFeed history{windows, log, lineTime, lineMsgid};
+  ShownLines shownLines{log, history};
   // Retrying a lost connection, and noticing a silent one.
   ReconnectState reconnect{clock, RandomFraction};
   std::string PendingWindowText;  // at most 255

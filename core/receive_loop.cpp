@@ -10,6 +10,7 @@
 #include "core/file_problem.h"
 #include "core/opened_link.h"
 #include "core/received_line.h"
+#include "core/records/history_writer.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
@@ -374,6 +375,7 @@ void RouteWaitingLines(CoreContext& context) {
     // The time the server gave the line goes with it to the windows, and
     // with it only.
     context.lineTime = line.tags.empty() ? std::nullopt : LineTime(line.tags);
+    if (!line.tags.empty()) context.lineMsgid = FindTag(line.tags, "msgid").value_or("");
     if (!TakeRegistrationLine(context, line, row)) {
       const bool welcomed = context.interpreter.Welcomed;
       const ServerLineResult result = InterpretServerLine(line, env);
@@ -385,6 +387,7 @@ void RouteWaitingLines(CoreContext& context) {
       }
     }
     context.lineTime.reset();
+    context.lineMsgid.clear();
   } while (context.clock.Now() < deadline);
 }
 
@@ -469,9 +472,22 @@ void RunStartupScript(CoreContext& context) {
   }
 }
 
+// What befell the history, told once: in the server window, or in a box
+// for a store moved aside.
+void ReportHistoryNotes(CoreContext& context) {
+  for (const HistoryNote& note : context.history.Tick()) {
+    if (note.kind == HistoryNote::MovedAside) {
+      context.desktop.MessageBox(HistoryNoteText(note), "History", nullptr);
+    } else {
+      ShowInServerWindow(context, HistoryNoteText(note));
+    }
+  }
+}
+
 // What the logs and the recording could not write, told where it belongs.
 void ReportWriteFailures(CoreContext& context) {
   context.log.ReportFailures();
+  ReportHistoryNotes(context);
   const std::string recording = context.recorder.TakeFailure();
   if (!recording.empty()) ShowInServerWindow(context, recording);
 }

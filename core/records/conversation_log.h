@@ -47,6 +47,9 @@ class ConversationLog final : public OutputTap {
   // files opened from now on.
   void Configure(bool enabled, std::string folder);
   bool Enabled() const { return enabled_; }
+  // The network the windows' lines belong to; empty while still unknown.
+  // Kept whether logging is on or off (the history uses it too).
+  const std::string& Network() const { return network_; }
 
   // A connection attempt to `host`: a host other than the last one's names
   // a network still to be learned. The attempt's first NETWORK= holds for

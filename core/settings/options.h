@@ -17,6 +17,9 @@ enum class SaslMechanism { None, Plain, External };
 // The time before each line in a conversation window.
 enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
 
+// What a log keeps of a line's formatting codes.
+enum class LogFormatting { Strip, Keep };
+
 // "HOST SHA256-HEX": a certificate the user chose to trust for that host
 // although it failed verification.
 struct TrustedCertificate {
@@ -54,6 +57,12 @@ struct Options {
   bool logging{};
   // Relative to the folder of the settings files.
   std::string logFolder;
+  LogFormatting logFormatting{};
+  // Every shown line kept in history.db; lines older than historyDays go
+  // (0: none ever); a window opened shows its last backlogLines.
+  bool history{};
+  std::int64_t historyDays{};
+  std::int64_t backlogLines{};
   // DCC: where received files go (relative to the settings' folder), whether
   // offers are passive (the peer listens: for users behind NAT), the numeric
   // address put in offers (empty: the server connection's own end) and the

@@ -1,0 +1,91 @@
+// Feeds the history with every line a conversation window shows, as the
+// logs are fed: the line's network is the logs' (core/records/conversation_log.h),
+// held in memory until it is known; its time is the server's when the line
+// carried one, and its msgid goes with it. Lines go to the writer
+// (core/records/history_writer.h) once a tick. The same place reads a
+// window's backlog and clears the history.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/records/history_line.h"
+#include "core/view.h"
+#include "core/window_table.h"
+#include "protocol/message_tags.h"
+
+namespace zelko {
+
+class ConversationLog;
+class HistoryWriter;
+class HistoryStore;
+struct HistoryNote;
+
+// Under a window's backlog, in grey: "— earlier —".
+inline constexpr std::string_view kEarlierMark =
+    "\x03"
+    "14\xe2\x80\x94 earlier \xe2\x80\x94";
+
+class HistoryFeed {
+ public:
+  static constexpr std::size_t kMaxHeldLines = 2000;
+  static constexpr std::size_t kHandOverLines = 1000;
+  static constexpr std::chrono::milliseconds kEndBudget{3000};
+
+  // `lineTime` and `lineMsgid` are those of the line being routed.
+  HistoryFeed(const WindowTable& windows, const ConversationLog& log,
+              const std::optional<ServerTime>& lineTime, const std::string& lineMsgid);
+  ~HistoryFeed();
+  HistoryFeed(const HistoryFeed&) = delete;
+  HistoryFeed& operator=(const HistoryFeed&) = delete;
+
+  // Off: nothing more is stored (what waits is still written). `path` is the
+  // store's, used from the next line on.
+  void Configure(bool enabled, std::string path);
+  bool Enabled() const { return enabled_; }
+
+  void LineShown(const ConversationView& window, std::string_view text);
+  void WindowGone(const ConversationView& window);
+  // Hands this tick's lines to the writer; what went wrong since.
+  std::vector<HistoryNote> Tick();
+  // Everything handed over and stored (bounded).
+  bool Flush(std::chrono::milliseconds budget);
+
+  // The last `count` lines of a window on the logs' network, oldest first,
+  // with ids below `beforeId` (0: the newest); lines still on their way to
+  // the store are stored first.
+  std::vector<HistoryLine> Backlog(std::string_view window, int count, std::int64_t beforeId);
+  void ClearWindow(std::string_view window);
+  void ClearAll();
+  void RemoveBefore(std::int64_t timeMs);
+  const std::string& Path() const { return path_; }
+
+ private:
+  struct Held {
+    const ConversationView* window;  // never followed
+    HistoryLine line;
+  };
+  const std::string& NameOf(const ConversationView& window);
+  void Release();
+  HistoryWriter& Writer();
+
+  const WindowTable& windows_;
+  const ConversationLog& log_;
+  const std::optional<ServerTime>& lineTime_;
+  const std::string& lineMsgid_;
+  bool enabled_ = false;
+  std::string path_;
+  std::unique_ptr<HistoryWriter> writer_;
+  std::unique_ptr<HistoryStore> reader_;
+  std::unordered_map<const ConversationView*, std::string> names_;
+  std::vector<HistoryLine> ready_;
+  std::vector<Held> held_;
+};
+
+}  // namespace zelko
