@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/backlog.h"
 #include "core/dcc/chat.h"
 #include "core/session.h"
 #include "protocol/text.h"
@@ -33,6 +34,7 @@ ConversationView* CreateEntered(CoreContext& context, std::string_view name, Win
       // A window made where a gone one was is no continuation of its log.
       context.shownLines.WindowGone(*window);
       window->outputTap = &context.shownLines;
+      ShowBacklog(context, *window, name);
     } else {
       context.windows.RemoveEntry(*k);
     }

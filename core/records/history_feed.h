@@ -27,9 +27,14 @@ class HistoryWriter;
 class HistoryStore;
 struct HistoryNote;
 
-// Under a window's backlog, in grey: "— earlier —".
+// A backlog line begins so (drawn in grey; the window layer knows it as
+// earlier text, which calls nobody), and under the backlog a line says
+// "— earlier —".
+inline constexpr std::string_view kEarlierLinePrefix =
+    "\x0f\x03"
+    "14";
 inline constexpr std::string_view kEarlierMark =
-    "\x03"
+    "\x0f\x03"
     "14\xe2\x80\x94 earlier \xe2\x80\x94";
 
 class HistoryFeed {
