@@ -51,6 +51,7 @@ struct CoreContext {
     connection.SetReceiveObserver([this](std::string_view line, bool ended) {
       if (recorder.Recording()) recorder.Received(line, ended);
     });
+    log.FollowLineTime(&lineTime);
   }
   virtual ~CoreContext() = default;
   CoreContext(const CoreContext&) = delete;

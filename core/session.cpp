@@ -311,7 +311,8 @@ void ApplyLogSettings(CoreContext& context) {
   const std::string& chosen = context.options.logFolder;
   std::string folder = chosen.empty() ? DefaultOptions().logFolder : chosen;
   if (!folder.starts_with('/')) folder = context.DataFile(folder);
-  context.log.Configure(context.options.logging, std::move(folder));
+  context.log.Configure(context.options.logging, std::move(folder),
+                        context.options.logFormatting == LogFormatting::Keep);
   context.history.Configure(context.options.history,
                             context.DataFile(std::string(kHistoryFileName)));
   if (context.options.history && context.options.historyDays > 0) {

@@ -9,6 +9,9 @@
 
 namespace zelko {
 
+// The bytes that begin a code.
+inline constexpr std::string_view kFormattingCodes = "\x02\x03\x04\x0f\x11\x16\x1d\x1e\x1f";
+
 std::string WithoutFormatting(std::string_view raw);
 
 }  // namespace zelko
