@@ -45,6 +45,8 @@ struct HistoryWriter::Shared {
   std::size_t waitingLines = 0;
   std::uint64_t handedOver = 0;  // jobs handed over, ever
   std::uint64_t done = 0;        // of them, done (or given up)
+  std::uint64_t passes = 0;  // of the thread over what waited
+  bool failing = false;      // what waited last could not be stored
   bool flushing = false;
   bool stopping = false;
   std::vector<HistoryNote> notes;
@@ -175,6 +177,8 @@ void Run(std::string path, std::shared_ptr<HistoryWriter::Shared> shared) {
     }
     // A failing store is not waited for: the lines are kept and tried later.
     shared->done = taken;
+    ++shared->passes;
+    shared->failing = failing;
     shared->flushing = false;
     shared->written.notify_all();
     if (stopping) return;
@@ -255,10 +259,13 @@ void HistoryWriter::RemoveBefore(std::int64_t timeMs) { Push(*shared_, RemoveBef
 bool HistoryWriter::Flush(std::chrono::milliseconds budget) {
   std::unique_lock lock(shared_->mutex);
   const std::uint64_t target = shared_->handedOver;
-  if (shared_->done >= target) return true;
+  if (shared_->done >= target && !shared_->failing) return true;
+  // Lines that could not be stored are tried again now.
+  const std::uint64_t pass = shared_->passes;
   shared_->flushing = true;
   shared_->wake.notify_one();
-  return shared_->written.wait_for(lock, budget, [&] { return shared_->done >= target; });
+  return shared_->written.wait_for(
+      lock, budget, [&] { return shared_->done >= target && shared_->passes > pass; });
 }
 
 std::vector<HistoryNote> HistoryWriter::TakeNotes() {
