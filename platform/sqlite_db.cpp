@@ -115,6 +115,9 @@ void SqlDatabase::Close() {
 }
 
 SqlDatabase SqlDatabase::Open(const std::string& path, Mode mode, SqlError& error) {
+  // Before SQLite's first use: counting every allocation takes a lock each.
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
   error = {};
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

@@ -31,7 +31,7 @@ HistoryFeed::HistoryFeed(const WindowTable& windows, const ConversationLog& log,
     : windows_(windows), log_(log), lineTime_(lineTime), lineMsgid_(lineMsgid) {}
 
 HistoryFeed::~HistoryFeed() {
-  Release();
+  if (!held_.Empty() && !path_.empty()) Release();
   Flush(kEndBudget);
 }
 
@@ -53,9 +53,9 @@ const std::string& HistoryFeed::NameOf(const ConversationView& window) {
   const auto [found, first] = names_.try_emplace(&window);
   if (first && window.Kind() != WindowKind::Server) {
     if (const std::optional<int> k = windows_.FindEntryByWindow(&window)) {
-      found->second = windows_.Entry(*k).name;
+      found->second = Utf8(windows_.Entry(*k).name);
     } else if (windows_.ConversationCount() > 0) {
-      found->second = windows_.Entry(windows_.ConversationCount()).name;  // being opened
+      found->second = Utf8(windows_.Entry(windows_.ConversationCount()).name);  // being opened
     }
   }
   return found->second;
@@ -63,55 +63,65 @@ const std::string& HistoryFeed::NameOf(const ConversationView& window) {
 
 void HistoryFeed::LineShown(const ConversationView& window, std::string_view text) {
   if (!enabled_ || path_.empty()) return;
-  HistoryLine line;
-  line.window = Utf8(NameOf(window));
+  const ShownForm form = ReadShownForm(text);
+  HistoryLineView line;
+  line.window = NameOf(window);
   line.serverTime = lineTime_.has_value();
-  line.timeMs = lineTime_ ? lineTime_->time_since_epoch().count() : NowMs();
-  ShownForm form = ReadShownForm(text);
+  if (!lineTime_ && nowMs_ == 0) nowMs_ = NowMs();
+  line.timeMs = lineTime_ ? lineTime_->time_since_epoch().count() : nowMs_;
   line.kind = form.kind;
-  line.nick = Utf8(form.nick);
-  line.text = Utf8(text);
+  line.nick = form.nick;
+  line.text = text;
   line.msgid = lineMsgid_;
   if (log_.Network().empty()) {
-    held_.push_back(Held{&window, std::move(line)});
-    if (held_.size() >= kMaxHeldLines) Release();
+    held_.Add(line);
+    if (held_.Size() >= kMaxHeldLines) Release();
     return;
   }
-  if (!held_.empty()) Release();
-  line.network = Utf8(log_.Network());
-  ready_.push_back(std::move(line));
-  if (ready_.size() >= kHandOverLines) Writer().Add(ready_);
+  if (!held_.Empty()) Release();
+  if (network_ != log_.Network()) {
+    network_ = log_.Network();
+    networkUtf8_ = Utf8(network_);
+  }
+  if (ready_.network != networkUtf8_) {
+    HandOver();
+    ready_.network = networkUtf8_;
+  }
+  ready_.Add(line);
+  if (ready_.Size() >= kHandOverLines) HandOver();
+}
+
+void HistoryFeed::HandOver() {
+  if (!ready_.Empty()) {
+    const std::string network = ready_.network;
+    Writer().Add(ready_);
+    ready_.network = network;
+  }
 }
 
 // Held lines go under the network as soon as it is known, else (too many,
-// or the window goes) under the name "unknown", as the logs do.
+// or a window goes) under the host, as the logs do, or "unknown".
 void HistoryFeed::Release() {
-  const std::string network = log_.Network().empty() ? "unknown" : Utf8(log_.Network());
-  for (Held& held : held_) {
-    held.line.network = network;
-    ready_.push_back(std::move(held.line));
-  }
-  held_.clear();
+  HandOver();
+  held_.network = log_.Network().empty() ? "unknown" : Utf8(log_.Network());
+  if (!held_.Empty()) Writer().Add(held_);
+  held_ = {};
 }
 
 void HistoryFeed::WindowGone(const ConversationView& window) {
-  for (const Held& held : held_) {
-    if (held.window == &window) {
-      Release();
-      break;
-    }
-  }
+  if (!held_.Empty()) Release();
   names_.erase(&window);
 }
 
 std::vector<HistoryNote> HistoryFeed::Tick() {
-  if (!held_.empty() && !log_.Network().empty()) Release();
-  if (!ready_.empty()) Writer().Add(ready_);
+  nowMs_ = 0;
+  if (!held_.Empty() && !log_.Network().empty()) Release();
+  HandOver();
   return writer_ ? writer_->TakeNotes() : std::vector<HistoryNote>{};
 }
 
 bool HistoryFeed::Flush(std::chrono::milliseconds budget) {
-  if (!ready_.empty() && !path_.empty()) Writer().Add(ready_);
+  if (!path_.empty()) HandOver();
   return !writer_ || writer_->Flush(budget);
 }
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/records/history_batch.h"
 #include "core/records/history_line.h"
 #include "core/view.h"
 #include "core/window_table.h"
@@ -72,12 +73,9 @@ class HistoryFeed {
   const std::string& Path() const { return path_; }
 
  private:
-  struct Held {
-    const ConversationView* window;  // never followed
-    HistoryLine line;
-  };
   const std::string& NameOf(const ConversationView& window);
   void Release();
+  void HandOver();
   HistoryWriter& Writer();
 
   const WindowTable& windows_;
@@ -88,9 +86,13 @@ class HistoryFeed {
   std::string path_;
   std::unique_ptr<HistoryWriter> writer_;
   std::unique_ptr<HistoryStore> reader_;
-  std::unordered_map<const ConversationView*, std::string> names_;
-  std::vector<HistoryLine> ready_;
-  std::vector<Held> held_;
+  std::unordered_map<const ConversationView*, std::string> names_;  // in UTF-8
+  std::string network_, networkUtf8_;
+  HistoryBatch ready_;  // on the network known
+  HistoryBatch held_;   // while the network is unknown
+  // The time of lines without one of the server's: once a tick (a line's
+  // time is its second).
+  std::int64_t nowMs_ = 0;
 };
 
 }  // namespace zelko

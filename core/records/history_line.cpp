@@ -42,7 +42,7 @@ std::string_view FirstWord(std::string_view text) { return text.substr(0, text.f
 ShownForm StarLine(std::string_view rest) {
   const std::string_view nick = FirstWord(rest);
   for (const StarForm& form : kStarForms) {
-    if (rest.find(form.words) != std::string_view::npos) return {form.kind, std::string(nick)};
+    if (rest.find(form.words) != std::string_view::npos) return {form.kind, nick};
   }
   return {};
 }
@@ -53,21 +53,19 @@ ShownForm ReadShownForm(std::string_view text) {
   if (StartsWith(text, "[CLIENT]")) return {HistoryKind::Client, {}};
   if (StartsWith(text, "*** ")) return StarLine(text.substr(4));
   if (StartsWith(text, "* ") && text.size() > 2) {
-    return {HistoryKind::Action, std::string(FirstWord(text.substr(2)))};
+    return {HistoryKind::Action, FirstWord(text.substr(2))};
   }
   if (StartsWith(text, "Mode change: ")) {
-    return {HistoryKind::Mode, std::string(FirstWord(text.substr(13)))};
+    return {HistoryKind::Mode, FirstWord(text.substr(13))};
   }
   if (StartsWith(text, "Signoff by ")) {
-    return {HistoryKind::Quit, std::string(FirstWord(text.substr(11)))};
+    return {HistoryKind::Quit, FirstWord(text.substr(11))};
   }
-  if (const auto nick = Bracketed(text, '<', "> "))
-    return {HistoryKind::Message, std::string(*nick)};
-  if (const auto nick = Bracketed(text, '*', "* "))
-    return {HistoryKind::Private, std::string(*nick)};
+  if (const auto nick = Bracketed(text, '<', "> ")) return {HistoryKind::Message, *nick};
+  if (const auto nick = Bracketed(text, '*', "* ")) return {HistoryKind::Private, *nick};
   if (const auto nick = Bracketed(text, '-', "- ")) {
     // "-nick:#channel- text": a notice to a channel.
-    return {HistoryKind::Notice, std::string(nick->substr(0, nick->find(':')))};
+    return {HistoryKind::Notice, nick->substr(0, nick->find(':'))};
   }
   return {};
 }

@@ -40,7 +40,7 @@ struct HistoryLine {
 
 struct ShownForm {
   HistoryKind kind = HistoryKind::Other;
-  std::string nick;
+  std::string_view nick;  // within the line
 };
 
 // The kind and speaker of a shown line.

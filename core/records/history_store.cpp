@@ -54,7 +54,7 @@ std::string Folded(std::string_view window) { return FoldName(window, CaseMappin
 
 // A line seen before has the same key: its msgid on its network, or its
 // window, server time, nick and text. A line with neither has none.
-std::optional<std::int64_t> SeenKey(const HistoryLine& line) {
+std::optional<std::int64_t> SeenKey(std::string_view network, const HistoryLineView& line) {
   if (line.msgid.empty() && !line.serverTime) return std::nullopt;
   std::uint64_t hash = 1469598103934665603ull;  // FNV-1a, 64 bits
   const auto mix = [&hash](std::string_view part) {
@@ -65,7 +65,7 @@ std::optional<std::int64_t> SeenKey(const HistoryLine& line) {
     hash ^= 0xff;  // a separator no text holds as a byte of its own
     hash *= 1099511628211ull;
   };
-  mix(line.network);
+  mix(network);
   if (!line.msgid.empty()) {
     mix("msgid");
     mix(line.msgid);
@@ -168,7 +168,18 @@ std::optional<std::int64_t> HistoryStore::WindowId(std::string_view network,
 }
 
 SqlError HistoryStore::Add(const std::vector<HistoryLine>& lines) {
-  if (lines.empty()) return {};
+  std::vector<HistoryBatch> batches;
+  for (const HistoryLine& line : lines) {
+    if (batches.empty() || batches.back().network != line.network) {
+      batches.emplace_back().network = line.network;
+    }
+    batches.back().Add(HistoryLineView{line.window, line.nick, line.text, line.msgid, line.timeMs,
+                                       line.serverTime, line.kind});
+  }
+  return Add(batches);
+}
+
+SqlError HistoryStore::Add(const std::vector<HistoryBatch>& batches) {
   return InTransaction(db_, [&]() -> SqlError {
     SqlError error;
     SqlStatement insert = db_.Prepare(
@@ -176,32 +187,32 @@ SqlError HistoryStore::Add(const std::vector<HistoryLine>& lines) {
         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         error);
     if (error) return error;
-    // Lines of one window follow each other: its id is looked up once a run.
-    std::string_view lastNetwork, lastWindow;
-    std::int64_t windowId = 0;
-    bool known = false;
-    for (const HistoryLine& line : lines) {
-      if (!known || line.network != lastNetwork || line.window != lastWindow) {
-        const std::optional<std::int64_t> id = WindowId(line.network, line.window, true, error);
-        if (!id) return error;
-        windowId = *id;
-        lastNetwork = line.network;
-        lastWindow = line.window;
-        known = true;
+    for (const HistoryBatch& batch : batches) {
+      // Lines of one window follow each other: its id is looked up once a run.
+      std::string lastWindow;
+      std::int64_t windowId = 0;
+      for (std::size_t i = 0; i < batch.Size(); ++i) {
+        const HistoryLineView line = batch.At(i);
+        if (i == 0 || line.window != lastWindow) {
+          const std::optional<std::int64_t> id = WindowId(batch.network, line.window, true, error);
+          if (!id) return error;
+          windowId = *id;
+          lastWindow = line.window;
+        }
+        insert.Bind(1, windowId).Bind(2, line.timeMs).Bind(3, static_cast<std::int64_t>(line.kind));
+        insert.Bind(4, line.nick).Bind(5, line.text);
+        if (line.msgid.empty()) {
+          insert.BindNull(6);
+        } else {
+          insert.Bind(6, line.msgid);
+        }
+        if (const std::optional<std::int64_t> seen = SeenKey(batch.network, line)) {
+          insert.Bind(7, *seen);
+        } else {
+          insert.BindNull(7);
+        }
+        if ((error = insert.Run())) return error;
       }
-      insert.Bind(1, windowId).Bind(2, line.timeMs).Bind(3, static_cast<std::int64_t>(line.kind));
-      insert.Bind(4, line.nick).Bind(5, line.text);
-      if (line.msgid.empty()) {
-        insert.BindNull(6);
-      } else {
-        insert.Bind(6, line.msgid);
-      }
-      if (const std::optional<std::int64_t> seen = SeenKey(line)) {
-        insert.Bind(7, *seen);
-      } else {
-        insert.BindNull(7);
-      }
-      if ((error = insert.Run())) return error;
     }
     return {};
   });

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records/history_batch.h"
 #include "core/records/history_line.h"
 #include "core/records/history_query.h"
 #include "platform/sqlite_db.h"
@@ -45,6 +46,7 @@ class HistoryStore {
   void Close();
 
   // Stores the lines (one transaction), leaving out those already stored.
+  SqlError Add(const std::vector<HistoryBatch>& batches);
   SqlError Add(const std::vector<HistoryLine>& lines);
   // The last `count` lines of a window (oldest first) with ids below
   // `beforeId` (0: the newest).

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <variant>
 
 #include "core/records/history_store.h"
+#include "platform/thread_priority.h"
 
 namespace zelko {
 
@@ -21,7 +23,8 @@ struct ClearAllJob {};
 struct RemoveBeforeJob {
   std::int64_t timeMs = 0;
 };
-using Job = std::variant<HistoryLine, ClearWindowJob, ClearAllJob, RemoveBeforeJob>;
+using Lines = HistoryBatch;
+using Job = std::variant<Lines, ClearWindowJob, ClearAllJob, RemoveBeforeJob>;
 
 struct FileIdentity {
   dev_t device = 0;
@@ -43,10 +46,10 @@ struct HistoryWriter::Shared {
   std::condition_variable written;
   std::deque<Job> jobs;
   std::size_t waitingLines = 0;
-  std::uint64_t handedOver = 0;  // jobs handed over, ever
+  std::uint64_t handedOver = 0;  // jobs (a job: many lines) handed over, ever
   std::uint64_t done = 0;        // of them, done (or given up)
-  std::uint64_t passes = 0;  // of the thread over what waited
-  bool failing = false;      // what waited last could not be stored
+  std::uint64_t passes = 0;      // of the thread over what waited
+  bool failing = false;          // what waited last could not be stored
   bool flushing = false;
   bool stopping = false;
   std::vector<HistoryNote> notes;
@@ -64,17 +67,21 @@ class StoreKeeper {
   bool Do(std::deque<Job>& jobs) {
     if (!Ready()) return false;
     while (!jobs.empty()) {
-      std::vector<HistoryLine> lines;
-      while (!jobs.empty() && std::holds_alternative<HistoryLine>(jobs.front())) {
-        lines.push_back(std::move(std::get<HistoryLine>(jobs.front())));
+      // The lines of several hand-overs go in one transaction.
+      std::vector<HistoryBatch> batches;
+      while (!jobs.empty() && std::holds_alternative<Lines>(jobs.front())) {
+        batches.push_back(std::move(std::get<Lines>(jobs.front())));
         jobs.pop_front();
       }
-      if (SqlError error = store_.Add(lines)) {
-        // Back in front, in order, for the next try.
-        for (auto it = lines.rbegin(); it != lines.rend(); ++it) jobs.push_front(std::move(*it));
-        return Failed(error);
+      if (!batches.empty()) {
+        if (SqlError error = store_.Add(batches)) {
+          // Back in front, in order, for the next try.
+          for (auto it = batches.rbegin(); it != batches.rend(); ++it)
+            jobs.push_front(std::move(*it));
+          return Failed(error);
+        }
+        continue;
       }
-      if (jobs.empty()) break;
       if (SqlError error = DoOne(jobs.front())) return Failed(error);
       jobs.pop_front();
     }
@@ -147,7 +154,28 @@ class StoreKeeper {
   bool everOpened_ = false;
 };
 
+// Beyond `most` waiting lines the oldest hand-overs go; how many lines went.
+std::size_t DropOldest(std::deque<Job>& jobs, std::size_t most) {
+  std::size_t waiting = 0;
+  for (const Job& job : jobs) {
+    if (const auto* lines = std::get_if<Lines>(&job)) waiting += lines->Size();
+  }
+  std::size_t dropped = 0;
+  for (auto it = jobs.begin(); it != jobs.end() && waiting > most;) {
+    if (const auto* lines = std::get_if<Lines>(&*it)) {
+      waiting -= lines->Size();
+      dropped += lines->Size();
+      it = jobs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
 void Run(std::string path, std::shared_ptr<HistoryWriter::Shared> shared) {
+  // Storing must never take the time of the window thread.
+  LowerThreadPriority();
   StoreKeeper keeper(std::move(path), *shared);
   std::deque<Job> retry;  // jobs that failed, oldest first
   bool failing = false;
@@ -166,11 +194,7 @@ void Run(std::string path, std::shared_ptr<HistoryWriter::Shared> shared) {
     lock.unlock();
     for (Job& job : jobs) retry.push_back(std::move(job));
     failing = !retry.empty() && !keeper.Do(retry);
-    std::size_t dropped = 0;
-    while (retry.size() > HistoryWriter::kMaxWaitingLines) {
-      retry.pop_front();
-      ++dropped;
-    }
+    const std::size_t dropped = DropOldest(retry, HistoryWriter::kMaxWaitingLines);
     lock.lock();
     if (dropped > 0) {
       shared->notes.push_back({HistoryNote::Dropped, {}, std::to_string(dropped)});
@@ -221,16 +245,16 @@ HistoryWriter::~HistoryWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
-void HistoryWriter::Add(std::vector<HistoryLine>& lines) {
+void HistoryWriter::Add(HistoryBatch& lines) {
   bool wake = false;
   {
     const std::lock_guard lock(shared_->mutex);
-    for (HistoryLine& line : lines) shared_->jobs.emplace_back(std::move(line));
-    shared_->handedOver += lines.size();
-    shared_->waitingLines += lines.size();
+    shared_->handedOver += 1;
+    shared_->waitingLines += lines.Size();
+    shared_->jobs.emplace_back(std::move(lines));
     wake = shared_->waitingLines >= kWakeLines;
   }
-  lines.clear();
+  lines = {};
   if (wake) shared_->wake.notify_one();
 }
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/records/history_line.h"
+#include "core/records/history_batch.h"
 
 namespace zelko {
 
@@ -37,7 +37,7 @@ class HistoryWriter {
  public:
   static constexpr std::chrono::milliseconds kFlushPeriod{1000};
   static constexpr std::chrono::milliseconds kRetryPeriod{5000};
-  static constexpr std::size_t kWakeLines = 5000;
+  static constexpr std::size_t kWakeLines = 20000;
   static constexpr std::size_t kMaxWaitingLines = 200000;
   static constexpr std::chrono::milliseconds kStopBudget{3000};
 
@@ -47,7 +47,8 @@ class HistoryWriter {
   HistoryWriter(const HistoryWriter&) = delete;
   HistoryWriter& operator=(const HistoryWriter&) = delete;
 
-  void Add(std::vector<HistoryLine>& lines);  // taken, leaving it empty
+  // Takes the lines (one hand-over: one short lock), leaving `lines` empty.
+  void Add(HistoryBatch& lines);
   // Done after the lines handed over before.
   void ClearWindow(std::string network, std::string window);
   void ClearAll();

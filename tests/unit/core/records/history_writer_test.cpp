@@ -18,15 +18,13 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kWait{10000};
 
-std::vector<HistoryLine> Lines(std::string_view window, int count, std::size_t length = 40) {
-  std::vector<HistoryLine> lines;
-  for (int i = 0; i < count; ++i) {
-    HistoryLine line;
-    line.network = "Net";
-    line.window = std::string(window);
-    line.timeMs = 1000 + i;
-    line.text = "line " + std::to_string(i) + " " + std::string(length, 'x');
-    lines.push_back(std::move(line));
+// `count` lines of a window on "Net"; `from` numbers the first.
+HistoryBatch Lines(std::string_view window, int count, std::size_t length = 40, int from = 0) {
+  HistoryBatch lines;
+  lines.network = "Net";
+  for (int i = from; i < from + count; ++i) {
+    const std::string text = "line " + std::to_string(i) + " " + std::string(length, 'x');
+    lines.Add(HistoryLineView{window, "", text, "", 1000 + i});
   }
   return lines;
 }
@@ -93,11 +91,7 @@ TEST(HistoryWriterTest, FullDiskPausesOnceAndLosesNothing) {
     int added = 0;
     std::vector<HistoryNote> notes;
     for (int round = 0; round < 40 && notes.empty(); ++round) {
-      auto lines = Lines("#full", 500, 200);
-      for (std::size_t k = 0; k < lines.size(); ++k) {
-        lines[k].timeMs += added + static_cast<int>(k);
-        lines[k].text += std::to_string(added + static_cast<int>(k));
-      }
+      auto lines = Lines("#full", 500, 200, added);
       added += 500;
       writer.Add(lines);
       if (!writer.Flush(kWait)) return 1;
@@ -138,11 +132,8 @@ TEST(HistoryWriterTest, TwoWritersOnOneStoreBothStoreEverything) {
   {
     HistoryWriter one(path), two(path);
     for (int round = 0; round < 20; ++round) {
-      auto a = Lines("#one", 50);
-      auto b = Lines("#two", 50);
-      for (auto* batch : {&a, &b}) {
-        for (HistoryLine& line : *batch) line.timeMs += round * 100;
-      }
+      auto a = Lines("#one", 50, 40, round * 50);
+      auto b = Lines("#two", 50, 40, round * 50);
       one.Add(a);
       two.Add(b);
     }
