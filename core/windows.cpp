@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/backlog.h"
+#include "core/window_history.h"
 #include "core/dcc/chat.h"
 #include "core/session.h"
 #include "protocol/text.h"

@@ -1,6 +1,7 @@
 #include "ui/dialogs/options_dialog.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +27,11 @@ TOptionsDialog::TOptionsDialog(QWidget* owner, const Options& options)
   problem_->setWordWrap(true);
   problem_->hide();
   layout->addWidget(problem_);
+  auto* clear = new QPushButton(tr("Clear &history..."), this);
+  clear->setObjectName("clearHistory");
+  clear->setAutoDefault(false);
+  connect(clear, &QPushButton::clicked, this, &TOptionsDialog::ClearHistoryRequested);
+  layout->addWidget(clear, 0, Qt::AlignLeft);
   AddOkCancelRow(*this, *layout);
 }
 

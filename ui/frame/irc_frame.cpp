@@ -28,6 +28,7 @@
 #include "core/settings/config_file.h"
 #include "core/settings/option_keys.h"
 #include "core/settings/settings_file.h"
+#include "core/window_history.h"
 #include "core/windows.h"
 #include "platform/account.h"
 #include "platform/signals.h"
@@ -206,6 +207,8 @@ void TIrcFrame::ShowOptions(ConversationView* owner) {
   // Owned by the frame, not by a window of the area: the area takes Ctrl+Tab
   // from everything inside it, and the dialog's pages need it.
   TOptionsDialog dialog(this, before);
+  connect(&dialog, &TOptionsDialog::ClearHistoryRequested, this,
+          [this] { ClearAllHistory(*context_); });
   if (ticks_.RunModal(dialog, window) != QDialog::Accepted) return;
   // The connection goes on meanwhile and may keep a policy or a trusted
   // certificate: only what the person changed is taken.

@@ -844,6 +844,10 @@ void TOutputPane::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(tr("Copy &Link Address"), this,
                    [target] { QApplication::clipboard()->setText(target); });
   }
+  if (menuExtras_) {
+    menu.addSeparator();
+    menuExtras_(menu);
+  }
   menu.exec(event->globalPos());
 }
 

@@ -24,6 +24,8 @@
 #include "ui/pane/line_layout.h"
 #include "ui/pane/pane_fonts.h"
 
+class QMenu;
+
 namespace zelko {
 
 class TOutputPane : public QAbstractScrollArea {
@@ -51,6 +53,8 @@ class TOutputPane : public QAbstractScrollArea {
   // Called for every line an append ends, before it is drawn; it may mark
   // the line.
   void SetLineEnded(std::function<void(OutputText::Line&)> ended) { lineEnded_ = std::move(ended); }
+  // Adds the owner's items to the context menu, below the pane's own.
+  void SetMenuExtras(std::function<void(QMenu&)> extras) { menuExtras_ = std::move(extras); }
 
   const OutputText& Text() const { return text_; }
   QString PlainText() const;  // without codes, lines joined by '\n'
@@ -148,6 +152,7 @@ class TOutputPane : public QAbstractScrollArea {
   mutable std::unordered_map<std::int64_t, LineLayout> layouts_;
   std::function<std::int64_t()> now_;
   std::function<void(OutputText::Line&)> lineEnded_;
+  std::function<void(QMenu&)> menuExtras_;
   TextPosition anchor_, caret_;
   std::optional<TextPosition> reveal_;   // to be scrolled into view at the next relayout
   bool revealColumn_ = false;            // its column too (unwrapped), not only its line

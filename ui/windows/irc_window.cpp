@@ -12,6 +12,7 @@
 
 #include "commands/client_context.h"
 #include "commands/typed_line.h"
+#include "core/window_history.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "ui/display/formatting.h"
@@ -58,6 +59,13 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   outputPane_ = new TOutputPane(client_);
   outputPane_->setObjectName("202");
   outputPane_->ShareScrollback(host_.Scrollback());
+  outputPane_->SetMenuExtras([this](QMenu& menu) {
+    QAction* clear = menu.addAction(tr("Clear &history..."), this, [this] {
+      Busy busy(*this);  // the question runs its own loop; the window waits to go
+      ClearWindowHistory(context_, *this);
+    });
+    clear->setEnabled(context_.options.history);
+  });
   for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_)}) {
     control->move(1, 1);
   }
