@@ -263,6 +263,7 @@ constexpr FrameOnlyCommand kFrameOnlyCommands[] = {
     {CommandId::Exit, [](FrameActions& f, ConversationView*) { f.Exit(); }},
     {CommandId::Options, [](FrameActions& f, ConversationView* a) { f.ShowOptions(a); }},
     {CommandId::RecordSession, [](FrameActions& f, ConversationView*) { f.ToggleRecording(); }},
+    {CommandId::SearchHistory, [](FrameActions& f, ConversationView*) { f.ShowHistorySearch(); }},
 };
 
 // A frame-only command without a frame (tests, tools) is not carried out.

@@ -51,6 +51,7 @@ enum class CommandId : int {
   // Added since.
   Options = 140,
   RecordSession = 141,
+  SearchHistory = 150,
   // The platform's list of open windows under "&Window": the first nine,
   // then the item that opens the complete list.
   FirstListedWindow = 3841,
@@ -71,7 +72,7 @@ struct CommandInfo {
 };
 
 // The named commands, in id order; the listed windows are a range of their own.
-inline constexpr std::array<CommandInfo, 37> kCommandRegistry = {{
+inline constexpr std::array<CommandInfo, 38> kCommandRegistry = {{
     {CommandId::Connect, "connect"},
     {CommandId::Disconnect, "disconnect"},
     {CommandId::ServerOptions, "server options"},
@@ -103,6 +104,7 @@ inline constexpr std::array<CommandInfo, 37> kCommandRegistry = {{
     {CommandId::ListChannels, "list channels"},
     {CommandId::Options, "options"},
     {CommandId::RecordSession, "record session"},
+    {CommandId::SearchHistory, "search history"},
     {CommandId::MoreWindows, "more windows"},
     {CommandId::ArrangeIcons, "arrange icons"},
     {CommandId::Tile, "tile"},

@@ -34,6 +34,9 @@ class FrameActions {
   // Recording the session: a recording stops; otherwise a file is chosen
   // and recording starts.
   virtual void ToggleRecording() = 0;
+  // The search window of the history: shown (made when missing) and brought
+  // forward.
+  virtual void ShowHistorySearch() = 0;
 };
 
 }  // namespace zelko

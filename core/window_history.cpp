@@ -7,12 +7,13 @@
 
 namespace zelko {
 
-void ShowBacklog(CoreContext& context, ConversationView& window, std::string_view name) {
-  if (!context.options.history || context.options.backlogLines <= 0) return;
-  const std::vector<HistoryLine> lines =
-      context.history.Backlog(name, static_cast<int>(context.options.backlogLines), 0);
-  if (lines.empty()) return;
-  // The window stamps each line with the time of the line being routed.
+namespace {
+
+// Lines from the store appended as earlier text, each stamped with the time
+// it was said (the window stamps a line with the time of the line routed),
+// and a mark under them.
+void ShowEarlier(CoreContext& context, ConversationView& window,
+                 const std::vector<HistoryLine>& lines, std::string_view mark) {
   const std::optional<ServerTime> routed = context.lineTime;
   for (const HistoryLine& line : lines) {
     context.lineTime = ServerTime(std::chrono::milliseconds(line.timeMs));
@@ -20,8 +21,32 @@ void ShowBacklog(CoreContext& context, ConversationView& window, std::string_vie
     window.AppendOutput("\r\n");
   }
   context.lineTime = routed;
-  window.AppendOutput(kEarlierMark);
+  window.AppendOutput(mark);
   window.AppendOutput("\r\n");
+}
+
+}  // namespace
+
+void ShowBacklog(CoreContext& context, ConversationView& window, std::string_view name) {
+  if (!context.options.history || context.options.backlogLines <= 0) return;
+  const std::vector<HistoryLine> lines =
+      context.history.Backlog(name, static_cast<int>(context.options.backlogLines), 0);
+  if (!lines.empty()) ShowEarlier(context, window, lines, kEarlierMark);
+}
+
+ConversationView* ShowFoundLine(CoreContext& context, const HistoryLine& found) {
+  if (found.network != context.log.Network()) return nullptr;
+  ConversationView* window = nullptr;
+  if (found.window.empty()) {
+    window = context.windows.ServerWindow();
+  } else if (const std::optional<int> k = context.windows.FindEntryByName(found.window, 2)) {
+    window = context.windows.Entry(*k).window;
+  } else if (found.window.find_first_of("#&+!") != 0 && context.session.connected) {
+    window = OpenQueryWindow(context, found.window, nullptr).window;
+  }
+  if (!window) return nullptr;
+  ShowEarlier(context, *window, context.history.Around(found.id, kLinesAroundFound), kFoundMark);
+  return window;
 }
 
 void ClearWindowHistory(CoreContext& context, const ConversationView& window) {

@@ -14,6 +14,16 @@ namespace zelko {
 // when the history is off or holds none.
 void ShowBacklog(CoreContext& context, ConversationView& window, std::string_view name);
 
+// A line found in the history, shown in its window with the lines around
+// it (as earlier text, between marks). The window is the open one of that
+// name on the network talked to now; a query is opened for a nick. nullptr
+// when there is none (a channel not joined, another network).
+inline constexpr int kLinesAroundFound = 21;
+inline constexpr std::string_view kFoundMark =
+    "\x0f\x03"
+    "14\xe2\x80\x94 from the history \xe2\x80\x94";
+ConversationView* ShowFoundLine(CoreContext& context, const HistoryLine& found);
+
 inline constexpr std::string_view kClearHistoryCaption = "Clear history";
 // Asks, then removes the stored lines of the window (its context menu).
 void ClearWindowHistory(CoreContext& context, const ConversationView& window);

@@ -125,23 +125,49 @@ bool HistoryFeed::Flush(std::chrono::milliseconds budget) {
   return !writer_ || writer_->Flush(budget);
 }
 
-std::vector<HistoryLine> HistoryFeed::Backlog(std::string_view window, int count,
-                                              std::int64_t beforeId) {
-  if (path_.empty() || count <= 0 || log_.Network().empty()) return {};
+HistoryStore* HistoryFeed::Reader() {
+  if (path_.empty()) return nullptr;
   Flush(std::chrono::milliseconds(500));
   if (!reader_) {
     reader_ = std::make_unique<HistoryStore>();
-    if (reader_->Open(path_, HistoryStore::Mode::Read).error) {
-      reader_.reset();
-      return {};
-    }
+    if (reader_->Open(path_, HistoryStore::Mode::Read).error) reader_.reset();
   }
+  return reader_.get();
+}
+
+namespace {
+
+// A store replaced or damaged since it was opened is opened afresh next time.
+template <typename Read>
+std::vector<HistoryLine> Reading(std::unique_ptr<HistoryStore>& reader, HistoryStore* store,
+                                 Read read) {
+  if (!store) return {};
   SqlError error;
-  std::vector<HistoryLine> lines =
-      reader_->Backlog(Utf8(log_.Network()), Utf8(window), count, beforeId, error);
-  // A store replaced or damaged since: opened afresh next time.
-  if (error) reader_.reset();
+  std::vector<HistoryLine> lines = read(*store, error);
+  if (error) reader.reset();
   return lines;
+}
+
+}  // namespace
+
+std::vector<HistoryLine> HistoryFeed::Backlog(std::string_view window, int count,
+                                              std::int64_t beforeId) {
+  if (count <= 0 || log_.Network().empty()) return {};
+  return Reading(reader_, Reader(), [&](HistoryStore& store, SqlError& error) {
+    return store.Backlog(Utf8(log_.Network()), Utf8(window), count, beforeId, error);
+  });
+}
+
+std::vector<HistoryLine> HistoryFeed::Search(const HistoryQuery& query, int limit) {
+  return Reading(reader_, Reader(), [&](HistoryStore& store, SqlError& error) {
+    return store.Search(query, limit, false, error);
+  });
+}
+
+std::vector<HistoryLine> HistoryFeed::Around(std::int64_t id, int count) {
+  return Reading(reader_, Reader(), [&](HistoryStore& store, SqlError& error) {
+    return store.Around(id, count, error);
+  });
 }
 
 void HistoryFeed::ClearWindow(std::string_view window) {

@@ -17,6 +17,7 @@
 
 #include "core/records/history_batch.h"
 #include "core/records/history_line.h"
+#include "core/records/history_query.h"
 #include "core/view.h"
 #include "core/window_table.h"
 #include "protocol/message_tags.h"
@@ -67,6 +68,11 @@ class HistoryFeed {
   // with ids below `beforeId` (0: the newest); lines still on their way to
   // the store are stored first.
   std::vector<HistoryLine> Backlog(std::string_view window, int count, std::int64_t beforeId);
+  // The first `limit` matches of the query, newest first; and `count`
+  // lines around the line `id`, in its window, oldest first. What waits to
+  // be stored is stored first.
+  std::vector<HistoryLine> Search(const HistoryQuery& query, int limit);
+  std::vector<HistoryLine> Around(std::int64_t id, int count);
   void ClearWindow(std::string_view window);
   void ClearAll();
   void RemoveBefore(std::int64_t timeMs);
@@ -74,6 +80,7 @@ class HistoryFeed {
 
  private:
   const std::string& NameOf(const ConversationView& window);
+  HistoryStore* Reader();
   void Release();
   void HandOver();
   HistoryWriter& Writer();

@@ -257,6 +257,8 @@ void RecordingDesktop::ShowWindowList() { Record("window-list"); }
 
 void RecordingDesktop::ToggleRecording() { Record("dialog RECORDSESSION"); }
 
+void RecordingDesktop::ShowHistorySearch() { Record("dialog HISTORYSEARCH"); }
+
 void RecordingDesktop::ShowOptions(ConversationView*) { Record("dialog OPTIONSDLG"); }
 
 void RecordingDesktop::Exit() {

@@ -133,6 +133,7 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   void ShowWindowList() override;
   void Exit() override;
   void ToggleRecording() override;
+  void ShowHistorySearch() override;
   void ShowOptions(ConversationView* owner) override;
   // The status line changes every second of a wait: kept, not an event.
   void ShowStatus(std::string_view text) override { statusText = std::string(text); }

@@ -40,11 +40,13 @@ inline constexpr std::array<MenuItemData, 7> kActionPopupItems = {{
     {CommandId::None, ""},
     {CommandId::ListChannels, "&List"},
 }};
-inline constexpr std::array<MenuItemData, 4> kWindowPopupItems = {{
+inline constexpr std::array<MenuItemData, 6> kWindowPopupItems = {{
     {CommandId::Cascade, "&Cascade\tShift+F5"},
     {CommandId::Tile, "&Tile\tShift+F4"},
     {CommandId::ArrangeIcons, "Arrange &Icons"},
     {CommandId::CloseAll, "Close &all"},
+    {CommandId::None, ""},
+    {CommandId::SearchHistory, "&Search history...\tCtrl+Shift+F"},
 }};
 inline constexpr std::array<MenuItemData, 1> kHelpPopupItems = {{
     {CommandId::About, "&About..."},

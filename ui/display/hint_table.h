@@ -18,7 +18,7 @@ struct CommandHint {
 
 // The hint of each command of the menus and toolbars, in id order (the
 // window-list items share kListedWindowHint).
-inline constexpr std::array<CommandHint, 37> HintTable = {{
+inline constexpr std::array<CommandHint, 38> HintTable = {{
     {CommandId::Connect, "Connect to server"},
     {CommandId::Disconnect, "Disconnect from server"},
     {CommandId::ServerOptions, "Set server-related options"},
@@ -50,6 +50,7 @@ inline constexpr std::array<CommandHint, 37> HintTable = {{
     {CommandId::ListChannels, "List all the channels"},
     {CommandId::Options, "Set connection, logging, display and DCC options"},
     {CommandId::RecordSession, "Record this session in a file, for zelko-replay and bug reports"},
+    {CommandId::SearchHistory, "Search the kept lines of every window and network"},
     {CommandId::MoreWindows, "See the complete windows list and select the window"},
     {CommandId::ArrangeIcons, "Arrange icons of all iconized windows"},
     {CommandId::Tile, "Tile all windows (except of Server window)"},

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -32,7 +33,9 @@
 #include "core/windows.h"
 #include "platform/account.h"
 #include "platform/signals.h"
+#include "protocol/plain_text.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/history_search_dialog.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/prompt_dialog.h"
 #include "ui/dialogs/question_box.h"
@@ -42,6 +45,7 @@
 #include "ui/frame/menu_hint_tracker.h"
 #include "ui/frame/status_line.h"
 #include "ui/frame/window_list_menu.h"
+#include "ui/pane/output_pane.h"
 #include "ui/program_pictures.h"
 #include "ui/text_codec.h"
 #include "ui/tool_bar.h"
@@ -120,6 +124,8 @@ void TIrcFrame::CreateMenus() {
   // What a Linux desktop expects besides the table; the item's label keeps
   // its own text.
   commandActions_[CommandId::Exit]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  commandActions_[CommandId::SearchHistory]->setShortcut(
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
   // Ctrl+Tab and Ctrl+Shift+Tab go round the windows in the order they were
   // opened, as tabs do (the area's own switching only flips between two).
   const auto cycle = [this](QKeySequence keys, void (QMdiArea::*step)()) {
@@ -324,6 +330,27 @@ void TIrcFrame::BringForward(ConversationView& window) {
 }
 
 void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
+
+void TIrcFrame::ShowHistorySearch() {
+  if (!historySearch_) {
+    historySearch_ = new THistorySearchDialog(this, *context_, [this](const HistoryLine& line) {
+      ConversationView* window = ShowFoundLine(*context_, line);
+      auto* shown = dynamic_cast<TIrcWindow*>(window);
+      if (!shown) return false;
+      BringForward(*shown);
+      // The line found, marked and in view, with the lines around it.
+      TOutputPane* pane = shown->OutputPane();
+      pane->Flush();
+      pane->SetSearch(DecodeForDisplay(WithoutFormatting(line.text)), Qt::CaseInsensitive);
+      pane->Find(true);
+      return true;
+    });
+  }
+  historySearch_->show();
+  historySearch_->raise();
+  historySearch_->activateWindow();
+  historySearch_->Query()->setFocus();
+}
 
 void TIrcFrame::Exit() { close(); }
 

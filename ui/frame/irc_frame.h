@@ -20,6 +20,7 @@
 #include "core/frame_actions.h"
 #include "core/irc_link.h"
 #include "core/view.h"
+#include "ui/dialogs/history_search_dialog.h"
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/frame_layout.h"
 #include "ui/frame/tick_loop.h"
@@ -105,6 +106,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void ShowWindowList() override;
   void Exit() override;
   void ToggleRecording() override;
+  void ShowHistorySearch() override;
 
   // What a window asks of its frame.
   void CommandChosen(CommandId command, TIrcWindow& window) override;
@@ -127,6 +129,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   QWidget* Client() const { return client_; }
   QAction* CommandAction(CommandId command) const;
   QMenu* Popup(int position) const;
+  THistorySearchDialog* HistorySearch() const { return historySearch_; }
   TIrcWindow* ActiveWindow() const { return windows_.Active(); }
   const TConversationWindows& Windows() const { return windows_; }
   TFrameLayout& Layout() { return *layout_; }
@@ -167,7 +170,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   TMenuHintTracker* hints_ = nullptr;      // owned by the menu bar
   TWindowListMenu* windowList_ = nullptr;  // owned by its menu
   std::map<CommandId, QAction*> commandActions_;
-  QPointer<QMdiSubWindow> transfers_;  // the DCC transfers window, while open
+  QPointer<QMdiSubWindow> transfers_;             // the DCC transfers window, while open
+  QPointer<THistorySearchDialog> historySearch_;  // made when first asked for
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {

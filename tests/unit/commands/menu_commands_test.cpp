@@ -314,7 +314,7 @@ TEST_F(MenuCommands, HandlersByWindowKind) {
   const std::vector<CommandId> frameIds{
       Connect, Disconnect, ServerOptions, About,      PersonalData,  QueryToUser, DccSend,
       DccChat, CtcpQuery,  ExamineUser,   IgnoreUser, UnignoreUser,  MoreWindows, ArrangeIcons,
-      Tile,    Cascade,    CloseAll,      Exit,       RecordSession, Options};
+      Tile,    Cascade,    CloseAll,      Exit,       RecordSession, Options,     SearchHistory};
   const auto has = [](const std::vector<CommandId>& ids, CommandId id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   };
@@ -338,16 +338,17 @@ TEST_F(MenuCommands, HandlersByWindowKind) {
 TEST_F(MenuCommands, FrameOnlyCommandsReachTheFrame) {
   RecordingView* channel = ChannelA();
   recording.ClearEvents();
-  for (CommandId id : {CommandId::ServerOptions, CommandId::PersonalData, CommandId::About,
-                       CommandId::Tile, CommandId::Cascade, CommandId::ArrangeIcons,
-                       ListedWindowCommand(0), ListedWindowCommand(kListedWindows - 1),
-                       CommandId::MoreWindows, CommandId::RecordSession, CommandId::Exit}) {
+  for (CommandId id :
+       {CommandId::ServerOptions, CommandId::PersonalData, CommandId::About, CommandId::Tile,
+        CommandId::Cascade, CommandId::ArrangeIcons, ListedWindowCommand(0),
+        ListedWindowCommand(kListedWindows - 1), CommandId::MoreWindows, CommandId::RecordSession,
+        CommandId::SearchHistory, CommandId::Exit}) {
     EXPECT_TRUE(DeliverCommand(context, channel, id)) << CommandName(id);
   }
   EXPECT_EQ(recording.Events(),
             (Texts{"dialog SERVERDLG", "dialog PERSONALDLG", "dialog ABOUTDLG", "arrange tile",
                    "arrange cascade", "arrange icons", "activate 1", "activate 9", "window-list",
-                   "dialog RECORDSESSION", "exit"}));
+                   "dialog RECORDSESSION", "dialog HISTORYSEARCH", "exit"}));
   context.frameActions = nullptr;
   EXPECT_FALSE(DeliverCommand(context, channel, CommandId::About));
   EXPECT_FALSE(DeliverCommand(context, channel, ListedWindowCommand(0)));
