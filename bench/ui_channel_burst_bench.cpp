@@ -56,11 +56,10 @@ void CountLines(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 
-// Argument 1: with the window's log written as the lines come (the log's
-// size is a counter); 0: without.
-void BM_ChannelBurstIntoWindow(benchmark::State& state) {
+// With the window's log written as the lines come (the log's size is a
+// counter), or with the history kept; or without either.
+void DrainIntoWindow(benchmark::State& state, bool logging, bool history) {
   static const std::string burst = bench::ChannelMessageBurst(kLines);
-  const bool logging = state.range(0) != 0;
   double logBytes = 0;
   double cpuSeconds = 0;
   clockid_t client{};
@@ -83,7 +82,7 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
       drained = true;
       peer.WaitFor("QUIT ");  // open until the client has been looked at
     });
-    bench::Program program(server.Port(), logging);
+    bench::Program program(server.Port(), logging, history);
     if (!program.frame->SetUp()) {
       state.SkipWithError("the frame did not start");
       break;
@@ -120,8 +119,27 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
   }
 }
 
+// Argument 1: with the window's log; 0: without.
+void BM_ChannelBurstIntoWindow(benchmark::State& state) {
+  DrainIntoWindow(state, state.range(0) != 0, false);
+}
+
+// Argument 1: with the history (no log); 0: without. In turns, in one run.
+void BM_ChannelBurstIntoWindowHistory(benchmark::State& state) {
+  DrainIntoWindow(state, false, state.range(0) != 0);
+}
+
 BENCHMARK(BM_ChannelBurstIntoWindow)
     ->ArgName("logging")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_ChannelBurstIntoWindowHistory)
+    ->ArgName("history")
+    ->Arg(0)
+    ->Arg(1)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
