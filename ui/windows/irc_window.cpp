@@ -60,11 +60,10 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   outputPane_->setObjectName("202");
   outputPane_->ShareScrollback(host_.Scrollback());
   outputPane_->SetMenuExtras([this](QMenu& menu) {
-    QAction* clear = menu.addAction(tr("Clear &history..."), this, [this] {
+    menu.addAction(tr("Clear &history..."), this, [this] {
       Busy busy(*this);  // the question runs its own loop; the window waits to go
       ClearWindowHistory(context_, *this);
     });
-    clear->setEnabled(context_.options.history);
   });
   for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_)}) {
     control->move(1, 1);
