@@ -31,7 +31,16 @@ void ShowBacklog(CoreContext& context, ConversationView& window, std::string_vie
   if (!context.options.history || context.options.backlogLines <= 0) return;
   const std::vector<HistoryLine> lines =
       context.history.Backlog(name, static_cast<int>(context.options.backlogLines), 0);
-  if (!lines.empty()) ShowEarlier(context, window, lines, kEarlierMark);
+  if (lines.empty()) return;
+  ShowEarlier(context, window, lines, kEarlierMark);
+  context.history.NoteEarliestShown(window, lines.front().id);
+}
+
+std::vector<HistoryLine> OlderLines(CoreContext& context, const ConversationView& window) {
+  const std::int64_t before = context.history.EarliestShown(window);
+  if (before == 0 || context.options.backlogLines <= 0) return {};
+  return context.history.Backlog(GetName(context.windows, window),
+                                 static_cast<int>(context.options.backlogLines), before);
 }
 
 ConversationView* ShowFoundLine(CoreContext& context, const HistoryLine& found) {

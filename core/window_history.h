@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/core_context.h"
 
@@ -13,6 +14,11 @@ namespace zelko {
 // The last backlog_lines lines of the window entered under `name`; nothing
 // when the history is off or holds none.
 void ShowBacklog(CoreContext& context, ConversationView& window, std::string_view name);
+
+// The page of stored lines above those a window shows (backlog_lines of
+// them, oldest first): scrolled to its top, a window shows them as earlier
+// text, then notes the first it took (HistoryFeed::NoteEarliestShown).
+std::vector<HistoryLine> OlderLines(CoreContext& context, const ConversationView& window);
 
 // A line found in the history, shown in its window with the lines around
 // it (as earlier text, between marks). The window is the open one of that

@@ -111,6 +111,16 @@ void HistoryFeed::Release() {
 void HistoryFeed::WindowGone(const ConversationView& window) {
   if (!held_.Empty()) Release();
   names_.erase(&window);
+  earliestShown_.erase(&window);
+}
+
+void HistoryFeed::NoteEarliestShown(const ConversationView& window, std::int64_t id) {
+  earliestShown_[&window] = id;
+}
+
+std::int64_t HistoryFeed::EarliestShown(const ConversationView& window) const {
+  const auto found = earliestShown_.find(&window);
+  return found == earliestShown_.end() ? 0 : found->second;
 }
 
 std::vector<HistoryNote> HistoryFeed::Tick() {

@@ -73,6 +73,10 @@ class HistoryFeed {
   // be stored is stored first.
   std::vector<HistoryLine> Search(const HistoryQuery& query, int limit);
   std::vector<HistoryLine> Around(std::int64_t id, int count);
+  // The first stored line a window shows (its backlog's first), for the
+  // pages above it; 0: none.
+  void NoteEarliestShown(const ConversationView& window, std::int64_t id);
+  std::int64_t EarliestShown(const ConversationView& window) const;
   void ClearWindow(std::string_view window);
   void ClearAll();
   void RemoveBefore(std::int64_t timeMs);
@@ -95,6 +99,7 @@ class HistoryFeed {
   std::unique_ptr<HistoryStore> reader_;
   std::unordered_map<const ConversationView*, std::string> names_;  // in UTF-8
   std::string network_, networkUtf8_;
+  std::unordered_map<const ConversationView*, std::int64_t> earliestShown_;
   HistoryBatch ready_;  // on the network known
   HistoryBatch held_;   // while the network is unknown
   // The time of lines without one of the server's: once a tick (a line's

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/display/display_settings.h"
 #include "ui/display/links.h"
@@ -41,6 +43,14 @@ class TOutputPane : public QAbstractScrollArea {
   // Replaces the selection (or inserts at the caret) with at most 255 bytes.
   void InsertText(std::string_view text);
   void ClearOutput();
+  // Lines said before the first one held (bytes without CR LF, the time
+  // each was said), put above it; the view stays on what it showed. Only as
+  // many of the newest of them as the pane has room for. How many went in.
+  struct EarlierLine {
+    std::string bytes;
+    std::int64_t time = 0;
+  };
+  std::size_t PrependLines(const std::vector<EarlierLine>& lines);
 
   void SetDisplaySettings(const DisplaySettings& settings);
   // The budget over all windows this pane's text counts against (nothing:
@@ -80,6 +90,8 @@ class TOutputPane : public QAbstractScrollArea {
   // A link clicked: a web or mail address to open, an IRC link or a channel
   // to join.
   void LinkActivated(const QString& target, LinkKind kind);
+  // The person scrolled up to the first line held (and further).
+  void ReachedTop();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -59,6 +59,19 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   outputPane_ = new TOutputPane(client_);
   outputPane_->setObjectName("202");
   outputPane_->ShareScrollback(host_.Scrollback());
+  // Scrolled to the top: the page of the history above it.
+  connect(
+      outputPane_, &TOutputPane::ReachedTop, this,
+      [this] {
+        const std::vector<HistoryLine> older = OlderLines(context_, *this);
+        std::vector<TOutputPane::EarlierLine> lines;
+        for (const HistoryLine& line : older) {
+          lines.push_back({std::string(kEarlierLinePrefix) + line.text, line.timeMs / 1000});
+        }
+        const std::size_t taken = outputPane_->PrependLines(lines);
+        if (taken > 0) context_.history.NoteEarliestShown(*this, older[older.size() - taken].id);
+      },
+      Qt::QueuedConnection);
   outputPane_->SetMenuExtras([this](QMenu& menu) {
     menu.addAction(tr("Clear &history..."), this, [this] {
       Busy busy(*this);  // the question runs its own loop; the window waits to go
