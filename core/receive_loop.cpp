@@ -11,6 +11,7 @@
 #include "core/opened_link.h"
 #include "core/received_line.h"
 #include "core/records/history_writer.h"
+#include "core/window_history.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/interpreter.h"
@@ -475,6 +476,7 @@ void RunStartupScript(CoreContext& context) {
 // What befell the history, told once: in the server window, or in a box
 // for a store moved aside.
 void ReportHistoryNotes(CoreContext& context) {
+  ShowServerBacklog(context);
   for (const HistoryNote& note : context.history.Tick()) {
     if (note.kind == HistoryNote::MovedAside) {
       context.desktop.MessageBox(HistoryNoteText(note), "History", nullptr);

@@ -1,5 +1,6 @@
 #include "core/window_history.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,41 @@ void ShowBacklog(CoreContext& context, ConversationView& window, std::string_vie
   context.history.NoteEarliestShown(window, lines.front().id);
 }
 
-std::vector<HistoryLine> OlderLines(CoreContext& context, const ConversationView& window) {
+namespace {
+
+// Lines put above a window's text; the first one taken is noted for the
+// page above it.
+void PrependEarlier(CoreContext& context, ConversationView& window,
+                    const std::vector<HistoryLine>& lines, bool marked) {
+  std::vector<ConversationView::EarlierText> earlier;
+  earlier.reserve(lines.size() + 1);
+  for (const HistoryLine& line : lines) {
+    earlier.push_back({std::string(kEarlierLinePrefix) + line.text, line.timeMs});
+  }
+  if (marked) earlier.push_back({std::string(kEarlierMark), lines.back().timeMs});
+  const std::size_t taken = std::min(window.PrependEarlier(earlier), lines.size());
+  if (taken > 0) context.history.NoteEarliestShown(window, lines[lines.size() - taken].id);
+}
+
+}  // namespace
+
+void ShowOlderLines(CoreContext& context, ConversationView& window) {
   const std::int64_t before = context.history.EarliestShown(window);
-  if (before == 0 || context.options.backlogLines <= 0) return {};
-  return context.history.Backlog(GetName(context.windows, window),
-                                 static_cast<int>(context.options.backlogLines), before);
+  if (before == 0 || context.options.backlogLines <= 0) return;
+  const std::vector<HistoryLine> lines = context.history.Backlog(
+      GetName(context.windows, window), static_cast<int>(context.options.backlogLines), before);
+  if (!lines.empty()) PrependEarlier(context, window, lines, false);
+}
+
+void ShowServerBacklog(CoreContext& context) {
+  ConversationView* server = context.windows.ServerWindow();
+  if (!server || context.history.ServerBacklogShown() || context.log.Network().empty()) return;
+  context.history.NoteServerBacklogShown();
+  if (!context.options.history || context.options.backlogLines <= 0) return;
+  // Only what earlier runs stored: this run's lines are in the window.
+  const std::vector<HistoryLine> lines = context.history.Backlog(
+      "", static_cast<int>(context.options.backlogLines), context.history.FirstIdOfThisRun());
+  if (!lines.empty()) PrependEarlier(context, *server, lines, true);
 }
 
 ConversationView* ShowFoundLine(CoreContext& context, const HistoryLine& found) {

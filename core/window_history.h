@@ -16,9 +16,11 @@ namespace zelko {
 void ShowBacklog(CoreContext& context, ConversationView& window, std::string_view name);
 
 // The page of stored lines above those a window shows (backlog_lines of
-// them, oldest first): scrolled to its top, a window shows them as earlier
-// text, then notes the first it took (HistoryFeed::NoteEarliestShown).
-std::vector<HistoryLine> OlderLines(CoreContext& context, const ConversationView& window);
+// them), put above them as earlier text (the window scrolled to its top).
+void ShowOlderLines(CoreContext& context, ConversationView& window);
+// The server window's backlog, once a run, as soon as the network is known:
+// put above what it shows.
+void ShowServerBacklog(CoreContext& context);
 
 // A line found in the history, shown in its window with the lines around
 // it (as earlier text, between marks). The window is the open one of that

@@ -47,6 +47,12 @@ void HistoryFeed::Configure(bool enabled, std::string path) {
     reader_.reset();
   }
   path_ = std::move(path);
+  if (enabled_ && firstIdOfRun_ == 0 && !path_.empty()) {
+    // Before this run stores anything: its lines come after this id.
+    HistoryStore store;
+    if (!store.Open(path_, HistoryStore::Mode::Read).error) firstIdOfRun_ = store.NextId();
+    if (firstIdOfRun_ == 0) firstIdOfRun_ = 1;
+  }
 }
 
 const std::string& HistoryFeed::NameOf(const ConversationView& window) {
@@ -184,12 +190,14 @@ void HistoryFeed::ClearWindow(std::string_view window) {
   if (path_.empty() || log_.Network().empty()) return;
   Tick();
   Writer().ClearWindow(Utf8(log_.Network()), Utf8(window));
+  earliestShown_.clear();  // ids are given again once lines are gone
 }
 
 void HistoryFeed::ClearAll() {
   if (path_.empty()) return;
   Tick();
   Writer().ClearAll();
+  earliestShown_.clear();
 }
 
 void HistoryFeed::RemoveBefore(std::int64_t timeMs) {

@@ -77,6 +77,11 @@ class HistoryFeed {
   // pages above it; 0: none.
   void NoteEarliestShown(const ConversationView& window, std::int64_t id);
   std::int64_t EarliestShown(const ConversationView& window) const;
+  // Lines stored by this run have ids from this one on (read when the store
+  // is first configured; 0: unknown).
+  std::int64_t FirstIdOfThisRun() const { return firstIdOfRun_; }
+  bool ServerBacklogShown() const { return serverBacklogShown_; }
+  void NoteServerBacklogShown() { serverBacklogShown_ = true; }
   void ClearWindow(std::string_view window);
   void ClearAll();
   void RemoveBefore(std::int64_t timeMs);
@@ -100,6 +105,8 @@ class HistoryFeed {
   std::unordered_map<const ConversationView*, std::string> names_;  // in UTF-8
   std::string network_, networkUtf8_;
   std::unordered_map<const ConversationView*, std::int64_t> earliestShown_;
+  std::int64_t firstIdOfRun_ = 0;
+  bool serverBacklogShown_ = false;
   HistoryBatch ready_;  // on the network known
   HistoryBatch held_;   // while the network is unknown
   // The time of lines without one of the server's: once a tick (a line's

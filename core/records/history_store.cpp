@@ -323,6 +323,13 @@ SqlError HistoryStore::ClearAll() {
       db_, [&]() -> SqlError { return db_.Execute("DELETE FROM lines; DELETE FROM windows;"); });
 }
 
+std::int64_t HistoryStore::NextId() {
+  SqlError error;
+  SqlStatement last = db_.Prepare("SELECT coalesce(max(id), 0) + 1 FROM lines", error);
+  if (error || last.Next() != SqlStatement::Step::Row) return 0;
+  return last.Int(0);
+}
+
 SqlError HistoryStore::RemoveBefore(std::int64_t timeMs) {
   return InTransaction(db_, [&]() -> SqlError {
     SqlError error;

@@ -62,6 +62,8 @@ class HistoryStore {
   SqlError ClearAll();
   // Removes lines said before `timeMs`.
   SqlError RemoveBefore(std::int64_t timeMs);
+  // The id the next line stored will have at the least; 0 on an error.
+  std::int64_t NextId();
 
  private:
   SqlError MakeSchema();

@@ -54,6 +54,7 @@ class RecordingView final : public ConversationView {
   WindowKind Kind() const override { return kind_; }
   void AppendOutput(std::string_view text) override;
   void ClearOutput() override;
+  std::size_t PrependEarlier(const std::vector<EarlierText>& lines) override;
   void ClearNames() override;
   void AddName(std::string_view name) override;
   void RemoveName(std::string_view name) override;

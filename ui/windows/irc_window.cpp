@@ -61,16 +61,7 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   outputPane_->ShareScrollback(host_.Scrollback());
   // Scrolled to the top: the page of the history above it.
   connect(
-      outputPane_, &TOutputPane::ReachedTop, this,
-      [this] {
-        const std::vector<HistoryLine> older = OlderLines(context_, *this);
-        std::vector<TOutputPane::EarlierLine> lines;
-        for (const HistoryLine& line : older) {
-          lines.push_back({std::string(kEarlierLinePrefix) + line.text, line.timeMs / 1000});
-        }
-        const std::size_t taken = outputPane_->PrependLines(lines);
-        if (taken > 0) context_.history.NoteEarliestShown(*this, older[older.size() - taken].id);
-      },
+      outputPane_, &TOutputPane::ReachedTop, this, [this] { ShowOlderLines(context_, *this); },
       Qt::QueuedConnection);
   outputPane_->SetMenuExtras([this](QMenu& menu) {
     menu.addAction(tr("Clear &history..."), this, [this] {
@@ -219,6 +210,13 @@ bool TIrcWindow::eventFilter(QObject* watched, QEvent* event) {
 void TIrcWindow::AppendOutput(std::string_view text) { outputPane_->AppendOutput(text); }
 
 void TIrcWindow::ClearOutput() { outputPane_->ClearOutput(); }
+
+std::size_t TIrcWindow::PrependEarlier(const std::vector<EarlierText>& lines) {
+  std::vector<TOutputPane::EarlierLine> earlier;
+  earlier.reserve(lines.size());
+  for (const EarlierText& line : lines) earlier.push_back({line.text, line.timeMs / 1000});
+  return outputPane_->PrependLines(earlier);
+}
 
 void TIrcWindow::ClearNames() { names_->Clear(); }
 

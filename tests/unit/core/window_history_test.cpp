@@ -89,6 +89,32 @@ TEST_F(WindowHistoryTest, AWindowOpenedAgainShowsItsBacklogAboveTheMark) {
             (Lines{earlier + "*bob* third", std::string(kEarlierMark), "*bob* fourth"}));
 }
 
+// The server window of a later run shows what earlier runs stored of it
+// above its own lines, once its network is known; this run's lines are not
+// shown twice.
+TEST_F(WindowHistoryTest, TheServerWindowShowsEarlierRunsAboveItsLines) {
+  ASSERT_TRUE(client.context.history.Flush(std::chrono::seconds(10)));
+  const std::size_t first = client.desktop.ServerWindow()->Lines().size();
+  RecordingCore later;
+  later.context.dataDirectory = dir.path;
+  later.context.options.logging = false;
+  ApplyLogSettings(later.context);
+  later.Start();
+  later.Receive(":irc.test 001 me :Welcome back");
+  EXPECT_NE(later.desktop.ServerWindow()->Lines().back().find("Welcome back"), std::string::npos);
+  later.Receive(":irc.test 005 me NETWORK=TestNet :are supported");
+  later.Receive(":irc.test 376 me :End of MOTD");
+  const Lines shown = later.desktop.ServerWindow()->Lines();
+  ASSERT_GT(shown.size(), first + 1);
+  const std::string earlier(kEarlierLinePrefix);
+  EXPECT_EQ(shown.front(), earlier + client.desktop.ServerWindow()->Lines().front());
+  EXPECT_EQ(shown[first - 1], earlier + client.desktop.ServerWindow()->Lines().back());
+  EXPECT_EQ(shown[first], kEarlierMark);
+  EXPECT_EQ(shown[first + 1].find(earlier), std::string::npos) << shown[first + 1];
+  later.Receive(":irc.test 376 me :End of MOTD");
+  EXPECT_EQ(later.desktop.ServerWindow()->Lines().size(), shown.size() + 1) << "once a run";
+}
+
 // Clearing asks first; declined, nothing goes.
 TEST_F(WindowHistoryTest, ClearingAsksFirst) {
   client.Receive(":bob!b@h PRIVMSG me :keep or not");
