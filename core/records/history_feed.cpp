@@ -1,5 +1,6 @@
 #include "core/records/history_feed.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -28,7 +29,7 @@ std::string Utf8(std::string_view text) {
 
 HistoryFeed::HistoryFeed(const WindowTable& windows, const ConversationLog& log,
                          const std::optional<ServerTime>& lineTime, const std::string& lineMsgid)
-    : windows_(windows), log_(log), lineTime_(lineTime), lineMsgid_(lineMsgid) {}
+    : table_(windows), log_(log), lineTime_(lineTime), lineMsgid_(lineMsgid) {}
 
 HistoryFeed::~HistoryFeed() {
   if (!held_.Empty() && !path_.empty()) Release();
@@ -55,13 +56,13 @@ void HistoryFeed::Configure(bool enabled, std::string path) {
   }
 }
 
-const std::string& HistoryFeed::NameOf(const ConversationView& window) {
-  const auto [found, first] = names_.try_emplace(&window);
+HistoryFeed::WindowState& HistoryFeed::StateOf(const ConversationView& window) {
+  const auto [found, first] = windows_.try_emplace(&window);
   if (first && window.Kind() != WindowKind::Server) {
-    if (const std::optional<int> k = windows_.FindEntryByWindow(&window)) {
-      found->second = Utf8(windows_.Entry(*k).name);
-    } else if (windows_.ConversationCount() > 0) {
-      found->second = Utf8(windows_.Entry(windows_.ConversationCount()).name);  // being opened
+    if (const std::optional<int> k = table_.FindEntryByWindow(&window)) {
+      found->second.name = Utf8(table_.Entry(*k).name);
+    } else if (table_.ConversationCount() > 0) {
+      found->second.name = Utf8(table_.Entry(table_.ConversationCount()).name);  // being opened
     }
   }
   return found->second;
@@ -71,7 +72,9 @@ void HistoryFeed::LineShown(const ConversationView& window, std::string_view tex
   if (!enabled_ || path_.empty()) return;
   const ShownForm form = ReadShownForm(text);
   HistoryLineView line;
-  line.window = NameOf(window);
+  WindowState& state = StateOf(window);
+  state.lastJob = kPending;
+  line.window = state.name;
   line.serverTime = lineTime_.has_value();
   if (!lineTime_ && nowMs_ == 0) nowMs_ = NowMs();
   line.timeMs = lineTime_ ? lineTime_->time_since_epoch().count() : nowMs_;
@@ -98,11 +101,10 @@ void HistoryFeed::LineShown(const ConversationView& window, std::string_view tex
 }
 
 void HistoryFeed::HandOver() {
-  if (!ready_.Empty()) {
-    const std::string network = ready_.network;
-    Writer().Add(ready_);
-    ready_.network = network;
-  }
+  if (ready_.Empty()) return;
+  const std::string network = ready_.network;
+  Handed(Writer().Add(ready_));
+  ready_.network = network;
 }
 
 // Held lines go under the network as soon as it is known, else (too many,
@@ -110,14 +112,25 @@ void HistoryFeed::HandOver() {
 void HistoryFeed::Release() {
   HandOver();
   held_.network = log_.Network().empty() ? "unknown" : Utf8(log_.Network());
-  if (!held_.Empty()) Writer().Add(held_);
+  if (!held_.Empty()) Handed(Writer().Add(held_));
   held_ = {};
 }
 
+// Every line waiting went with hand-over `job` (the last of a release).
+void HistoryFeed::Handed(std::uint64_t job) {
+  for (auto& [view, state] : windows_) {
+    if (state.lastJob == kPending) state.lastJob = job;
+  }
+}
+
 void HistoryFeed::WindowGone(const ConversationView& window) {
-  if (!held_.Empty()) Release();
-  names_.erase(&window);
   earliestShown_.erase(&window);
+  const auto found = windows_.find(&window);
+  if (found == windows_.end()) return;
+  if (found->second.lastJob == kPending) Release();
+  std::uint64_t& gone = goneJobs_[found->second.name];
+  gone = std::max(gone, found->second.lastJob);
+  windows_.erase(found);
 }
 
 void HistoryFeed::NoteEarliestShown(const ConversationView& window, std::int64_t id) {
@@ -143,7 +156,6 @@ bool HistoryFeed::Flush(std::chrono::milliseconds budget) {
 
 HistoryStore* HistoryFeed::Reader() {
   if (path_.empty()) return nullptr;
-  Flush(std::chrono::milliseconds(500));
   if (!reader_) {
     reader_ = std::make_unique<HistoryStore>();
     if (reader_->Open(path_, HistoryStore::Mode::Read).error) reader_.reset();
@@ -169,18 +181,26 @@ std::vector<HistoryLine> Reading(std::unique_ptr<HistoryStore>& reader, HistoryS
 std::vector<HistoryLine> HistoryFeed::Backlog(std::string_view window, int count,
                                               std::int64_t beforeId) {
   if (count <= 0 || log_.Network().empty()) return {};
+  // Waited for only when lines of a window of that name may not be stored
+  // yet: opening a new query in a burst must not wait for the writer.
+  const auto gone = goneJobs_.find(Utf8(window));
+  if (gone != goneJobs_.end() && writer_ && writer_->Done() < gone->second) {
+    Flush(std::chrono::milliseconds(500));
+  }
   return Reading(reader_, Reader(), [&](HistoryStore& store, SqlError& error) {
     return store.Backlog(Utf8(log_.Network()), Utf8(window), count, beforeId, error);
   });
 }
 
 std::vector<HistoryLine> HistoryFeed::Search(const HistoryQuery& query, int limit) {
+  Flush(std::chrono::milliseconds(500));  // the lines just shown are found too
   return Reading(reader_, Reader(), [&](HistoryStore& store, SqlError& error) {
     return store.Search(query, limit, false, error);
   });
 }
 
 std::vector<HistoryLine> HistoryFeed::Around(std::int64_t id, int count) {
+  Flush(std::chrono::milliseconds(500));
   return Reading(reader_, Reader(), [&](HistoryStore& store, SqlError& error) {
     return store.Around(id, count, error);
   });

@@ -88,13 +88,21 @@ class HistoryFeed {
   const std::string& Path() const { return path_; }
 
  private:
-  const std::string& NameOf(const ConversationView& window);
+  // What is known of a window from its first line: its name, and the
+  // hand-over that carries its last line (kPending: not handed over yet).
+  struct WindowState {
+    std::string name;  // UTF-8
+    std::uint64_t lastJob = 0;
+  };
+  static constexpr std::uint64_t kPending = UINT64_MAX;
+  WindowState& StateOf(const ConversationView& window);
+  void Handed(std::uint64_t job);
   HistoryStore* Reader();
   void Release();
   void HandOver();
   HistoryWriter& Writer();
 
-  const WindowTable& windows_;
+  const WindowTable& table_;
   const ConversationLog& log_;
   const std::optional<ServerTime>& lineTime_;
   const std::string& lineMsgid_;
@@ -102,7 +110,9 @@ class HistoryFeed {
   std::string path_;
   std::unique_ptr<HistoryWriter> writer_;
   std::unique_ptr<HistoryStore> reader_;
-  std::unordered_map<const ConversationView*, std::string> names_;  // in UTF-8
+  std::unordered_map<const ConversationView*, WindowState> windows_;
+  // Of windows gone, by name: the hand-over that carried their last line.
+  std::unordered_map<std::string, std::uint64_t> goneJobs_;
   std::string network_, networkUtf8_;
   std::unordered_map<const ConversationView*, std::int64_t> earliestShown_;
   std::int64_t firstIdOfRun_ = 0;

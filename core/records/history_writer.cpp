@@ -245,17 +245,24 @@ HistoryWriter::~HistoryWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
-void HistoryWriter::Add(HistoryBatch& lines) {
+std::uint64_t HistoryWriter::Done() const {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->done;
+}
+
+std::uint64_t HistoryWriter::Add(HistoryBatch& lines) {
   bool wake = false;
+  std::uint64_t number = 0;
   {
     const std::lock_guard lock(shared_->mutex);
-    shared_->handedOver += 1;
+    number = shared_->handedOver += 1;
     shared_->waitingLines += lines.Size();
     shared_->jobs.emplace_back(std::move(lines));
     wake = shared_->waitingLines >= kWakeLines;
   }
   lines = {};
   if (wake) shared_->wake.notify_one();
+  return number;
 }
 
 namespace {

@@ -48,7 +48,9 @@ class HistoryWriter {
   HistoryWriter& operator=(const HistoryWriter&) = delete;
 
   // Takes the lines (one hand-over: one short lock), leaving `lines` empty.
-  void Add(HistoryBatch& lines);
+  // The hand-over's number: once Done() reaches it, they are stored.
+  std::uint64_t Add(HistoryBatch& lines);
+  std::uint64_t Done() const;
   // Done after the lines handed over before.
   void ClearWindow(std::string network, std::string window);
   void ClearAll();
