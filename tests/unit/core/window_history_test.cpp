@@ -115,6 +115,31 @@ TEST_F(WindowHistoryTest, TheServerWindowShowsEarlierRunsAboveItsLines) {
   EXPECT_EQ(later.desktop.ServerWindow()->Lines().size(), shown.size() + 1) << "once a run";
 }
 
+// A store that cannot be read is moved aside with a box, and the lines go
+// to a new one.
+TEST(WindowHistoryDamageTest, ADamagedStoreIsMovedAsideWithABox) {
+  TempDir dir;
+  WriteBytes(dir.File("history.db"), std::string(4096, 'x'));
+  RecordingCore client;
+  client.context.dataDirectory = dir.path;
+  client.context.options.logging = false;
+  ApplyLogSettings(client.context);
+  client.Start();
+  client.Receive(":irc.test 001 me :Welcome");
+  client.Receive(":irc.test 376 me :End of MOTD");
+  ASSERT_TRUE(client.context.history.Flush(std::chrono::seconds(10)));
+  client.Tick();
+  ASSERT_EQ(client.desktop.boxes.size(), 1u);
+  EXPECT_TRUE(client.desktop.boxes[0].starts_with(
+      "History: The history store could not be read and was moved aside to " +
+      dir.File("history.db.broken-")))
+      << client.desktop.boxes[0];
+  HistoryStore store;
+  ASSERT_FALSE(store.Open(dir.File("history.db"), HistoryStore::Mode::Read).error);
+  SqlError error;
+  EXPECT_FALSE(store.Backlog("irc.test", "", 10, 0, error).empty());
+}
+
 // Clearing asks first; declined, nothing goes.
 TEST_F(WindowHistoryTest, ClearingAsksFirst) {
   client.Receive(":bob!b@h PRIVMSG me :keep or not");
