@@ -57,7 +57,11 @@ void HistoryFeed::Configure(bool enabled, std::string path) {
 }
 
 HistoryFeed::WindowState& HistoryFeed::StateOf(const ConversationView& window) {
+  // A burst goes to one window: the last one is kept at hand.
+  if (&window == lastWindow_) return *lastState_;
   const auto [found, first] = windows_.try_emplace(&window);
+  lastWindow_ = &window;
+  lastState_ = &found->second;
   if (first && window.Kind() != WindowKind::Server) {
     if (const std::optional<int> k = table_.FindEntryByWindow(&window)) {
       found->second.name = Utf8(table_.Entry(*k).name);
@@ -131,6 +135,7 @@ void HistoryFeed::WindowGone(const ConversationView& window) {
   std::uint64_t& gone = goneJobs_[found->second.name];
   gone = std::max(gone, found->second.lastJob);
   windows_.erase(found);
+  lastWindow_ = nullptr;
 }
 
 void HistoryFeed::NoteEarliestShown(const ConversationView& window, std::int64_t id) {

@@ -111,6 +111,8 @@ class HistoryFeed {
   std::unique_ptr<HistoryWriter> writer_;
   std::unique_ptr<HistoryStore> reader_;
   std::unordered_map<const ConversationView*, WindowState> windows_;
+  const ConversationView* lastWindow_ = nullptr;  // never followed
+  WindowState* lastState_ = nullptr;
   // Of windows gone, by name: the hand-over that carried their last line.
   std::unordered_map<std::string, std::uint64_t> goneJobs_;
   std::string network_, networkUtf8_;
