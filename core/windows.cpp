@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/window_history.h"
 #include "core/dcc/chat.h"
 #include "core/session.h"
+#include "core/window_history.h"
 #include "protocol/text.h"
 
 namespace zelko {
