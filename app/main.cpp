@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     zelko::ShowUnsentLines(unsent);
   }
   context.log.EndAll();
+  context.history.Flush(zelko::HistoryFeed::kEndBudget);
   context.recorder.Stop();
   return loop;
 }

@@ -541,6 +541,7 @@ void TIrcFrame::SessionEnding() {
     WriteSettingsFile(*context_);
     WriteConfigFile(*context_);
     context_->log.Flush(std::chrono::seconds(2));
+    context_->history.Flush(std::chrono::seconds(2));
   }
   RequestEnd();
 }
