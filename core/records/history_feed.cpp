@@ -44,7 +44,7 @@ HistoryWriter& HistoryFeed::Writer() {
 void HistoryFeed::Configure(bool enabled, std::string path) {
   enabled_ = enabled;
   if (path != path_) {
-    Tick();
+    if (!path_.empty()) HandOver();  // to the store they were shown for
     reader_.reset();
   }
   path_ = std::move(path);
