@@ -89,7 +89,10 @@ std::string BrokenStoreName(const std::string& path, std::int64_t timeMs) {
   return path + ".broken-" + std::string(stamp.data(), n);
 }
 
-void HistoryStore::Close() { db_.Close(); }
+void HistoryStore::Close() {
+  db_.Close();
+  windowIds_.clear();
+}
 
 SqlError HistoryStore::MakeSchema() {
   db_.AddTextFunction("plain", &Plain);
@@ -109,6 +112,7 @@ SqlError HistoryStore::Check() {
 }
 
 HistoryStore::Opened HistoryStore::Open(const std::string& path, Mode mode) {
+  windowIds_.clear();
   Opened opened;
   path_ = path;
   db_ = SqlDatabase::Open(
@@ -144,12 +148,14 @@ std::optional<std::int64_t> HistoryStore::WindowId(std::string_view network,
                                                    std::string_view window, bool make,
                                                    SqlError& error) {
   const std::string folded = Folded(window);
+  std::string key = std::string(network) + '\x1f' + folded;
+  if (const auto known = windowIds_.find(key); known != windowIds_.end()) return known->second;
   SqlStatement find =
       db_.Prepare("SELECT id FROM windows WHERE network = ?1 AND folded = ?2", error);
   if (error) return std::nullopt;
   find.Bind(1, network).Bind(2, folded);
   const SqlStatement::Step step = find.Next();
-  if (step == SqlStatement::Step::Row) return find.Int(0);
+  if (step == SqlStatement::Step::Row) return windowIds_[std::move(key)] = find.Int(0);
   if (step == SqlStatement::Step::Failed) {
     error = find.Error();
     return std::nullopt;
@@ -162,7 +168,7 @@ std::optional<std::int64_t> HistoryStore::WindowId(std::string_view network,
   if ((error = add.Run())) return std::nullopt;
   find.Reset();
   find.Bind(1, network).Bind(2, folded);
-  if (find.Next() == SqlStatement::Step::Row) return find.Int(0);
+  if (find.Next() == SqlStatement::Step::Row) return windowIds_[std::move(key)] = find.Int(0);
   error = find.Error();
   return std::nullopt;
 }
@@ -180,7 +186,7 @@ SqlError HistoryStore::Add(const std::vector<HistoryLine>& lines) {
 }
 
 SqlError HistoryStore::Add(const std::vector<HistoryBatch>& batches) {
-  return InTransaction(db_, [&]() -> SqlError {
+  SqlError failed = InTransaction(db_, [&]() -> SqlError {
     SqlError error;
     SqlStatement insert = db_.Prepare(
         "INSERT OR IGNORE INTO lines(window, time, kind, nick, text, msgid, seen) "
@@ -216,6 +222,8 @@ SqlError HistoryStore::Add(const std::vector<HistoryBatch>& batches) {
     }
     return {};
   });
+  if (failed) windowIds_.clear();  // the windows it added are not stored
+  return failed;
 }
 
 std::vector<HistoryLine> HistoryStore::Rows(SqlStatement& statement, SqlError& error) {
@@ -302,6 +310,8 @@ std::vector<HistoryLine> HistoryStore::Around(std::int64_t id, int count, SqlErr
   return before;
 }
 
+// A window's row stays when its lines go: its id never changes, so that
+// every connection (another client's too) may keep the ids it knows.
 SqlError HistoryStore::ClearWindow(std::string_view network, std::string_view window) {
   return InTransaction(db_, [&]() -> SqlError {
     SqlError error;
@@ -310,17 +320,12 @@ SqlError HistoryStore::ClearWindow(std::string_view network, std::string_view wi
     SqlStatement remove = db_.Prepare("DELETE FROM lines WHERE window = ?1", error);
     if (error) return error;
     remove.Bind(1, *id);
-    if ((error = remove.Run())) return error;
-    SqlStatement forget = db_.Prepare("DELETE FROM windows WHERE id = ?1", error);
-    if (error) return error;
-    forget.Bind(1, *id);
-    return forget.Run();
+    return remove.Run();
   });
 }
 
 SqlError HistoryStore::ClearAll() {
-  return InTransaction(
-      db_, [&]() -> SqlError { return db_.Execute("DELETE FROM lines; DELETE FROM windows;"); });
+  return InTransaction(db_, [&]() -> SqlError { return db_.Execute("DELETE FROM lines"); });
 }
 
 std::int64_t HistoryStore::NextId() {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/records/history_batch.h"
@@ -74,6 +75,9 @@ class HistoryStore {
 
   SqlDatabase db_;
   std::string path_;
+  // Window ids by network and folded name, known to be stored (a window's
+  // row is never removed); forgotten when a transaction that added one failed.
+  std::unordered_map<std::string, std::int64_t> windowIds_;
 };
 
 // The name a damaged store is given: PATH.broken-YYYYMMDD-HHMMSS (local time).
