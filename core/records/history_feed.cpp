@@ -151,7 +151,14 @@ std::vector<HistoryNote> HistoryFeed::Tick() {
   nowMs_ = 0;
   if (!held_.Empty() && !log_.Network().empty()) Release();
   HandOver();
-  return writer_ ? writer_->TakeNotes() : std::vector<HistoryNote>{};
+  if (!writer_) return {};
+  std::vector<HistoryNote> notes = writer_->TakeNotes();
+  for (const HistoryNote& note : notes) {
+    // The store read so far is no longer the one at the path.
+    if (note.kind == HistoryNote::MovedAside || note.kind == HistoryNote::MadeAgain)
+      reader_.reset();
+  }
+  return notes;
 }
 
 bool HistoryFeed::Flush(std::chrono::milliseconds budget) {
