@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,28 @@ TEST(WindowHistoryDamageTest, ADamagedStoreIsMovedAsideWithABox) {
   ASSERT_FALSE(store.Open(dir.File("history.db"), HistoryStore::Mode::Read).error);
   SqlError error;
   EXPECT_FALSE(store.Backlog("irc.test", "", 10, 0, error).empty());
+}
+
+// A store deleted while the program runs is made again and said so; the
+// backlogs come from the new one from then on.
+TEST_F(WindowHistoryTest, AStoreDeletedWhileRunningIsMadeAgainAndReadAfresh) {
+  client.Receive(":bob!b@h PRIVMSG me :before");
+  client.desktop.Window("bob")->Close();
+  client.Receive(":bob!b@h PRIVMSG me :second");  // reads the backlog
+  ASSERT_EQ(client.desktop.Window("bob")->Lines().size(), 3u);
+  ASSERT_TRUE(client.context.history.Flush(std::chrono::seconds(10)));
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(dir.File("history.db") + suffix);
+  client.Receive(":bob!b@h PRIVMSG me :after");
+  ASSERT_TRUE(client.context.history.Flush(std::chrono::seconds(10)));
+  client.Tick();
+  EXPECT_EQ(client.desktop.ServerWindow()->Lines().back(),
+            "[CLIENT] History: " + dir.File("history.db") + " was gone; a new store was made");
+  client.desktop.Window("bob")->Close();
+  client.Receive(":bob!b@h PRIVMSG me :last");
+  EXPECT_EQ(client.desktop.Window("bob")->Lines(),
+            (Lines{std::string(kEarlierLinePrefix) + "*bob* after", std::string(kEarlierMark),
+                   "*bob* last"}));
 }
 
 // Clearing asks first; declined, nothing goes.
