@@ -15,6 +15,8 @@
 #include "core/command_line.h"
 #include "core/files_folder.h"
 #include "core/opened_link.h"
+#include "core/records/history_search.h"
+#include "core/records/history_store.h"
 #include "core/session.h"
 #include "platform/clock.h"
 #include "platform/hand_over.h"
@@ -43,6 +45,20 @@ std::string EnterFilesFolder(const zelko::CommandLine& line) {
   std::string why = zelko::MakePrivateFolder(choice.path);
   if (why.empty()) why = zelko::EnterFolder(choice.path);
   return why.empty() ? why : "Cannot keep the settings in " + why;
+}
+
+// --search: the history of the chosen folder, read without entering it or
+// starting a window.
+int SearchHistory(const zelko::CommandLine& line) {
+  const zelko::FolderChoice choice =
+      zelko::ChooseFilesFolder(line.folder, Environment("XDG_CONFIG_HOME"), Environment("HOME"));
+  if (!choice.problem.empty()) {
+    std::cerr << "zelko: " << choice.problem << "\n";
+    return zelko::kSearchFailed;
+  }
+  const std::string folder = choice.path.empty() ? std::string(".") : choice.path;
+  return zelko::PrintHistorySearch(folder + "/" + std::string(zelko::kHistoryFileName),
+                                   *line.search, std::cout, std::cerr);
 }
 
 // A link for the program that already runs goes there, and no second client
@@ -96,6 +112,7 @@ int main(int argc, char** argv) {
     std::cerr << "zelko: " << line.problem << "\n\n" << zelko::UsageText();
     return 2;
   }
+  if (line.search) return SearchHistory(line);
   // Before the toolkit starts: it looks for this folder and warns without it.
   const std::string handOverPath = zelko::HandOverPath(zelko::PrepareRuntimeFolder());
   // Taken first: of two starts at the same moment one listens, and the other
@@ -153,7 +170,10 @@ int main(int argc, char** argv) {
   } else {
     zelko::ShowUnsentLines(unsent);
   }
-  for (const auto& network : networks.All()) network->context->log.EndAll();
+  for (const auto& network : networks.All()) {
+    network->context->log.EndAll();
+    network->context->history.Flush(zelko::HistoryFeed::kEndBudget);
+  }
   context.recorder.Stop();
   return loop;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -49,7 +50,9 @@ class BurstServer {
 
 // Seconds the client took for `burst` from a server whose connections
 // `makePeer` serves; `tls` puts the '+' before the port. 0: it never ended.
-inline double DrainOnce(const std::string& burst, PeerMaker makePeer, bool tls) {
+// `prepare` sets the client up further before it connects.
+inline double DrainOnce(const std::string& burst, PeerMaker makePeer, bool tls,
+                        const std::function<void(ClientContext&)>& prepare = {}) {
   BurstServer server(burst, std::move(makePeer));
   RecordingDesktop desktop;
   desktop.recordEvents = false;
@@ -60,6 +63,7 @@ inline double DrainOnce(const std::string& burst, PeerMaker makePeer, bool tls) 
   const std::string port = std::to_string(server.Port());
   context.settings = {"127.0.0.1", tls ? "+" + port : port, "bob", "bob", "Bench"};
   context.dataDirectory = "/nonexistent";  // no start-up script
+  if (prepare) prepare(context);
   OpenConversationWindow(context);
   auto next = std::chrono::steady_clock::now();
   while (!server.Done()) {

@@ -43,16 +43,19 @@ inline std::string Welcome(const std::vector<std::string>& channels) {
 
 // The program's objects as app/main.cpp makes them (the application object
 // is the caller's), over a settings file that points at `port`; logging
-// only when asked for, so that figures compare with those before logs.
+// and the history only when asked for, so that figures compare with those
+// before them.
 class Program {
  public:
   // `theme`: the theme setting's word ("classic", "dark").
-  explicit Program(std::uint16_t port, bool logging = false, std::string_view theme = "classic") {
+  explicit Program(std::uint16_t port, bool logging = false, std::string_view theme = "classic",
+                   bool history = false) {
     const SessionSettings settings{"127.0.0.1", std::to_string(port), "bob", "bob", "Bench"};
     std::ofstream(directory_ / kSettingsFileName, std::ios::binary)
         << EncodeSettingsRecord(settings);
     std::ofstream(directory_ / "ZELKO.CFG")
-        << "logging = " << (logging ? "yes" : "no") << "\ntheme = " << theme << "\n";
+        << "logging = " << (logging ? "yes" : "no") << "\ntheme = " << theme << "\n"
+        << "history = " << (history ? "yes" : "no") << "\n";
     frame = std::make_unique<TIrcFrame>();
     context = std::make_unique<ClientContext>(*frame, connector, clock);
     context->dataDirectory = directory_.string();

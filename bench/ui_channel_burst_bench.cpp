@@ -58,8 +58,9 @@ void CountLines(benchmark::State& state) {
 }
 
 // With the window's log written as the lines come (the log's size is a
-// counter) or without, in the theme named.
-void ChannelBurstIntoWindow(benchmark::State& state, bool logging, std::string_view theme) {
+// counter), or with the history kept; or without either; in the theme named.
+void ChannelBurstIntoWindow(benchmark::State& state, bool logging, std::string_view theme,
+                            bool history = false) {
   static const std::string burst = bench::ChannelMessageBurst(kLines);
   double logBytes = 0;
   double cpuSeconds = 0;
@@ -83,7 +84,7 @@ void ChannelBurstIntoWindow(benchmark::State& state, bool logging, std::string_v
       drained = true;
       peer.WaitFor("QUIT ");  // open until the client has been looked at
     });
-    bench::Program program(server.Port(), logging, theme);
+    bench::Program program(server.Port(), logging, theme, history);
     if (!program.frame->SetUp()) {
       state.SkipWithError("the frame did not start");
       break;
@@ -125,8 +126,22 @@ void BM_ChannelBurstIntoWindow(benchmark::State& state) {
   ChannelBurstIntoWindow(state, state.range(0) != 0, "classic");
 }
 
+// Argument 1: with the history (no log); 0: without. In turns, in one run.
+void BM_ChannelBurstIntoWindowHistory(benchmark::State& state) {
+  ChannelBurstIntoWindow(state, false, "classic", state.range(0) != 0);
+}
+
 BENCHMARK(BM_ChannelBurstIntoWindow)
     ->ArgName("logging")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_ChannelBurstIntoWindowHistory)
+    ->ArgName("history")
+    ->Arg(0)
+    ->Arg(1)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()

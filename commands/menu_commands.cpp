@@ -267,6 +267,7 @@ constexpr FrameOnlyCommand kFrameOnlyCommands[] = {
     {CommandId::Networks, [](FrameActions& f, ConversationView*) { f.ShowNetworks(); }},
     {CommandId::WindowTree, [](FrameActions& f, ConversationView*) { f.ToggleWindowTree(); }},
     {CommandId::UserGuide, [](FrameActions& f, ConversationView*) { f.ShowUserGuide(); }},
+    {CommandId::SearchHistory, [](FrameActions& f, ConversationView*) { f.ShowHistorySearch(); }},
 };
 
 // A frame-only command without a frame (tests, tools) is not carried out.

@@ -54,6 +54,7 @@ enum class CommandId : int {
   Networks = 150,
   WindowTree = 151,
   UserGuide = 152,
+  SearchHistory = 153,
   // The platform's list of open windows under "&Window": the first nine,
   // then the item that opens the complete list.
   FirstListedWindow = 3841,
@@ -74,7 +75,7 @@ struct CommandInfo {
 };
 
 // The named commands, in id order; the listed windows are a range of their own.
-inline constexpr std::array<CommandInfo, 40> kCommandRegistry = {{
+inline constexpr std::array<CommandInfo, 41> kCommandRegistry = {{
     {CommandId::Connect, "connect"},
     {CommandId::Disconnect, "disconnect"},
     {CommandId::ServerOptions, "server options"},
@@ -109,6 +110,7 @@ inline constexpr std::array<CommandInfo, 40> kCommandRegistry = {{
     {CommandId::Networks, "networks"},
     {CommandId::WindowTree, "window tree"},
     {CommandId::UserGuide, "user's guide"},
+    {CommandId::SearchHistory, "search history"},
     {CommandId::MoreWindows, "more windows"},
     {CommandId::ArrangeIcons, "arrange icons"},
     {CommandId::Tile, "tile"},

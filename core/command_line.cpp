@@ -62,6 +62,7 @@ struct Reader {
       line.version = true;
     } else if (TakeValue("--dir", line.folder)) {
     } else if (TakeValue("--record", line.record)) {
+    } else if (TakeValue("--search", line.search)) {
     } else if (word.compare(0, 2, "--") == 0) {
       line.problem = "unknown option " + word;
     } else {
@@ -93,6 +94,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
   return "Usage: zelko [--dir DIR] [--record FILE] [irc[s]://HOST[:PORT][/CHANNEL[,CHANNEL...]]]\n"
+         "       zelko [--dir DIR] --search TEXT\n"
          "       zelko --help | --version\n"
          "\n"
          "An IRC client. Its files (ZELKO.INI, ALIASES.IRC, AUTOEXEC.IRC) are kept\n"
@@ -107,6 +109,10 @@ std::string UsageText() {
          "  LINK         connect to that server for this run and join its channels;\n"
          "               ircs:// is TLS; ports default to 6667 and 6697. When the\n"
          "               program already runs, the link is handed to it\n"
+         "  --search TEXT\n"
+         "               print the lines of the history that match TEXT (words,\n"
+         "               \"phrases\", nick:NICK, in:WINDOW, network:NAME), oldest\n"
+         "               first; exit 0 when some matched, 1 when none, 2 on an error\n"
          "  --help       show this text\n"
          "  --version    show the version\n";
 }

@@ -1,6 +1,7 @@
 // The program's command line:
 //
 //   zelko [--dir DIR] [--record FILE] [irc[s]://HOST[:PORT][/CHANNEL[,CHANNEL...]]]
+//   zelko [--dir DIR] --search TEXT
 //   zelko --help | --version
 //
 // Options may also be written --dir=DIR. Single-dash options are the window
@@ -24,6 +25,8 @@ struct CommandLine {
   // The one argument that is not an option: a link to open (checked later,
   // so that a bad link is shown in a box and the program still starts).
   std::optional<std::string> link;
+  // --search: print the history's lines matching this text, and end.
+  std::optional<std::string> search;
   bool help = false;
   bool version = false;
   std::vector<std::string> toolkitArguments;

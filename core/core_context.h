@@ -21,7 +21,9 @@
 #include "core/frame_actions.h"
 #include "core/messages/messages_state.h"
 #include "core/records/conversation_log.h"
+#include "core/records/history_feed.h"
 #include "core/records/session_recorder.h"
+#include "core/records/shown_lines.h"
 #include "core/settings/network_config.h"
 #include "core/settings/option_keys.h"
 #include "core/settings/options.h"
@@ -55,6 +57,7 @@ struct CoreContext {
     connection.SetReceiveObserver([this](std::string_view line, bool ended) {
       if (recorder.Recording()) recorder.Received(line, ended);
     });
+    log.FollowLineTime(&lineTime);
   }
   virtual ~CoreContext() = default;
   CoreContext(const CoreContext&) = delete;
@@ -123,6 +126,10 @@ struct CoreContext {
   // Every window's log, and the session recording: both off until turned on.
   ConversationLog log{clock, windows};
   SessionRecorder recorder{clock, windows};
+  // The history of every window, on the logs' network; what windows show
+  // goes to both.
+  HistoryFeed history{windows, log, lineTime, lineTags.msgid};
+  ShownLines shownLines{log, history};
   // Retrying a lost connection, and noticing a silent one.
   ReconnectState reconnect{clock, RandomFraction};
   std::string PendingWindowText;  // at most 255

@@ -40,6 +40,9 @@ class FrameActions {
   virtual void ShowNetworks() = 0;
   // The window tree dock shown, or hidden when shown.
   virtual void ToggleWindowTree() = 0;
+  // The search window of the history: shown (made when missing) and brought
+  // forward.
+  virtual void ShowHistorySearch() = 0;
 };
 
 }  // namespace zelko

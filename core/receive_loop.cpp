@@ -15,7 +15,9 @@
 #include "core/opened_link.h"
 #include "core/presence.h"
 #include "core/received_line.h"
+#include "core/records/history_writer.h"
 #include "core/session.h"
+#include "core/window_history.h"
 #include "core/windows.h"
 #include "platform/files.h"
 #include "protocol/command_handlers.h"
@@ -553,9 +555,23 @@ void RunStartupScript(CoreContext& context) {
   }
 }
 
+// What befell the history, told once: in the server window, or in a box
+// for a store moved aside.
+void ReportHistoryNotes(CoreContext& context) {
+  ShowServerBacklog(context);
+  for (const HistoryNote& note : context.history.Tick()) {
+    if (note.kind == HistoryNote::MovedAside) {
+      context.desktop.MessageBox(HistoryNoteText(note), "History", nullptr);
+    } else {
+      ShowInServerWindow(context, HistoryNoteText(note));
+    }
+  }
+}
+
 // What the logs and the recording could not write, told where it belongs.
 void ReportWriteFailures(CoreContext& context) {
   context.log.ReportFailures();
+  ReportHistoryNotes(context);
   const std::string recording = context.recorder.TakeFailure();
   if (!recording.empty()) ShowInServerWindow(context, recording);
 }

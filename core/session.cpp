@@ -11,6 +11,7 @@
 #include "core/connection/server_registration.h"
 #include "core/receive_loop.h"
 #include "core/received_line.h"
+#include "core/records/history_store.h"
 #include "core/settings/config_file.h"
 #include "core/settings/option_keys.h"
 #include "core/windows.h"
@@ -413,7 +414,15 @@ void ApplyLogSettings(CoreContext& context) {
   const std::string& chosen = context.options.logFolder;
   std::string folder = chosen.empty() ? DefaultOptions().logFolder : chosen;
   if (!folder.starts_with('/')) folder = context.DataFile(folder);
-  context.log.Configure(context.options.logging, std::move(folder));
+  context.log.Configure(context.options.logging, std::move(folder),
+                        context.options.logFormatting == LogFormatting::Keep);
+  context.history.Configure(context.options.history,
+                            context.DataFile(std::string(kHistoryFileName)));
+  if (context.options.history && context.options.historyDays > 0) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    context.history.RemoveBefore(now.count() - context.options.historyDays * 86'400'000);
+  }
 }
 
 namespace {

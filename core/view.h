@@ -2,9 +2,12 @@
 // implements it; the tests implement it with a recording fake.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/command_id.h"
 
@@ -31,6 +34,18 @@ class ConversationView {
   // Output pane. A line ends only when "\r\n" is appended.
   virtual void AppendOutput(std::string_view text) = 0;
   virtual void ClearOutput() = 0;
+  // Lines said before everything shown (the server window's backlog, known
+  // only once the network has its name), put above it as earlier text: each
+  // with the time it was said (milliseconds since 1970). How many it took;
+  // a window that cannot, none.
+  struct EarlierText {
+    std::string text;
+    std::int64_t timeMs = 0;
+  };
+  virtual std::size_t PrependEarlier(const std::vector<EarlierText>& lines) {
+    (void)lines;
+    return 0;
+  }
 
   // Name list, kept sorted ignoring ASCII case; duplicates stay.
   virtual void ClearNames() = 0;

@@ -5,6 +5,7 @@
 
 #include "core/dcc/chat.h"
 #include "core/session.h"
+#include "core/window_history.h"
 #include "protocol/text.h"
 
 namespace zelko {
@@ -31,8 +32,9 @@ ConversationView* CreateEntered(CoreContext& context, std::string_view name, Win
     if (window) {
       context.windows.Entry(*k).window = window;
       // A window made where a gone one was is no continuation of its log.
-      context.log.WindowGone(*window);
-      window->outputTap = &context.log;
+      context.shownLines.WindowGone(*window);
+      window->outputTap = &context.shownLines;
+      ShowBacklog(context, *window, name);
     } else {
       context.windows.RemoveEntry(*k);
     }
@@ -45,15 +47,17 @@ void ShowReportAuthorBox(Desktop& desktop) {
 }
 
 // The entry of a window that goes; its log ends its session.
-void Forget(WindowTable& windows, ConversationLog& log, int k) {
-  if (const ConversationView* window = windows.Entry(k).window) log.WindowGone(*window);
-  windows.RemoveEntry(k);
+void Forget(CoreContext& context, int k) {
+  if (const ConversationView* window = context.windows.Entry(k).window) {
+    context.shownLines.WindowGone(*window);
+  }
+  context.windows.RemoveEntry(k);
 }
 
 // Removes the window's entry; a window no entry holds is reported.
 void LeaveTable(CoreContext& context, const ConversationView& window) {
   if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
-    Forget(context.windows, context.log, *k);
+    Forget(context, *k);
   } else {
     ShowReportAuthorBox(context.desktop);
   }
@@ -62,7 +66,7 @@ void LeaveTable(CoreContext& context, const ConversationView& window) {
 bool MayCloseChannelWindow(CoreContext& context, ConversationView& window) {
   const std::optional<int> k = context.windows.FindEntryByWindow(&window);
   if (context.ClosingDown) {
-    if (k) Forget(context.windows, context.log, *k);
+    if (k) Forget(context, *k);
     return true;
   }
   // Without a connection there is nobody to ask: a kept window goes at once.
@@ -125,7 +129,7 @@ bool MayCloseWindow(CoreContext& context, ConversationView& window) {
     case WindowKind::Server:
       if (!context.ClosingDown) return false;
       if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
-        Forget(context.windows, context.log, *k);
+        Forget(context, *k);
       }
       return true;
     case WindowKind::Channel: return MayCloseChannelWindow(context, window);

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <utility>
 
+#include "core/records/history_line.h"
 #include "core/records/log_names.h"
 #include "core/windows.h"
 #include "platform/log_writer.h"
+#include "protocol/plain_text.h"
 #include "protocol/utf8.h"
 
 namespace zelko {
@@ -35,9 +37,10 @@ LogWriter& ConversationLog::Writer() {
   return *writer_;
 }
 
-void ConversationLog::Configure(bool enabled, std::string folder) {
+void ConversationLog::Configure(bool enabled, std::string folder, bool keepFormatting) {
   if (!enabled && enabled_) EndAll();
   enabled_ = enabled;
+  keepFormatting_ = keepFormatting;
   folder_ = std::move(folder);
 }
 
@@ -98,8 +101,16 @@ void ConversationLog::LineShown(ConversationView& window, std::string_view text)
   const auto [found, first] = logs_.try_emplace(&window);
   if (first)
     found->second.name = window.Kind() == WindowKind::Server ? std::string() : NameOf(window);
-  line_.assign(Stamp());
-  AppendAsUtf8(line_, text);
+  if (lineTime_ && *lineTime_) {
+    line_ = LocalStamp((*lineTime_)->time_since_epoch().count()) + ' ';
+  } else {
+    line_.assign(Stamp());
+  }
+  if (keepFormatting_ || text.find_first_of(kFormattingCodes) == std::string_view::npos) {
+    AppendAsUtf8(line_, text);
+  } else {
+    AppendAsUtf8(line_, WithoutFormatting(text));
+  }
   line_ += '\n';
   if (network_.empty()) {
     held_.push_back(HeldLine{&window, line_});

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +24,7 @@
 #include "core/view.h"
 #include "core/window_table.h"
 #include "platform/clock.h"
+#include "protocol/message_tags.h"
 #include "protocol/server_features.h"
 
 namespace zelko {
@@ -45,9 +47,16 @@ class ConversationLog final : public OutputTap {
   ConversationLog& operator=(const ConversationLog&) = delete;
 
   // Turning logging off ends every window's session; `folder` applies to
-  // files opened from now on.
-  void Configure(bool enabled, std::string folder);
+  // files opened from now on. A log holds a line's plain text unless it
+  // keeps its formatting codes.
+  void Configure(bool enabled, std::string folder, bool keepFormatting = false);
+  // The server time of the line being routed (nullptr: none ever): a line
+  // is stamped with the time it was said, a bouncer's playback too.
+  void FollowLineTime(const std::optional<ServerTime>* lineTime) { lineTime_ = lineTime; }
   bool Enabled() const { return enabled_; }
+  // The network the windows' lines belong to; empty while still unknown.
+  // Kept whether logging is on or off (the history uses it too).
+  const std::string& Network() const { return network_; }
 
   // A connection attempt to `host`: a host other than the last one's names
   // a network still to be learned. The attempt's first NETWORK= holds for
@@ -114,6 +123,8 @@ class ConversationLog final : public OutputTap {
   const WindowTable& windows_;
   std::unique_ptr<LogWriter> writer_;  // made at the first line
   bool enabled_ = false;
+  bool keepFormatting_ = false;
+  const std::optional<ServerTime>* lineTime_ = nullptr;
   std::string folder_;
   std::string host_;
   std::string network_;        // settled name; empty while unsettled

@@ -19,6 +19,7 @@ constexpr std::array<std::string_view, 6> kSaslMechanisms = {
     "none", "plain", "external", "scram-sha-256", "scram-sha-512", "ecdsa-nist256p-challenge"};
 constexpr std::array<std::string_view, 3> kTimestampForms = {"off", "HH:MM", "HH:MM:SS"};
 constexpr std::array<std::string_view, 3> kThemes = {"classic", "system", "dark"};
+constexpr std::array<std::string_view, 2> kLogFormattings = {"strip", "keep"};
 
 bool ReadOwnAddress(const OptionKey&, std::string_view text, Options& o) {
   if (!IsNumericAddressOrEmpty(text)) return false;
@@ -200,6 +201,39 @@ constexpr std::array kOptionKeys = std::to_array<OptionKey>({
                     "beside the settings).",
      .defaultText = "logs",
      .codec = TextOption<&Options::logFolder>},
+    {.name = "log_formatting",
+     .page = kLoggingPage,
+     .label = "Formatting codes in &logs",
+     .description = "Whether a log keeps the colour and formatting codes of a line (keep) or "
+                    "holds its plain text (strip).",
+     .defaultText = "strip",
+     .choices = kLogFormattings,
+     .codec = ChoiceOption<&Options::logFormatting>},
+    {.name = "history",
+     .page = kLoggingPage,
+     .label = "Keep a searchable &history",
+     .description = "Every line a window shows is kept in history.db, to be searched and shown "
+                    "again when its window opens.",
+     .defaultText = "yes",
+     .codec = YesNoOption<&Options::history>},
+    {.name = "history_days",
+     .page = kLoggingPage,
+     .label = "History: &days kept (0: for ever)",
+     .description = "Lines older than this many days leave the history (0: lines are kept for "
+                    "ever).",
+     .defaultText = "0",
+     .min = 0,
+     .max = 100000,
+     .codec = NumberOption<&Options::historyDays>},
+    {.name = "backlog_lines",
+     .page = kLoggingPage,
+     .label = "&Backlog lines shown when a window opens",
+     .description = "How many of its last lines from the history a window shows when it opens "
+                    "(0: none).",
+     .defaultText = "200",
+     .min = 0,
+     .max = 10000,
+     .codec = NumberOption<&Options::backlogLines>},
     {.name = "show_colours",
      .page = kDisplayPage,
      .label = "Show &colours and formatting",

@@ -27,6 +27,8 @@ enum class TimestampForm { Off, HoursMinutes, HoursMinutesSeconds };
 // The look of every window: the classic grey, the desktop's own colours, or
 // dark.
 enum class Theme { Classic, System, Dark };
+// What a log keeps of a line's formatting codes.
+enum class LogFormatting { Strip, Keep };
 
 // "HOST SHA256-HEX": a certificate the user chose to trust for that host
 // although it failed verification.
@@ -76,6 +78,12 @@ struct Options {
   bool logging{};
   // Relative to the folder of the settings files.
   std::string logFolder;
+  LogFormatting logFormatting{};
+  // Every shown line kept in history.db; lines older than historyDays go
+  // (0: none ever); a window opened shows its last backlogLines.
+  bool history{};
+  std::int64_t historyDays{};
+  std::int64_t backlogLines{};
   // DCC: where received files go (relative to the settings' folder), whether
   // offers are passive (the peer listens: for users behind NAT), the numeric
   // address put in offers (empty: the server connection's own end) and the

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/plain_text.h"
 #include "tests/fuzz/require.h"
 #include "ui/display/formatting.h"
 #include "ui/display/highlight.h"
@@ -27,6 +28,8 @@ void CheckSpans(std::string_view line) {
     last = span.end;
   }
   Require(joined == StripFormatting(line));
+  // The history and the logs read the codes the same way.
+  Require(WithoutFormatting(line) == joined);
 }
 
 void CheckLinks(std::string_view line) {

@@ -68,6 +68,17 @@ void RecordingView::ClearOutput() {
   desktop_.Record("clear " + desktop_.Label(*this));
 }
 
+std::size_t RecordingView::PrependEarlier(const std::vector<EarlierText>& lines) {
+  if (Stray("PrependEarlier")) return 0;
+  std::vector<std::string> texts;
+  for (const EarlierText& line : lines) texts.push_back(line.text);
+  lines_.insert(lines_.begin(), texts.begin(), texts.end());
+  if (desktop_.recordEvents) {
+    desktop_.Record("earlier " + desktop_.Label(*this) + " " + std::to_string(lines.size()));
+  }
+  return lines.size();
+}
+
 void RecordingView::ClearNames() {
   if (Stray("ClearNames")) return;
   names_.clear();
@@ -299,6 +310,8 @@ void RecordingDesktop::ShowWindowList() { Record("window-list"); }
 void RecordingDesktop::ToggleRecording() { Record("dialog RECORDSESSION"); }
 void RecordingDesktop::ShowNetworks() { Record("dialog NETWORKSDLG"); }
 void RecordingDesktop::ToggleWindowTree() { Record("window tree"); }
+
+void RecordingDesktop::ShowHistorySearch() { Record("dialog HISTORYSEARCH"); }
 
 void RecordingDesktop::ShowOptions(ConversationView*) { Record("dialog OPTIONSDLG"); }
 

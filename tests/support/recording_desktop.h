@@ -54,6 +54,7 @@ class RecordingView final : public ConversationView {
   WindowKind Kind() const override { return kind_; }
   void AppendOutput(std::string_view text) override;
   void ClearOutput() override;
+  std::size_t PrependEarlier(const std::vector<EarlierText>& lines) override;
   void ClearNames() override;
   void AddName(std::string_view name) override;
   void RemoveName(std::string_view name) override;
@@ -159,6 +160,7 @@ class RecordingDesktop final : public Desktop, public FrameActions {
   void ToggleRecording() override;
   void ShowNetworks() override;
   void ToggleWindowTree() override;
+  void ShowHistorySearch() override;
   void ShowOptions(ConversationView* owner) override;
   // The status line changes every second of a wait: kept, not an event.
   void ShowStatus(std::string_view text) override { statusText = std::string(text); }

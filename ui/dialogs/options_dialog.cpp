@@ -1,6 +1,7 @@
 #include "ui/dialogs/options_dialog.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +22,11 @@ TOptionsDialog::TOptionsDialog(QWidget* owner, const Options& options)
   }
   layout->addWidget(tabs_);
   problem_ = AddProblemLine(*this, *layout);
+  auto* clear = new QPushButton(tr("Clear &history..."), this);
+  clear->setObjectName("clearHistory");
+  clear->setAutoDefault(false);
+  connect(clear, &QPushButton::clicked, this, &TOptionsDialog::ClearHistoryRequested);
+  layout->addWidget(clear, 0, Qt::AlignLeft);
   AddOkCancelRow(*this, *layout);
 }
 

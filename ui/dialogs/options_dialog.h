@@ -1,5 +1,5 @@
 // The Options dialog ("OPTIONSDLG"): the pages of ZELKO.CFG's settings in
-// tabs over OK and Cancel. OK checks every page; a page with a bad value is
+// tabs over "Clear history...", OK and Cancel. OK checks every page; a page with a bad value is
 // shown with what is wrong and the dialog stays open.
 #pragma once
 
@@ -25,6 +25,10 @@ class TOptionsDialog : public QDialog {
   QLabel* Problem() const { return problem_; }
 
   void accept() override;
+
+ signals:
+  // "Clear history..." was pressed (the frame asks and clears).
+  void ClearHistoryRequested();
 
  private:
   Options result_;

@@ -41,12 +41,14 @@ inline constexpr std::array<MenuItemData, 7> kActionPopupItems = {{
     {CommandId::None, ""},
     {CommandId::ListChannels, "&List"},
 }};
-inline constexpr std::array<MenuItemData, 5> kWindowPopupItems = {{
+inline constexpr std::array<MenuItemData, 7> kWindowPopupItems = {{
     {CommandId::Cascade, "&Cascade\tShift+F5"},
     {CommandId::Tile, "&Tile\tShift+F4"},
     {CommandId::ArrangeIcons, "Arrange &Icons"},
     {CommandId::CloseAll, "Close &all"},
     {CommandId::WindowTree, "Window t&ree"},
+    {CommandId::None, ""},
+    {CommandId::SearchHistory, "&Search history...\tCtrl+Shift+F"},
 }};
 inline constexpr std::array<MenuItemData, 2> kHelpPopupItems = {{
     {CommandId::UserGuide, "&User's guide"},

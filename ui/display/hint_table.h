@@ -18,7 +18,7 @@ struct CommandHint {
 
 // The hint of each command of the menus and toolbars, in id order (the
 // window-list items share kListedWindowHint).
-inline constexpr std::array<CommandHint, 40> HintTable = {{
+inline constexpr std::array<CommandHint, 41> HintTable = {{
     {CommandId::Connect, "Connect to server"},
     {CommandId::Disconnect, "Disconnect from server"},
     {CommandId::ServerOptions, "Set server-related options"},
@@ -53,6 +53,7 @@ inline constexpr std::array<CommandHint, 40> HintTable = {{
     {CommandId::Networks, "List, add, edit, connect and remove the networks"},
     {CommandId::WindowTree, "Show or hide the tree of networks and their windows"},
     {CommandId::UserGuide, "Read the user's guide"},
+    {CommandId::SearchHistory, "Search the kept lines of every window and network"},
     {CommandId::MoreWindows, "See the complete windows list and select the window"},
     {CommandId::ArrangeIcons, "Arrange icons of all iconized windows"},
     {CommandId::Tile, "Tile all windows (except of Server window)"},

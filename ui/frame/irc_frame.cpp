@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -33,11 +34,14 @@
 #include "core/settings/config_file.h"
 #include "core/settings/option_keys.h"
 #include "core/settings/settings_file.h"
+#include "core/window_history.h"
 #include "core/windows.h"
 #include "platform/account.h"
 #include "platform/signals.h"
+#include "protocol/plain_text.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/guide_window.h"
+#include "ui/dialogs/history_search_dialog.h"
 #include "ui/dialogs/networks_dialog.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/prompt_dialog.h"
@@ -51,6 +55,7 @@
 #include "ui/frame/window_list_menu.h"
 #include "ui/frame/window_tree.h"
 #include "ui/irc_application.h"
+#include "ui/pane/output_pane.h"
 #include "ui/program_pictures.h"
 #include "ui/text_codec.h"
 #include "ui/theme.h"
@@ -221,6 +226,8 @@ void TIrcFrame::CreateMenus() {
   // What a Linux desktop expects besides the table; the item's label keeps
   // its own text.
   commandActions_[CommandId::Exit]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  commandActions_[CommandId::SearchHistory]->setShortcut(
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
   // Ctrl+Tab and Ctrl+Shift+Tab go round the windows in the order they were
   // opened, as tabs do (the area's own switching only flips between two).
   const auto cycle = [this](QKeySequence keys, void (QMdiArea::*step)()) {
@@ -335,6 +342,8 @@ void TIrcFrame::ShowOptions(ConversationView* owner) {
   // Owned by the frame, not by a window of the area: the area takes Ctrl+Tab
   // from everything inside it, and the dialog's pages need it.
   TOptionsDialog dialog(this, before);
+  connect(&dialog, &TOptionsDialog::ClearHistoryRequested, this,
+          [this] { ClearAllHistory(*context_); });
   if (ticks_.RunModal(dialog, window) != QDialog::Accepted) return;
   // The connection goes on meanwhile and may keep a policy or a trusted
   // certificate: only what the person changed is taken.
@@ -486,6 +495,27 @@ void TIrcFrame::ToggleWindowTree() {
 }
 
 void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
+
+void TIrcFrame::ShowHistorySearch() {
+  if (!historySearch_) {
+    historySearch_ = new THistorySearchDialog(this, *context_, [this](const HistoryLine& line) {
+      ConversationView* window = ShowFoundLine(*context_, line);
+      auto* shown = dynamic_cast<TIrcWindow*>(window);
+      if (!shown) return false;
+      BringForward(*shown);
+      // The line found, marked and in view, with the lines around it.
+      TOutputPane* pane = shown->OutputPane();
+      pane->Flush();
+      pane->SetSearch(DecodeForDisplay(WithoutFormatting(line.text)), Qt::CaseInsensitive);
+      pane->Find(true);
+      return true;
+    });
+  }
+  historySearch_->show();
+  historySearch_->raise();
+  historySearch_->activateWindow();
+  historySearch_->Query()->setFocus();
+}
 
 void TIrcFrame::Exit() {
   closingOnPurpose_ = true;
@@ -764,6 +794,7 @@ void TIrcFrame::SessionEnding() {
     WriteSettingsFile(*context_);
     WriteConfigFile(*context_);
     context_->log.Flush(std::chrono::seconds(2));
+    context_->history.Flush(std::chrono::seconds(2));
   }
   RequestEnd();
 }

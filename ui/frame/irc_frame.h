@@ -20,6 +20,7 @@
 #include "core/frame_actions.h"
 #include "core/irc_link.h"
 #include "core/view.h"
+#include "ui/dialogs/history_search_dialog.h"
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/frame_layout.h"
 #include "ui/frame/frame_spelling.h"
@@ -136,6 +137,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   ClientContext& ActiveContext() const;
   TWindowTree* WindowTree() const { return tree_; }
 
+  void ShowHistorySearch() override;
+
   // What a window asks of its frame.
   void CommandChosen(CommandId command, TIrcWindow& window) override;
   void NameListDoubleClicked(TIrcWindow& window) override;
@@ -161,6 +164,7 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   QWidget* Client() const { return client_; }
   QAction* CommandAction(CommandId command) const;
   QMenu* Popup(int position) const;
+  THistorySearchDialog* HistorySearch() const { return historySearch_; }
   TIrcWindow* ActiveWindow() const { return windows_.Active(); }
   const TConversationWindows& Windows() const { return windows_; }
   TFrameLayout& Layout() { return *layout_; }
@@ -226,7 +230,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   std::map<const CoreContext*, QPointer<QMdiSubWindow>> otherTransfers_;  // further networks' ones
   std::map<const CoreContext*, QPointer<QMdiSubWindow>> otherChannelLists_;
   QString guideFolder_;
-  QPointer<QWidget> guide_;  // the user's guide, while open
+  QPointer<QWidget> guide_;                       // the user's guide, while open
+  QPointer<THistorySearchDialog> historySearch_;  // made when first asked for
   std::optional<int> endCode_;
   std::optional<IrcLink> startLink_;
   std::function<void(const NoticeText&)> notify_ = [](const NoticeText& notice) {

@@ -293,6 +293,42 @@ void TOutputPane::ClearOutput() {
   ScheduleFlush();
 }
 
+std::size_t TOutputPane::PrependLines(const std::vector<EarlierLine>& lines) {
+  // The text is made again, earlier lines first, each line with its own
+  // time and mark; the line numbers of the view go with their lines.
+  std::size_t room = lines.size();
+  if (text_.LineLimit() > 0) {
+    room = std::min(room, text_.LineLimit() - std::min(text_.LineLimit(), text_.LineCount() - 1));
+  }
+  if (room == 0) return 0;
+  std::vector<OutputText::Line> kept;
+  kept.reserve(text_.LineCount());
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) kept.push_back(text_.LineAt(k));
+  const std::int64_t topFromEnd = text_.EndLineNumber() - topLine_;
+  const int topRow = topRow_;
+  text_.Clear();
+  for (std::size_t k = lines.size() - room; k < lines.size(); ++k) {
+    text_.Append(lines[k].bytes, lines[k].time);
+    text_.Append("\r\n");
+  }
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    text_.Append(kept[k].bytes, kept[k].time);
+    if (k + 1 < kept.size()) text_.Append("\r\n");
+  }
+  // Counted from the end: a byte limit may have trimmed some earlier lines.
+  for (std::size_t k = 0; k < kept.size() && k < text_.LineCount(); ++k) {
+    text_.LineAt(text_.LineCount() - 1 - k).highlight = kept[kept.size() - 1 - k].highlight;
+  }
+  anchor_ = caret_ = text_.End();
+  match_.reset();
+  ForgetLayouts();
+  Changed(kAllChanged);
+  Relayout();
+  SetTop({text_.EndLineNumber() - topFromEnd, topRow});
+  RefreshView();
+  return room;
+}
+
 void TOutputPane::ScheduleFlush() {
   dirty_ = true;
   if (flushQueued_) return;
@@ -383,6 +419,7 @@ void TOutputPane::ScrollByRows(int rows) {
   followEnd_ = false;
   SetTop(MovedBy(Top(), rows));
   RefreshView();
+  if (rows < 0 && topLine_ == text_.FirstLineNumber() && topRow_ == 0) emit ReachedTop();
 }
 
 void TOutputPane::Relayout() {
@@ -506,6 +543,7 @@ void TOutputPane::scrollContentsBy(int, int dy) {
     }
   }
   RefreshView();
+  if (dy > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum()) emit ReachedTop();
 }
 
 std::optional<TOutputPane::RowPlace> TOutputPane::RowAt(int y) const {
@@ -899,6 +937,10 @@ void TOutputPane::contextMenuEvent(QContextMenuEvent* event) {
     const QString target = link->target;
     menu.addAction(tr("Copy &Link Address"), this,
                    [target] { QApplication::clipboard()->setText(target); });
+  }
+  if (menuExtras_) {
+    menu.addSeparator();
+    menuExtras_(menu);
   }
   menu.exec(event->globalPos());
 }

@@ -16,14 +16,18 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/display/display_settings.h"
 #include "ui/display/links.h"
 #include "ui/display/output_text.h"
 #include "ui/pane/line_layout.h"
 #include "ui/pane/pane_fonts.h"
+
+class QMenu;
 
 namespace zelko {
 
@@ -40,6 +44,14 @@ class TOutputPane : public QAbstractScrollArea {
   // Replaces the selection (or inserts at the caret) with at most 255 bytes.
   void InsertText(std::string_view text);
   void ClearOutput();
+  // Lines said before the first one held (bytes without CR LF, the time
+  // each was said), put above it; the view stays on what it showed. Only as
+  // many of the newest of them as the pane has room for. How many went in.
+  struct EarlierLine {
+    std::string bytes;
+    std::int64_t time = 0;
+  };
+  std::size_t PrependLines(const std::vector<EarlierLine>& lines);
 
   void SetDisplaySettings(const DisplaySettings& settings);
   // The budget over all windows this pane's text counts against (nothing:
@@ -55,6 +67,8 @@ class TOutputPane : public QAbstractScrollArea {
   // Where text typed while the pane has the focus goes (a click leaves the
   // focus here): that widget takes the focus and the key.
   void SetTypingTarget(QWidget* target) { typingTarget_ = target; }
+  // Adds the owner's items to the context menu, below the pane's own.
+  void SetMenuExtras(std::function<void(QMenu&)> extras) { menuExtras_ = std::move(extras); }
 
   const OutputText& Text() const { return text_; }
   QString PlainText() const;  // without codes, lines joined by '\n'
@@ -85,6 +99,8 @@ class TOutputPane : public QAbstractScrollArea {
   // A link clicked: a web or mail address to open, an IRC link or a channel
   // to join.
   void LinkActivated(const QString& target, LinkKind kind);
+  // The person scrolled up to the first line held (and further).
+  void ReachedTop();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -160,6 +176,7 @@ class TOutputPane : public QAbstractScrollArea {
   std::function<std::int64_t()> now_;
   std::function<void(OutputText::Line&)> lineEnded_;
   QPointer<QWidget> typingTarget_;
+  std::function<void(QMenu&)> menuExtras_;
   TextPosition anchor_, caret_;
   std::optional<TextPosition> reveal_;   // to be scrolled into view at the next relayout
   bool revealColumn_ = false;            // its column too (unwrapped), not only its line

@@ -15,6 +15,7 @@
 #include "commands/typed_line.h"
 #include "core/channel_topic.h"
 #include "core/messages/typing.h"
+#include "core/window_history.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 #include "ui/display/formatting.h"
@@ -67,6 +68,16 @@ void TIrcWindow::CreateControls(const QString& toolBarLayout) {
   outputPane_->setAccessibleName(tr("Conversation"));
   outputPane_->ShareScrollback(host_.Scrollback());
   outputPane_->SetTypingTarget(inputLine_);
+  // Scrolled to the top: the page of the history above it.
+  connect(
+      outputPane_, &TOutputPane::ReachedTop, this, [this] { ShowOlderLines(context_, *this); },
+      Qt::QueuedConnection);
+  outputPane_->SetMenuExtras([this](QMenu& menu) {
+    menu.addAction(tr("Clear &history..."), this, [this] {
+      Busy busy(*this);  // the question runs its own loop; the window waits to go
+      ClearWindowHistory(context_, *this);
+    });
+  });
   for (QWidget* control : {static_cast<QWidget*>(inputLine_), static_cast<QWidget*>(outputPane_)}) {
     control->move(1, 1);
   }
@@ -261,6 +272,13 @@ bool TIrcWindow::eventFilter(QObject* watched, QEvent* event) {
 void TIrcWindow::AppendOutput(std::string_view text) { outputPane_->AppendOutput(text); }
 
 void TIrcWindow::ClearOutput() { outputPane_->ClearOutput(); }
+
+std::size_t TIrcWindow::PrependEarlier(const std::vector<EarlierText>& lines) {
+  std::vector<TOutputPane::EarlierLine> earlier;
+  earlier.reserve(lines.size());
+  for (const EarlierText& line : lines) earlier.push_back({line.text, line.timeMs / 1000});
+  return outputPane_->PrependLines(earlier);
+}
 
 void TIrcWindow::ClearNames() {
   names_->Clear();

@@ -51,6 +51,7 @@ class TIrcWindow : public QMdiSubWindow, public ConversationView {
   WindowHost& Host() const { return host_; }
   void AppendOutput(std::string_view text) override;
   void ClearOutput() override;
+  std::size_t PrependEarlier(const std::vector<EarlierText>& lines) override;
   void ClearNames() override;
   void AddName(std::string_view name) override;
   void RemoveName(std::string_view name) override;

@@ -13,6 +13,7 @@
 #include "commands/typed_line.h"
 #include "core/irc_link.h"
 #include "core/opened_link.h"
+#include "core/records/history_feed.h"
 #include "core/windows.h"
 #include "ui/display/display_settings.h"
 #include "ui/display/formatting.h"
@@ -87,6 +88,8 @@ void TWindowDisplay::ApplySettings() {
 // Runs for every line a burst brings: texts are made only for a line that
 // calls for the user.
 void TWindowDisplay::LineEnded(std::string& bytes, bool& highlight) {
+  // The backlog is what was said before: it calls nobody, and is no news.
+  if (bytes.starts_with(kEarlierLinePrefix) || bytes == kEarlierMark) return;
   std::string stripped;
   std::string_view plain = bytes;
   if (HoldsFormattingCodes(bytes)) {

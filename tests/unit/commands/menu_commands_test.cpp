@@ -315,7 +315,7 @@ TEST_F(MenuCommands, HandlersByWindowKind) {
       Connect,       Disconnect,   ServerOptions, About,       PersonalData, QueryToUser,
       DccSend,       DccChat,      CtcpQuery,     ExamineUser, IgnoreUser,   UnignoreUser,
       MoreWindows,   ArrangeIcons, Tile,          Cascade,     CloseAll,     Exit,
-      RecordSession, Options,      Networks,      WindowTree,   UserGuide};
+      RecordSession, Options,      Networks,      WindowTree,  UserGuide,    SearchHistory};
   const auto has = [](const std::vector<CommandId>& ids, CommandId id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   };
@@ -343,13 +343,15 @@ TEST_F(MenuCommands, FrameOnlyCommandsReachTheFrame) {
        {CommandId::ServerOptions, CommandId::PersonalData, CommandId::About, CommandId::Tile,
         CommandId::Cascade, CommandId::ArrangeIcons, ListedWindowCommand(0),
         ListedWindowCommand(kListedWindows - 1), CommandId::MoreWindows, CommandId::RecordSession,
-        CommandId::Networks, CommandId::WindowTree, CommandId::UserGuide, CommandId::Exit}) {
+        CommandId::Networks, CommandId::WindowTree, CommandId::UserGuide, CommandId::SearchHistory,
+        CommandId::Exit}) {
     EXPECT_TRUE(DeliverCommand(context, channel, id)) << CommandName(id);
   }
   EXPECT_EQ(recording.Events(),
             (Texts{"dialog SERVERDLG", "dialog PERSONALDLG", "dialog ABOUTDLG", "arrange tile",
                    "arrange cascade", "arrange icons", "activate 1", "activate 9", "window-list",
-                   "dialog RECORDSESSION", "dialog NETWORKSDLG", "window tree", "user's guide", "exit"}));
+                   "dialog RECORDSESSION", "dialog NETWORKSDLG", "window tree", "user's guide",
+                   "dialog HISTORYSEARCH", "exit"}));
   context.frameActions = nullptr;
   EXPECT_FALSE(DeliverCommand(context, channel, CommandId::About));
   EXPECT_FALSE(DeliverCommand(context, channel, ListedWindowCommand(0)));

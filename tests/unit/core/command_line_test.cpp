@@ -61,6 +61,13 @@ TEST(CommandLineTest, UnusableLinesSayWhy) {
   }
 }
 
+TEST(CommandLineTest, SearchTakesItsTextWhole) {
+  EXPECT_EQ(ReadCommandLine({"--dir", "d", "--search", "nick:bob \"two words\""}).search,
+            "nick:bob \"two words\"");
+  EXPECT_EQ(ReadCommandLine({"--search=--dir"}).search, "--dir");
+  EXPECT_EQ(ReadCommandLine({"--search"}).problem, "--search needs a value");
+}
+
 TEST(CommandLineTest, RecordTakesAFile) {
   EXPECT_EQ(ReadCommandLine({"--record", "s.zr", "irc://h"}).record, "s.zr");
   EXPECT_EQ(ReadCommandLine({"--record=/tmp/s.zr"}).record, "/tmp/s.zr");

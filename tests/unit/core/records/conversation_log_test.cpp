@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/history_line.h"
 #include "core/windows.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/plain_view.h"
@@ -106,6 +107,34 @@ TEST_F(ConversationLogTest, LinesAreWrittenInUtf8) {
   const std::string content = File("irc.example.net/#chan.log");
   EXPECT_NE(content.find(" caf\xC3\xA9 \xE2\x82\xAC \xC3\x83\xC2\xA9\n"), std::string::npos);
   EXPECT_NE(content.find(" caf\xC3\xA9\n"), std::string::npos);
+}
+
+// A line is stamped with the time it was said (a bouncer's playback
+// carries it), and holds its plain text unless the codes are kept.
+TEST_F(ConversationLogTest, LinesCarryTheirServerTimeAndPlainText) {
+  std::optional<ServerTime> lineTime;
+  log.FollowLineTime(&lineTime);
+  log.Settle();
+  Show(channel,
+       "<bob> now \x02"
+       "bold\x02 and \x03"
+       "4,1red\x03");
+  lineTime = ServerTime(std::chrono::milliseconds(1'600'000'000'123));  // 2020-09-13 UTC
+  Show(channel,
+       "<bob> said \x1f"
+       "before\x1f");
+  lineTime.reset();
+  log.Configure(true, dir.File("logs"), true);
+  Show(channel,
+       "<bob> kept \x02"
+       "codes");
+  const std::string content = File("irc.example.net/#chan.log");
+  EXPECT_NE(content.find("2024-03-09 09:05:00 <bob> now bold and red\n"), std::string::npos);
+  EXPECT_NE(content.find(LocalStamp(1'600'000'000'123) + " <bob> said before\n"),
+            std::string::npos);
+  EXPECT_NE(content.find("2024-03-09 09:05:00 <bob> kept \x02"
+                         "codes\n"),
+            std::string::npos);
 }
 
 // Lines of windows that take turns go to their files in order, also across
