@@ -20,6 +20,7 @@ struct ClientContext : CoreContext {
   ClientContext(Desktop& desktop, Connector& connector, const Clock& clock, AliasList& shared);
 
  private:
+  void InstallTypedLineHook();
   AliasList ownAliases_;
 
  public:
