@@ -386,6 +386,8 @@ bool TIrcFrame::SetUp() {
   // the first tick: the end then runs as Exit's, settings saved.
   ticksStarted_ = true;
   ticks_.Start();
+  ticks_.WakeOnReadable(
+      [this] { return std::vector<int>{context_ ? context_->connection.Descriptor() : -1}; });
   SetFrameTitle(std::string(kFrameTitlePrefix) + context.settings.ownNick + ")");
   return true;
 }
