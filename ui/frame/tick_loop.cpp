@@ -1,5 +1,6 @@
 #include "ui/frame/tick_loop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -46,6 +47,16 @@ void TTickLoop::Stop() {
 }
 
 void TTickLoop::WakeOnReadable(std::function<std::vector<int>()> descriptors) {
+  // A connection closed outside a tick (a typed command) must not leave a
+  // watch on its socket, nor one on whatever opens under its number next:
+  // the sockets are asked again each time before the loop waits.
+  if (!descriptors_) {
+    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance(thread())) {
+      connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (tickDepth_ == 0) WatchSockets(false);
+      });
+    }
+  }
   descriptors_ = std::move(descriptors);
   WatchSockets(true);
 }
@@ -83,7 +94,7 @@ void TTickLoop::WatchSockets(bool enable) {
     if (known != notifiers_.end()) {
       // A socket a tick left readable is not read before the timer's next
       // tick or the burst's next turn: it must not call again at once.
-      if (enable || !ReadableNow(fd)) (*known)->setEnabled(true);
+      if (!(*known)->isEnabled() && (enable || !ReadableNow(fd))) (*known)->setEnabled(true);
       continue;
     }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
