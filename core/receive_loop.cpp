@@ -1,5 +1,6 @@
 #include "core/receive_loop.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/channel_list.h"
@@ -425,14 +426,31 @@ bool ObserveServerLine(CoreContext& context, const ReceiveBuffer& line, const Li
 // Every complete line, within the tick's budget; the rest waits for the next
 // tick. Each line is taken out of the connection before it is routed, so a
 // nested tick never sees it again.
+// Reading the clock after every line costs as much as a short line does: it
+// is read again after half the lines that seem to fit in what is left of the
+// budget (one at least, 64 at most), so a tick hardly overruns it.
+std::size_t LinesBeforeNextLook(Clock::TimePoint::duration spent, Clock::TimePoint::duration left,
+                                std::size_t handled) {
+  constexpr std::size_t kMostLines = 64;
+  const Clock::TimePoint::duration perLine = spent / static_cast<int>(handled);
+  if (perLine.count() <= 0) return kMostLines;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(left / perLine / 2), 1, kMostLines);
+}
+
 void RouteWaitingLines(CoreContext& context) {
   const std::chrono::microseconds budget = context.routeBudget.value_or(kTickBudget);
-  const Clock::TimePoint deadline = context.clock.Now() + budget;
+  const Clock::TimePoint start = context.clock.Now();
+  const Clock::TimePoint deadline = start + budget;
   ReceiveBuffer line;
-  do {
+  std::size_t handled = 0, look = 1;
+  for (;;) {
     if (!context.session.connected || !context.connection.NextLine(line)) return;
     RouteReceivedLine(context, line);
-  } while (context.clock.Now() < deadline);
+    if (++handled < look) continue;
+    const Clock::TimePoint now = context.clock.Now();
+    if (now >= deadline) return;
+    look = handled + LinesBeforeNextLook(now - start, deadline - now, handled);
+  }
 }
 
 // After the session ended (a quit, a KILL) the server still has its last

@@ -1,5 +1,6 @@
 #include "platform/tcp_socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,11 @@ WriteResult TcpTransport::Write(std::string_view bytes) {
 }
 
 std::string TcpTransport::LocalAddress() const { return LocalAddressText(fd_); }
+
+bool ReadableNow(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  return ::poll(&ready, 1, 0) != 0;
+}
 
 std::unique_ptr<ConnectAttempt> TcpConnector::Start(const ConnectRequest& request) {
   return StartTcpAttempt(request, resolve_, timeout_);

@@ -29,10 +29,15 @@ class TcpTransport final : public Transport {
   // Never raises SIGPIPE: a peer that has gone away is reported as failed.
   WriteResult Write(std::string_view bytes) override;
   std::string LocalAddress() const override;
+  int Descriptor() const override { return fd_; }
 
  private:
   int fd_;
 };
+
+// Whether a read of `fd` would not block now: data, the peer's end or an
+// error waits (a closed descriptor counts as one).
+bool ReadableNow(int fd);
 
 class TcpConnector final : public Connector {
  public:

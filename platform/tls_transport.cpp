@@ -71,6 +71,7 @@ class TlsTransport final : public Transport {
 
   // DCC offers name it: a TLS connection to the server has one as well.
   std::string LocalAddress() const override { return LocalAddressText(fd_); }
+  int Descriptor() const override { return fd_; }
 
  private:
   int fd_;

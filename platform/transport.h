@@ -35,6 +35,9 @@ class Transport {
   // The local end's address as text (dotted IPv4 or IPv6); empty when the
   // transport has none. DCC offers name it so that the peer can connect back.
   virtual std::string LocalAddress() const { return {}; }
+  // The socket read from, for a loop that waits until it is readable; -1
+  // when there is none to wait on.
+  virtual int Descriptor() const { return -1; }
 };
 
 enum class ConnectError {

@@ -65,6 +65,8 @@ class Connection final : public LineSender {
   std::string LocalAddress() const {
     return transport_ ? transport_->LocalAddress() : std::string();
   }
+  // The socket to wait on for what arrives; -1 when not open.
+  int Descriptor() const { return transport_ ? transport_->Descriptor() : -1; }
   // Takes effect for what is sent from now on.
   void SetPacing(Pacing pacing) { pacing_ = pacing; }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 #include "platform/clock.h"
 
@@ -10,6 +11,7 @@ namespace zelko {
 class FakeClock final : public Clock {
  public:
   TimePoint Now() const override {
+    ++reads;
     now += stepPerRead;
     return now;
   }
@@ -42,6 +44,8 @@ class FakeClock final : public Clock {
            duration_cast<seconds>(now.time_since_epoch());
   }
   void Advance(std::chrono::milliseconds by) { now += by; }
+  // How often Now() was asked: a loop may count its looks at the clock.
+  mutable std::size_t reads = 0;
   // Waiting moves the clock on (`now` is mutable for it).
   void SleepFor(std::chrono::milliseconds duration) const override {
     now += duration;

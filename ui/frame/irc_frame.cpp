@@ -581,6 +581,18 @@ bool TIrcFrame::SetUp() {
   // the first tick: the end then runs as Exit's, settings saved.
   ticksStarted_ = true;
   ticks_.Start();
+  // Every network's connection wakes the tick when its data arrives.
+  ticks_.WakeOnReadable([this] {
+    std::vector<int> descriptors;
+    if (networks_) {
+      for (const auto& network : networks_->All()) {
+        descriptors.push_back(network->context->connection.Descriptor());
+      }
+    } else if (context_) {
+      descriptors.push_back(context_->connection.Descriptor());
+    }
+    return descriptors;
+  });
   SetFrameTitle(std::string(kFrameTitlePrefix) + context.settings.ownNick + ")");
   return true;
 }

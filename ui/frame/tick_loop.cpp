@@ -1,10 +1,14 @@
 #include "ui/frame/tick_loop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
+#include "platform/tcp_socket.h"
 #include "ui/windows/irc_window.h"
 
 namespace zelko {
@@ -34,7 +38,69 @@ class TTickLoop::ModalScope {
 TTickLoop::TTickLoop(std::function<bool()> tick, QObject* parent)
     : QObject(parent), tick_(std::move(tick)) {
   timer_.setInterval(kTickMilliseconds);
-  connect(&timer_, &QTimer::timeout, this, &TTickLoop::Tick);
+  connect(&timer_, &QTimer::timeout, this, &TTickLoop::TimerTick);
+}
+
+void TTickLoop::Stop() {
+  timer_.stop();
+  for (QSocketNotifier* notifier : std::exchange(notifiers_, {})) Drop(*notifier);
+}
+
+void TTickLoop::WakeOnReadable(std::function<std::vector<int>()> descriptors) {
+  // A connection closed outside a tick (a typed command) must not leave a
+  // watch on its socket, nor one on whatever opens under its number next:
+  // the sockets are asked again each time before the loop waits.
+  if (!descriptors_) {
+    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance(thread())) {
+      connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (tickDepth_ == 0) WatchSockets(false);
+      });
+    }
+  }
+  descriptors_ = std::move(descriptors);
+  WatchSockets(true);
+}
+
+void TTickLoop::TimerTick() {
+  Tick();
+  WatchSockets(true);
+}
+
+// Later, not now: the notifier may be the one whose signal is being handled.
+void TTickLoop::Drop(QSocketNotifier& notifier) {
+  notifier.setEnabled(false);
+  notifier.deleteLater();
+}
+
+void TTickLoop::Readable(QSocketNotifier& notifier) {
+  // Off while the tick reads; on again after it once the socket is drained.
+  notifier.setEnabled(false);
+  if (tickDepth_ == 0) Tick();
+}
+
+void TTickLoop::WatchSockets(bool enable) {
+  if (!descriptors_ || !timer_.isActive()) return;
+  std::vector<int> wanted = descriptors_();
+  std::erase(wanted, -1);
+  std::erase_if(notifiers_, [&](QSocketNotifier* notifier) {
+    if (std::find(wanted.begin(), wanted.end(), notifier->socket()) != wanted.end()) return false;
+    Drop(*notifier);
+    return true;
+  });
+  for (const int fd : wanted) {
+    const auto known =
+        std::find_if(notifiers_.begin(), notifiers_.end(),
+                     [fd](const auto& notifier) { return notifier->socket() == fd; });
+    if (known != notifiers_.end()) {
+      // A socket a tick left readable is not read before the timer's next
+      // tick or the burst's next turn: it must not call again at once.
+      if (!(*known)->isEnabled() && (enable || !ReadableNow(fd))) (*known)->setEnabled(true);
+      continue;
+    }
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] { Readable(*notifier); });
+    notifiers_.push_back(notifier);
+  }
 }
 
 void TTickLoop::Tick() {
@@ -47,6 +113,7 @@ void TTickLoop::Tick() {
   // screen shows, and the painting would take the burst's time.
   while (waiting && tickDepth_ == 1 && held.elapsed() < kFrameMilliseconds) waiting = tick_();
   --tickDepth_;
+  if (tickDepth_ == 0) WatchSockets(false);
   // A burst that the tick's time budget left waiting goes on as soon as the
   // events that came meanwhile (painting, input) have been handled.
   if (tickDepth_ == 0 && !followUpQueued_ && waiting) {

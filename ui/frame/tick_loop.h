@@ -1,12 +1,16 @@
-// The frame's clock: the 10 ms timer whose ticks drive the receive loop, and
-// the one way the frame runs a dialog modally so that the ticks keep coming
-// while it is open.
+// The frame's clock: the 10 ms timer whose ticks drive the receive loop (and
+// an earlier tick when a connection's socket becomes readable), and the one
+// way the frame runs a dialog modally so that the ticks keep coming while it
+// is open.
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QDialog;
 
@@ -28,7 +32,13 @@ class TTickLoop : public QObject {
   explicit TTickLoop(std::function<bool()> tick, QObject* parent = nullptr);
 
   void Start() { timer_.start(); }
-  void Stop() { timer_.stop(); }
+  void Stop();
+  // Also ticks as soon as a socket of `descriptors` (asked after each tick;
+  // -1 is none) becomes readable: what arrives is not left waiting for the
+  // timer. A socket a tick left readable waits for the timer's next tick (or
+  // the burst's next turn), so a connection that is not read never spins
+  // the loop.
+  void WakeOnReadable(std::function<std::vector<int>()> descriptors);
   // One tick now, as the timer runs it.
   void Tick();
   bool InTick() const { return tickDepth_ > 0; }
@@ -44,8 +54,17 @@ class TTickLoop : public QObject {
  private:
   class ModalScope;
 
+  void TimerTick();
+  void Readable(QSocketNotifier& notifier);
+  static void Drop(QSocketNotifier& notifier);
+  // Notifiers for the sockets named now; with `enable`, also the ones a
+  // readable socket switched off.
+  void WatchSockets(bool enable);
+
   std::function<bool()> tick_;
-  QTimer timer_;  // timer 2 of the program
+  std::function<std::vector<int>()> descriptors_;
+  std::vector<QSocketNotifier*> notifiers_;  // children, gone by deleteLater
+  QTimer timer_;                             // timer 2 of the program
   int tickDepth_ = 0;
   int modalDepth_ = 0;
   bool followUpQueued_ = false;

@@ -146,6 +146,26 @@ void NameListModel::Merge() {
   const std::size_t listed = names_.size(), added = pending_.size();
   mergeWork_ += listed + added;
   emit layoutAboutToBeChanged();
+  if (listed == 0) {
+    // The first fill: the names are put in order where they stand, and the
+    // list takes them over; no second list of them is made.
+    for (std::size_t k = 0; k < added; ++k) {
+      if (keys[k].at == k) continue;
+      std::string held = std::move(pending_[k]);
+      std::size_t at = k;
+      for (std::size_t from = keys[at].at; from != k; from = keys[at].at) {
+        pending_[at] = std::move(pending_[from]);
+        keys[at].at = static_cast<std::uint32_t>(at);
+        at = from;
+      }
+      pending_[at] = std::move(held);
+      keys[at].at = static_cast<std::uint32_t>(at);
+    }
+    names_.swap(pending_);
+    pending_.clear();
+    emit layoutChanged();
+    return;
+  }
   const QModelIndexList before = persistentIndexList();
   // Merged in place from the back, into room made at the end: no second
   // list of every name at each merge. New names go after equal names already

@@ -345,6 +345,20 @@ TEST_F(TickTest, EveryWaitingLineIsHandledInOneTickWithinTheBudget) {
   EXPECT_EQ(client.sent.back(), "PONG :4999\r\n");
 }
 
+// The clock is not read after every short line: that would cost as much as
+// the line.
+TEST_F(TickTest, ABurstOfShortLinesReadsTheClockRarely) {
+  std::string burst;
+  // Answers to keep-alive PINGs: read, never shown, nothing sent.
+  for (int n = 0; n < 5000; ++n)
+    burst += ":irc.test PONG irc.test :zelko-" + std::to_string(n) + "\r\n";
+  client.connector.ServerSendsRaw(burst);
+  const std::size_t before = client.clock.reads;
+  client.Tick();
+  // Each line's keep-alive takes the time once; the loop's looks are few.
+  EXPECT_LT(client.clock.reads - before, 5000u + 500u);
+}
+
 TEST_F(TickTest, LinesBeyondTheBudgetWaitForTheNextTick) {
   // Each line handled takes 3 ms: two fit in the 8 ms budget, the third ends it.
   client.context.connection.SetSendObserver([this](std::string_view line) {
