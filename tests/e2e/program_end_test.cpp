@@ -171,5 +171,70 @@ TEST(ProgramEndWhileConnectingTest, AStopSignalEndsTheProgramInEveryStateOfTheFi
   }
 }
 
+// Beside a connected network, further networks hang at connecting (a
+// connect never answered, a TLS handshake never answered) or wait for the
+// person's answer about a certificate: a stop signal still ends the program
+// at once, the connected network's farewell said. The time it took is told.
+TEST_F(ProgramEndTest, AStopSignalEndsEveryNetworkWhileOthersHang) {
+  const fs::path pkiFolder = fs::path(top_.path) / "pki";
+  fs::create_directories(pkiFolder);
+  const TestPki pki(pkiFolder.string());
+  ASSERT_TRUE(pki.Made()) << pki.Problem();
+  const FullListener full;
+  ASSERT_TRUE(full.Full());
+  const LoopbackListener mute;
+  ASSERT_TRUE(mute.Listening());
+  const OpensslServer untrusted(pki.Good(), pki.KeyOf(pki.Good()));
+  ASSERT_TRUE(untrusted.Running());
+  const auto section = [](const std::string& name, const std::string& portText) {
+    return "[network " + name + "]\nhost = 127.0.0.1\nport = " + portText + "\nautoconnect = yes\n";
+  };
+  const struct {
+    const char* state;
+    std::string config;
+    bool handshakeBegun;  // the mute listener is reached, its handshake never answered
+  } cases[] = {
+      {"two networks hang",
+       section("never", std::to_string(full.Port())) +
+           section("mute", "+" + std::to_string(mute.Port())),
+       true},
+      {"certificate question open", section("asks", "+" + std::to_string(untrusted.Port())), false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    const std::string nick = "multi" + std::to_string(++run), channel = "#" + nick;
+    const fs::path folder = fs::path(top_.path) / nick;
+    fs::create_directories(folder);
+    const SessionSettings settings{"127.0.0.1", std::to_string(server_->Port()), nick, nick, nick};
+    std::ofstream(folder / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+    std::ofstream(folder / "AUTOEXEC.IRC") << "/join " << channel << "\n";
+    std::ofstream(folder / "ZELKO.CFG") << c.config;
+    RawClient bob(server_->Port());
+    ASSERT_TRUE(bob.Register("bob" + nick));
+    ASSERT_TRUE(bob.Send("JOIN " + channel));
+    ASSERT_TRUE(bob.WaitFor(" 366 "));
+    Child zelko({ZELKO_BINARY}, folder.string(),
+                {"QT_QPA_PLATFORM=offscreen", "HOME=" + top_.path, "SSL_CERT_FILE"});
+    ASSERT_TRUE(bob.WaitFor(" JOIN ", 15s));
+    int peer = -1;
+    if (c.handshakeBegun) {
+      peer = mute.Accept(15s);
+      ASSERT_GE(peer, 0);
+    } else {
+      std::this_thread::sleep_for(2s);  // the certificate's question is asked meanwhile
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    zelko.Signal(SIGTERM);
+    const std::optional<int> code = zelko.WaitForExit(5s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - signalled);
+    std::cout << "[ time     ] " << c.state << ": ended " << took.count() << " ms after SIGTERM\n";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(bob.WaitFor(" QUIT ", 5s));
+    if (peer >= 0) ::close(peer);
+  }
+}
+
 }  // namespace
 }  // namespace zelko
