@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <fstream>
@@ -24,6 +27,8 @@
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/window_list_menu.h"
 #include "ui/frame/window_tree.h"
+#include "ui/windows/channel_list_model.h"
+#include "ui/windows/channel_list_window.h"
 #include "ui/windows/window_display.h"
 
 namespace zelko {
@@ -256,6 +261,66 @@ TEST_F(NetworksTest, ServerOptionsInAFurtherNetworksWindowEditThatNetwork) {
   EXPECT_EQ(context->settings.serverHost, "127.0.0.1");
   EXPECT_TRUE(beta->saved);
   EXPECT_EQ(FileText(), "\n[network beta]\nhost = 127.0.0.9\nport = 6667\nnick = zk\n");
+}
+
+// A further network's /list fills a channel list window of its own, and a
+// join from it goes to that network; the tree lists each network's DCC
+// transfers and channel list windows under it, and a click brings them forward.
+TEST_F(NetworksTest, EachNetworksChannelListAndTransfersWindowsAreItsOwnInTheTree) {
+  StartBoth();
+  Send(betaPeer, {":beta.test 005 zk NETWORK=BetaNet :are supported"});
+  betaPeer->written.clear();
+  firstPeer->written.clear();
+  frame->DispatchCommand(CommandId::ListChannels, WindowOf(*beta, ""));
+  Send(betaPeer, {":beta.test 321 zk Channel :Users  Name", ":beta.test 322 zk #onbeta 7 :here",
+                  ":beta.test 323 zk :End of /LIST"});
+  EXPECT_EQ(betaPeer->Lines(), std::vector<std::string>{"LIST\r\n"});
+  EXPECT_TRUE(firstPeer->Lines().empty());
+  auto* betaList =
+      dynamic_cast<TChannelListWindow*>(frame->ChannelListWindowFor(*beta->context, false));
+  ASSERT_NE(betaList, nullptr);
+  EXPECT_EQ(frame->ChannelListWindowFor(*context, false), nullptr);  // the first asked for none
+  auto* listWindow = qobject_cast<QMdiSubWindow*>(betaList->parentWidget());
+  ASSERT_NE(listWindow, nullptr);
+  EXPECT_EQ(listWindow->windowTitle(), "Channel list (BetaNet)");
+  QTableView* table = betaList->Table();
+  table->setFocus();
+  table->setCurrentIndex(betaList->Model().index(0, 0));
+  QTest::keyClick(table, Qt::Key_Return);
+  EXPECT_EQ(betaPeer->Lines().back(), "JOIN #onbeta\r\n");
+  EXPECT_TRUE(firstPeer->Lines().empty());
+
+  frame->TransfersWindowFor(*beta->context, true);
+  frame->TransfersWindowFor(*context, true);
+  Send(firstPeer, {});
+  const auto* transfers = dynamic_cast<QWidget*>(frame->TransfersWindowFor(*beta->context, false));
+  ASSERT_NE(transfers, nullptr);
+  auto* transfersWindow = qobject_cast<QMdiSubWindow*>(transfers->parentWidget());
+  ASSERT_NE(transfersWindow, nullptr);
+  const auto entries = [&](int network) {
+    QStringList texts;
+    QTreeWidgetItem* top = Tree()->topLevelItem(network);
+    for (int k = 0; top && k < top->childCount(); ++k) texts << top->child(k)->text(0);
+    return texts;
+  };
+  // After the server window: "DCC transfers [beta]" and the channel list.
+  EXPECT_EQ(entries(1).mid(1),
+            QStringList({transfersWindow->windowTitle(), "Channel list (BetaNet)"}));
+  EXPECT_TRUE(entries(0).contains(
+      qobject_cast<QMdiSubWindow*>(
+          dynamic_cast<QWidget*>(frame->TransfersWindowFor(*context, false))->parentWidget())
+          ->windowTitle()));
+  EXPECT_FALSE(entries(0).contains("Channel list (BetaNet)"));
+  for (QMdiSubWindow* window : {listWindow, transfersWindow}) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    frame->BringForward(*WindowOf(First(), ""));
+    ASSERT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == WindowOf(First(), ""); }));
+    QTreeWidgetItem* item = frame->WindowTree()->ItemOf(*window);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                      Tree()->visualItemRect(item).center());
+    EXPECT_TRUE(WaitUntil([&] { return frame->WindowArea()->activeSubWindow() == window; }));
+  }
 }
 
 }  // namespace
