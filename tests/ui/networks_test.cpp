@@ -205,6 +205,48 @@ TEST_F(NetworksTest, TheNetworksDialogAddsEditsAndRemovesNetworksInTheFile) {
   EXPECT_EQ(list->Find("gamma"), nullptr);
 }
 
+// The editor of a new network refuses what cannot stand, the reason shown
+// and what was typed kept, so that the person can mend it there: a name
+// taken by a network already open, a port out of range, no host.
+TEST_F(NetworksTest, TheNetworkEditorRefusesBadEntriesAndKeepsThem) {
+  StartBoth();
+  const struct {
+    const char* name;
+    const char* host;
+    const char* port;
+    const char* problem;  // the beginning of the reason shown
+  } cases[] = {
+      {"BETA", "127.0.0.3", "", "A network named BETA is already open"},
+      {"gamma", "127.0.0.3", "70000", "port: bad value \"70000\""},
+      {"gamma", "127.0.0.3", "+0", "port: bad value \"+0\""},
+      {"gamma", "", "6667", "host:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    bool refused = false;
+    WhenModalOf<TNetworksDialog>([&](TNetworksDialog& dialog) {
+      WhenModalOf<TNetworkEditDialog>([&](TNetworkEditDialog& editor) {
+        editor.Field("name")->setText(c.name);
+        editor.Field("host")->setText(c.host);
+        editor.Field("port")->setText(c.port);
+        editor.accept();
+        refused = editor.isVisible() &&
+                  editor.Problem()->text().startsWith(QString::fromUtf8(c.problem)) &&
+                  editor.Field("name")->text() == c.name;
+        EXPECT_TRUE(refused) << editor.Problem()->text().toStdString();
+        editor.reject();
+      });
+      QTest::mouseClick(dialog.Button("add"), Qt::LeftButton);
+      EXPECT_EQ(dialog.List()->count(), 2);
+      dialog.accept();
+    });
+    frame->CommandAction(CommandId::Networks)->trigger();
+    EXPECT_TRUE(refused);
+  }
+  EXPECT_EQ(list->All().size(), 2u);
+  EXPECT_TRUE(beta->context->session.connected);
+}
+
 // A link clicked in a window goes to the network of its server, asking
 // nothing and leaving no connection.
 TEST_F(NetworksTest, ALinkClickedGoesToItsNetworkWithoutAsking) {
