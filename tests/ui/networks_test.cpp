@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "commands/network_list.h"
+#include "core/session.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/dialogs/networks_dialog.h"
 #include "ui/display/frame_menu.h"
@@ -245,6 +246,38 @@ TEST_F(NetworksTest, TheNetworkEditorRefusesBadEntriesAndKeepsThem) {
   }
   EXPECT_EQ(list->All().size(), 2u);
   EXPECT_TRUE(beta->context->session.connected);
+}
+
+// A network removed in the Networks dialog while its attempt is under way
+// leaves once the window layer has let its windows go; the attempt ends
+// with it, never calling back into what is gone, and the first goes on.
+TEST_F(NetworksTest, ANetworkRemovedInTheDialogWhileItConnectsLeavesCleanly) {
+  StartConnected();
+  firstPeer = connector.Peer();
+  NetworkConfig config;
+  config.name = "slow";
+  config.host = "127.0.0.4";
+  connector.HoldAttempts(1'000'000);
+  beta = list->Add(config, true, context.get());
+  ASSERT_NE(beta, nullptr);
+  context->networkConfigs.push_back(config);
+  list->Connect(*beta);
+  Send(firstPeer, {});
+  ASSERT_TRUE(Connecting(*beta->context));
+  WhenModalOf<TNetworksDialog>([&](TNetworksDialog& dialog) {
+    ASSERT_EQ(dialog.List()->count(), 2);
+    dialog.List()->setCurrentRow(1);
+    QTest::mouseClick(dialog.Button("remove"), Qt::LeftButton);
+    EXPECT_EQ(dialog.List()->count(), 1);
+    dialog.accept();
+  });
+  frame->CommandAction(CommandId::Networks)->trigger();
+  connector.HoldAttempts(0);
+  Send(firstPeer, {":me!me@h JOIN #after"});
+  EXPECT_TRUE(WaitUntil([&] { return list->All().size() == 1; }));
+  ASSERT_NE(WindowOf(First(), "#after"), nullptr);
+  EXPECT_EQ(FileText().find("slow"), std::string::npos);
+  EXPECT_TRUE(context->session.connected);
 }
 
 // A link clicked in a window goes to the network of its server, asking
