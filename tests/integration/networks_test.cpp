@@ -3,7 +3,7 @@
 // the same channel on both. Each network's lines stay in its own windows and
 // log folder, one server stopped and started again comes back with its
 // channel while the other's conversation goes on, and two networks whose
-// connects hang beside them hold neither up.
+// connects hang beside them hold neither up, nor do they when removed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -257,6 +257,12 @@ TEST_F(NetworksTest, TwoHangingConnectsHoldNeitherConversationUp) {
     EXPECT_TRUE(Connecting(*network->context)) << network->name << Events(*network->context);
     EXPECT_FALSE(network->context->session.connected) << network->name;
   }
+  // Removed while they hang, they leave; the others go on.
+  networks_->Remove(*gamma);
+  networks_->Remove(*delta);
+  ASSERT_TRUE(TickUntil([&] { return networks_->All().size() == 2; }));
+  ann.Send("PRIVMSG #shared :after the two left");
+  EXPECT_TRUE(TickUntil([&] { return Shows(first, "#shared", "after the two left"); }));
 }
 
 }  // namespace
