@@ -161,6 +161,8 @@ void ReconnectAfterSessionEnd(CoreContext& context) {
 void RetryEnded(CoreContext& context, bool connected) {
   ReconnectState& state = context.reconnect;
   if (connected) {
+    // The server window keeps the last connection's text: this marks where the new one begins.
+    ShowInServerWindow(context.windows, "[CLIENT] Connected again to " + HostAndPort(state));
     context.desktop.ShowStatus({});
     return;
   }

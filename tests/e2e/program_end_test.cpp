@@ -42,6 +42,40 @@ class ProgramEndTest : public testing::Test {
 
 std::unique_ptr<NgircdServer> ProgramEndTest::server_;
 
+// Peers a connection hangs at: one that never answers the connect, one
+// that never answers the TLS handshake, and one whose certificate's
+// authority is not trusted here (the certificate question is asked).
+struct HangingPeers {
+  explicit HangingPeers(const std::string& top)
+      : pkiFolder(fs::path(top) / "pki"), made(fs::create_directories(pkiFolder)),
+        pki(pkiFolder.string()), untrusted(pki.Good(), pki.KeyOf(pki.Good())) {}
+  void Check() const {
+    ASSERT_TRUE(pki.Made()) << pki.Problem();
+    ASSERT_TRUE(full.Full());
+    ASSERT_TRUE(mute.Listening());
+    ASSERT_TRUE(untrusted.Running());
+  }
+
+  fs::path pkiFolder;
+  bool made;
+  TestPki pki;
+  FullListener full;
+  LoopbackListener mute;
+  OpensslServer untrusted;
+};
+
+// SIGTERM, and the program's end waited for (a generous 5 s at most); the
+// time it took is told.
+std::optional<int> EndBySignal(Child& zelko, std::string_view state) {
+  const auto signalled = std::chrono::steady_clock::now();
+  zelko.Signal(SIGTERM);
+  const std::optional<int> code = zelko.WaitForExit(5s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - signalled);
+  std::cout << "[ time     ] " << state << ": ended " << took.count() << " ms after SIGTERM\n";
+  return code;
+}
+
 TEST_F(ProgramEndTest, AStopSignalEndsAsExitDoes) {
   const std::pair<int, std::string> signals[] = {
       {SIGTERM, "term"}, {SIGHUP, "hup"}, {SIGINT, "int"}};
@@ -126,17 +160,11 @@ TEST_F(ProgramEndTest, ALinkForAnotherServerWaitsForAnAnswerAndASignalEndsIt) {
 // a stop signal still ends the program at once. The time it took is told.
 TEST(ProgramEndWhileConnectingTest, AStopSignalEndsTheProgramInEveryStateOfTheFirstConnection) {
   TempDir top;
-  const fs::path pkiFolder = fs::path(top.path) / "pki";
-  fs::create_directories(pkiFolder);
-  const TestPki pki(pkiFolder.string());
-  ASSERT_TRUE(pki.Made()) << pki.Problem();
-  const FullListener full;
-  ASSERT_TRUE(full.Full());
-  const LoopbackListener mute;
-  ASSERT_TRUE(mute.Listening());
-  // Its authority is not trusted here: the certificate question is asked.
-  const OpensslServer untrusted(pki.Good(), pki.KeyOf(pki.Good()));
-  ASSERT_TRUE(untrusted.Running());
+  HangingPeers peers(top.path);
+  ASSERT_NO_FATAL_FAILURE(peers.Check());
+  const FullListener& full = peers.full;
+  LoopbackListener& mute = peers.mute;
+  const OpensslServer& untrusted = peers.untrusted;
   const struct {
     const char* state;
     std::string portText;
@@ -160,13 +188,61 @@ TEST(ProgramEndWhileConnectingTest, AStopSignalEndsTheProgramInEveryStateOfTheFi
     } else {
       std::this_thread::sleep_for(2s);  // the program is up and its attempt under way
     }
-    const auto signalled = std::chrono::steady_clock::now();
-    zelko.Signal(SIGTERM);
-    const std::optional<int> code = zelko.WaitForExit(5s);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - signalled);
-    std::cout << "[ time     ] " << c.state << ": ended " << took.count() << " ms after SIGTERM\n";
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(EndBySignal(zelko, c.state), 0);
+    if (peer >= 0) ::close(peer);
+  }
+}
+
+// Beside a connected network, further networks hang at connecting (a
+// connect never answered, a TLS handshake never answered) or wait for the
+// person's answer about a certificate: a stop signal still ends the program
+// at once, the connected network's farewell said. The time it took is told.
+TEST_F(ProgramEndTest, AStopSignalEndsEveryNetworkWhileOthersHang) {
+  HangingPeers peers(top_.path);
+  ASSERT_NO_FATAL_FAILURE(peers.Check());
+  const FullListener& full = peers.full;
+  LoopbackListener& mute = peers.mute;
+  const OpensslServer& untrusted = peers.untrusted;
+  const auto section = [](const std::string& name, const std::string& portText) {
+    return "[network " + name + "]\nhost = 127.0.0.1\nport = " + portText + "\nautoconnect = yes\n";
+  };
+  const struct {
+    const char* state;
+    std::string config;
+    bool handshakeBegun;  // the mute listener is reached, its handshake never answered
+  } cases[] = {
+      {"two networks hang",
+       section("never", std::to_string(full.Port())) +
+           section("mute", "+" + std::to_string(mute.Port())),
+       true},
+      {"certificate question open", section("asks", "+" + std::to_string(untrusted.Port())), false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    const std::string nick = "multi" + std::to_string(++run), channel = "#" + nick;
+    const fs::path folder = fs::path(top_.path) / nick;
+    fs::create_directories(folder);
+    const SessionSettings settings{"127.0.0.1", std::to_string(server_->Port()), nick, nick, nick};
+    std::ofstream(folder / "ZELKO.INI", std::ios::binary) << EncodeSettingsRecord(settings);
+    std::ofstream(folder / "AUTOEXEC.IRC") << "/join " << channel << "\n";
+    std::ofstream(folder / "ZELKO.CFG") << c.config;
+    RawClient bob(server_->Port());
+    ASSERT_TRUE(bob.Register("bob" + nick));
+    ASSERT_TRUE(bob.Send("JOIN " + channel));
+    ASSERT_TRUE(bob.WaitFor(" 366 "));
+    Child zelko({ZELKO_BINARY}, folder.string(),
+                {"QT_QPA_PLATFORM=offscreen", "HOME=" + top_.path, "SSL_CERT_FILE"});
+    ASSERT_TRUE(bob.WaitFor(" JOIN ", 15s));
+    int peer = -1;
+    if (c.handshakeBegun) {
+      peer = mute.Accept(15s);
+      ASSERT_GE(peer, 0);
+    } else {
+      std::this_thread::sleep_for(2s);  // the certificate's question is asked meanwhile
+    }
+    EXPECT_EQ(EndBySignal(zelko, c.state), 0);
+    EXPECT_TRUE(bob.WaitFor(" QUIT ", 5s));
     if (peer >= 0) ::close(peer);
   }
 }

@@ -1,8 +1,9 @@
 // Two real networks at once: ngircd (plain text) as the first network and
 // InspIRCd over TLS with a SASL login through Atheme as a section's network,
 // the same channel on both. Each network's lines stay in its own windows and
-// log folder, and one server stopped and started again comes back with its
-// channel while the other's conversation goes on.
+// log folder, one server stopped and started again comes back with its
+// channel while the other's conversation goes on, and two networks whose
+// connects hang beside them hold neither up, nor do they when removed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "tests/integration/raw_client.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_networks.h"
+#include "tests/support/silent_listeners.h"
 
 namespace zelko {
 namespace {
@@ -206,6 +208,61 @@ TEST_F(NetworksTest, OneServerStoppedAndStartedComesBackWhileTheOtherGoesOn) {
   bob.Send("PRIVMSG #shared :and after the restart");
   EXPECT_TRUE(TickUntil([&] { return Shows(Beta(), "#shared", "and after the restart"); }));
   EXPECT_FALSE(Shows(first, "#shared", "and after the restart"));
+}
+
+TEST_F(NetworksTest, TwoHangingConnectsHoldNeitherConversationUp) {
+  ClientContext& first = client_->context;
+  MuteListener mute;  // TCP accepted, the TLS handshake never answered
+  FullListener full;  // the connect itself never answered
+  ASSERT_TRUE(mute.Listening());
+  ASSERT_TRUE(full.Full());
+  // Long enough that the two still hang when the test looks, however slow the machine.
+  client_->connector = TcpConnector(std::chrono::minutes(10));
+  const auto hanging = [&](const std::string& name, std::uint16_t port, bool tls) {
+    NetworkConfig config;
+    config.name = name;
+    config.host = "127.0.0.1";
+    config.portText = (tls ? "+" : "") + std::to_string(port);
+    config.keys["reconnect"] = {"no"};
+    Network* network = networks_->Add(config, false);
+    EXPECT_NE(network, nullptr) << name;
+    if (network) networks_->Connect(*network);
+    return network;
+  };
+  Network* gamma = hanging("gamma", mute.Port(), true);
+  Network* delta = hanging("delta", full.Port(), false);
+  ASSERT_TRUE(gamma && delta);
+
+  RawClient ann(ngircd_->Port()), bob(inspircd_->PlainPort());
+  ASSERT_TRUE(ann.Register("ann3"));
+  ASSERT_TRUE(bob.Register("bob3", 8s));
+  ann.Send("JOIN #shared");
+  bob.Send("JOIN #shared");
+  ASSERT_TRUE(ann.WaitFor("366"));
+  ASSERT_TRUE(bob.WaitFor("366"));
+  ann.Send("PRIVMSG #shared :ngircd while two hang");
+  bob.Send("PRIVMSG #shared :inspircd while two hang");
+  ASSERT_TRUE(TickUntil([&] {
+    return Shows(first, "#shared", "ngircd while two hang") &&
+           Shows(Beta(), "#shared", "inspircd while two hang");
+  })) << Events(first)
+      << Events(Beta());
+  // Typed lines still leave at once on both.
+  EnterTypedLine(first, *Window(first, "#shared"), "answer on ngircd");
+  EnterTypedLine(Beta(), *Window(Beta(), "#shared"), "answer on inspircd");
+  EXPECT_TRUE(ann.WaitFor("answer on ngircd"));
+  EXPECT_TRUE(bob.WaitFor("answer on inspircd"));
+  // Meanwhile the two still hang, neither given up nor connected.
+  for (Network* network : {gamma, delta}) {
+    EXPECT_TRUE(Connecting(*network->context)) << network->name << Events(*network->context);
+    EXPECT_FALSE(network->context->session.connected) << network->name;
+  }
+  // Removed while they hang, they leave; the others go on.
+  networks_->Remove(*gamma);
+  networks_->Remove(*delta);
+  ASSERT_TRUE(TickUntil([&] { return networks_->All().size() == 2; }));
+  ann.Send("PRIVMSG #shared :after the two left");
+  EXPECT_TRUE(TickUntil([&] { return Shows(first, "#shared", "after the two left"); }));
 }
 
 }  // namespace

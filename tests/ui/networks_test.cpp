@@ -9,21 +9,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <fstream>
 #include <sstream>
 
 #include "commands/network_list.h"
+#include "core/session.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/dialogs/networks_dialog.h"
 #include "ui/display/frame_menu.h"
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/window_list_menu.h"
 #include "ui/frame/window_tree.h"
+#include "ui/windows/channel_list_model.h"
+#include "ui/windows/channel_list_window.h"
 #include "ui/windows/window_display.h"
 
 namespace zelko {
@@ -200,6 +206,80 @@ TEST_F(NetworksTest, TheNetworksDialogAddsEditsAndRemovesNetworksInTheFile) {
   EXPECT_EQ(list->Find("gamma"), nullptr);
 }
 
+// The editor of a new network refuses what cannot stand, the reason shown
+// and what was typed kept, so that the person can mend it there: a name
+// taken by a network already open, a port out of range, no host.
+TEST_F(NetworksTest, TheNetworkEditorRefusesBadEntriesAndKeepsThem) {
+  StartBoth();
+  const struct {
+    const char* name;
+    const char* host;
+    const char* port;
+    const char* problem;  // the beginning of the reason shown
+  } cases[] = {
+      {"BETA", "127.0.0.3", "", "A network named BETA is already open"},
+      {"gamma", "127.0.0.3", "70000", "port: bad value \"70000\""},
+      {"gamma", "127.0.0.3", "+0", "port: bad value \"+0\""},
+      {"gamma", "", "6667", "host:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    bool refused = false;
+    WhenModalOf<TNetworksDialog>([&](TNetworksDialog& dialog) {
+      WhenModalOf<TNetworkEditDialog>([&](TNetworkEditDialog& editor) {
+        editor.Field("name")->setText(c.name);
+        editor.Field("host")->setText(c.host);
+        editor.Field("port")->setText(c.port);
+        editor.accept();
+        refused = editor.isVisible() &&
+                  editor.Problem()->text().startsWith(QString::fromUtf8(c.problem)) &&
+                  editor.Field("name")->text() == c.name;
+        EXPECT_TRUE(refused) << editor.Problem()->text().toStdString();
+        editor.reject();
+      });
+      QTest::mouseClick(dialog.Button("add"), Qt::LeftButton);
+      EXPECT_EQ(dialog.List()->count(), 2);
+      dialog.accept();
+    });
+    frame->CommandAction(CommandId::Networks)->trigger();
+    EXPECT_TRUE(refused);
+  }
+  EXPECT_EQ(list->All().size(), 2u);
+  EXPECT_TRUE(beta->context->session.connected);
+}
+
+// A network removed in the Networks dialog while its attempt is under way
+// leaves once the window layer has let its windows go; the attempt ends
+// with it, never calling back into what is gone, and the first goes on.
+TEST_F(NetworksTest, ANetworkRemovedInTheDialogWhileItConnectsLeavesCleanly) {
+  StartConnected();
+  firstPeer = connector.Peer();
+  NetworkConfig config;
+  config.name = "slow";
+  config.host = "127.0.0.4";
+  connector.HoldAttempts(1'000'000);
+  beta = list->Add(config, true, context.get());
+  ASSERT_NE(beta, nullptr);
+  context->networkConfigs.push_back(config);
+  list->Connect(*beta);
+  Send(firstPeer, {});
+  ASSERT_TRUE(Connecting(*beta->context));
+  WhenModalOf<TNetworksDialog>([&](TNetworksDialog& dialog) {
+    ASSERT_EQ(dialog.List()->count(), 2);
+    dialog.List()->setCurrentRow(1);
+    QTest::mouseClick(dialog.Button("remove"), Qt::LeftButton);
+    EXPECT_EQ(dialog.List()->count(), 1);
+    dialog.accept();
+  });
+  frame->CommandAction(CommandId::Networks)->trigger();
+  connector.HoldAttempts(0);
+  Send(firstPeer, {":me!me@h JOIN #after"});
+  EXPECT_TRUE(WaitUntil([&] { return list->All().size() == 1; }));
+  ASSERT_NE(WindowOf(First(), "#after"), nullptr);
+  EXPECT_EQ(FileText().find("slow"), std::string::npos);
+  EXPECT_TRUE(context->session.connected);
+}
+
 // A link clicked in a window goes to the network of its server, asking
 // nothing and leaving no connection.
 TEST_F(NetworksTest, ALinkClickedGoesToItsNetworkWithoutAsking) {
@@ -256,6 +336,66 @@ TEST_F(NetworksTest, ServerOptionsInAFurtherNetworksWindowEditThatNetwork) {
   EXPECT_EQ(context->settings.serverHost, "127.0.0.1");
   EXPECT_TRUE(beta->saved);
   EXPECT_EQ(FileText(), "\n[network beta]\nhost = 127.0.0.9\nport = 6667\nnick = zk\n");
+}
+
+// A further network's /list fills a channel list window of its own, and a
+// join from it goes to that network; the tree lists each network's DCC
+// transfers and channel list windows under it, and a click brings them forward.
+TEST_F(NetworksTest, EachNetworksChannelListAndTransfersWindowsAreItsOwnInTheTree) {
+  StartBoth();
+  Send(betaPeer, {":beta.test 005 zk NETWORK=BetaNet :are supported"});
+  betaPeer->written.clear();
+  firstPeer->written.clear();
+  frame->DispatchCommand(CommandId::ListChannels, WindowOf(*beta, ""));
+  Send(betaPeer, {":beta.test 321 zk Channel :Users  Name", ":beta.test 322 zk #onbeta 7 :here",
+                  ":beta.test 323 zk :End of /LIST"});
+  EXPECT_EQ(betaPeer->Lines(), std::vector<std::string>{"LIST\r\n"});
+  EXPECT_TRUE(firstPeer->Lines().empty());
+  auto* betaList =
+      dynamic_cast<TChannelListWindow*>(frame->ChannelListWindowFor(*beta->context, false));
+  ASSERT_NE(betaList, nullptr);
+  EXPECT_EQ(frame->ChannelListWindowFor(*context, false), nullptr);  // the first asked for none
+  auto* listWindow = qobject_cast<QMdiSubWindow*>(betaList->parentWidget());
+  ASSERT_NE(listWindow, nullptr);
+  EXPECT_EQ(listWindow->windowTitle(), "Channel list (BetaNet)");
+  QTableView* table = betaList->Table();
+  table->setFocus();
+  table->setCurrentIndex(betaList->Model().index(0, 0));
+  QTest::keyClick(table, Qt::Key_Return);
+  EXPECT_EQ(betaPeer->Lines().back(), "JOIN #onbeta\r\n");
+  EXPECT_TRUE(firstPeer->Lines().empty());
+
+  frame->TransfersWindowFor(*beta->context, true);
+  frame->TransfersWindowFor(*context, true);
+  Send(firstPeer, {});
+  const auto* transfers = dynamic_cast<QWidget*>(frame->TransfersWindowFor(*beta->context, false));
+  ASSERT_NE(transfers, nullptr);
+  auto* transfersWindow = qobject_cast<QMdiSubWindow*>(transfers->parentWidget());
+  ASSERT_NE(transfersWindow, nullptr);
+  const auto entries = [&](int network) {
+    QStringList texts;
+    QTreeWidgetItem* top = Tree()->topLevelItem(network);
+    for (int k = 0; top && k < top->childCount(); ++k) texts << top->child(k)->text(0);
+    return texts;
+  };
+  // After the server window: "DCC transfers [beta]" and the channel list.
+  EXPECT_EQ(entries(1).mid(1),
+            QStringList({transfersWindow->windowTitle(), "Channel list (BetaNet)"}));
+  EXPECT_TRUE(entries(0).contains(
+      qobject_cast<QMdiSubWindow*>(
+          dynamic_cast<QWidget*>(frame->TransfersWindowFor(*context, false))->parentWidget())
+          ->windowTitle()));
+  EXPECT_FALSE(entries(0).contains("Channel list (BetaNet)"));
+  for (QMdiSubWindow* window : {listWindow, transfersWindow}) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    frame->BringForward(*WindowOf(First(), ""));
+    ASSERT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == WindowOf(First(), ""); }));
+    QTreeWidgetItem* item = frame->WindowTree()->ItemOf(*window);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                      Tree()->visualItemRect(item).center());
+    EXPECT_TRUE(WaitUntil([&] { return frame->WindowArea()->activeSubWindow() == window; }));
+  }
 }
 
 }  // namespace

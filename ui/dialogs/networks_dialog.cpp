@@ -117,6 +117,9 @@ void TNetworkEditDialog::accept() {
   if (!IsNetworkName(edited.name)) {
     return refuse(0, tr("A network's name is letters, digits, - _ and . (at most 32)"));
   }
+  if (taken_ && taken_(edited.name)) {
+    return refuse(0, Text("A network named " + edited.name + " is already open"));
+  }
   for (std::size_t i = 1; i < std::size(kFieldRows); ++i) {
     const std::string value = fields_[i]->text().trimmed().toStdString();
     if (value.empty() && i != 1) continue;  // the first network's, or the default port
@@ -243,13 +246,10 @@ void TNetworksDialog::AddNetwork() {
   ClientContext& first = networks_.FirstContext();
   NetworkConfig fresh;
   TNetworkEditDialog editor(this, fresh, first.options, false);
+  editor.RefuseTakenNames(
+      [this](const std::string& name) { return networks_.Find(name) != nullptr; });
   if (!runEditor_(editor)) return;
   const NetworkConfig& config = editor.Result();
-  if (networks_.Find(config.name)) {
-    ShowLine(first.windows.ServerWindow(),
-             "[CLIENT] A network named " + config.name + " is already open");
-    return;
-  }
   Network* network = networks_.Add(config, true, &first);
   if (!network) return;
   first.networkConfigs.push_back(config);

@@ -39,6 +39,10 @@ class TNetworkEditDialog : public QDialog {
   TNetworkEditDialog(QWidget* owner, const NetworkConfig& config, const Options& top,
                      bool nameFixed);
   const NetworkConfig& Result() const { return result_; }
+  // A name for which `taken` holds is refused in place, the entries kept.
+  void RefuseTakenNames(std::function<bool(const std::string&)> taken) {
+    taken_ = std::move(taken);
+  }
   QLineEdit* Field(const char* name) const;
   QLabel* Problem() const { return problem_; }
   QTabWidget* Tabs() const { return tabs_; }
@@ -54,6 +58,7 @@ class TNetworkEditDialog : public QDialog {
   QPlainTextEdit* onConnect_;
   std::vector<NamedPage> pages_;
   QLabel* problem_;
+  std::function<bool(const std::string&)> taken_;
 };
 
 class TNetworksDialog : public QDialog {

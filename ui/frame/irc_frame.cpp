@@ -151,7 +151,13 @@ void TIrcFrame::AttachNetworks(NetworkList& networks) {
     }
     return groups;
   });
-  tree_ = new TWindowTree(this, [this](TIrcWindow& window) { BringForward(window); });
+  tree_ = new TWindowTree(
+      this,
+      [this](QMdiSubWindow& window) {
+        if (window.isMinimized()) window.showNormal();
+        area_->setActiveSubWindow(&window);
+      },
+      [this](const CoreContext& context) { return OtherWindowsOf(context); });
   addDockWidget(Qt::LeftDockWidgetArea, tree_);
   tree_->hide();
   connect(area_, &QMdiArea::subWindowActivated, this, [this] { ShowActiveNetwork(); });
@@ -868,6 +874,21 @@ void TIrcFrame::ForgetNetwork(const CoreContext& context) {
   }
   titles_.erase(&context);
   if (shownNetwork_ == &context) shownNetwork_ = nullptr;
+}
+
+std::vector<QMdiSubWindow*> TIrcFrame::OtherWindowsOf(const CoreContext& context) const {
+  const auto open = [&](const QPointer<QMdiSubWindow>& first,
+                        const std::map<const CoreContext*, QPointer<QMdiSubWindow>>& others) {
+    if (&context == context_) return first.data();
+    const auto found = others.find(&context);
+    return found == others.end() ? nullptr : found->second.data();
+  };
+  std::vector<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window :
+       {open(transfers_, otherTransfers_), open(channelList_, otherChannelLists_)}) {
+    if (window) windows.push_back(window);
+  }
+  return windows;
 }
 
 // Each network has its own: a transfer's Cancel goes to its network.

@@ -131,6 +131,8 @@ class TIrcFrame : public QMainWindow, public Desktop, public FrameActions, publi
   void SetNetworkCommandEnabled(CoreContext& context, CommandId command, bool on);
   DccTransfersView* TransfersWindowFor(ClientContext& context, bool open);
   ChannelListView* ChannelListWindowFor(ClientContext& context, bool open);
+  // The network's DCC transfers and channel list windows that are open.
+  std::vector<QMdiSubWindow*> OtherWindowsOf(const CoreContext& context) const;
   // A further network has left the list: its transfers window closes.
   void ForgetNetwork(const CoreContext& context);
   // The network of the active window (the first when none is active).

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
 
 #include "commands/network_list.h"
@@ -29,9 +30,10 @@ void SetTextIfChanged(QTreeWidgetItem& item, const QString& text) {
 
 }  // namespace
 
-TWindowTree::TWindowTree(QWidget* parent, std::function<void(TIrcWindow&)> activate)
+TWindowTree::TWindowTree(QWidget* parent, std::function<void(QMdiSubWindow&)> activate,
+                         OtherWindows others)
     : QDockWidget(QStringLiteral("Windows"), parent), tree_(new QTreeWidget(this)),
-      activate_(std::move(activate)) {
+      activate_(std::move(activate)), others_(std::move(others)) {
   setObjectName("WindowTree");
   tree_->setObjectName("WindowTreeList");
   tree_->setHeaderHidden(true);
@@ -46,13 +48,20 @@ void TWindowTree::Chosen(QTreeWidgetItem* item) {
   if (!item) return;
   // A network's entry stands for its server window.
   if (!item->parent() && item->childCount() > 0) item = item->child(0);
+  if (const auto other = otherWindows_.find(item); other != otherWindows_.end()) {
+    if (other->second) activate_(*other->second);
+    return;
+  }
   const auto found = windows_.find(item);
   if (found == windows_.end() || !found->second || found->second->IsClosed()) return;
   activate_(*found->second);
 }
 
-QTreeWidgetItem* TWindowTree::ItemOf(const TIrcWindow& window) const {
+QTreeWidgetItem* TWindowTree::ItemOf(const QMdiSubWindow& window) const {
   for (const auto& [item, shown] : windows_) {
+    if (shown == &window) return item;
+  }
+  for (const auto& [item, shown] : otherWindows_) {
     if (shown == &window) return item;
   }
   return nullptr;
@@ -60,6 +69,7 @@ QTreeWidgetItem* TWindowTree::ItemOf(const TIrcWindow& window) const {
 
 void TWindowTree::Sync(const NetworkList& networks, const TIrcWindow* active) {
   std::map<QTreeWidgetItem*, QPointer<TIrcWindow>> kept;
+  std::map<QTreeWidgetItem*, QPointer<QMdiSubWindow>> keptOthers;
   int row = 0;
   for (const auto& network : networks.All()) {
     if (network->removed) continue;
@@ -78,12 +88,21 @@ void TWindowTree::Sync(const NetworkList& networks, const TIrcWindow* active) {
       kept[item] = window;
       ++child;
     }
+    for (QMdiSubWindow* window :
+         others_ ? others_(*network->context) : std::vector<QMdiSubWindow*>{}) {
+      QTreeWidgetItem* item = top->child(child);
+      if (!item) item = new QTreeWidgetItem(top);
+      SetTextIfChanged(*item, window->windowTitle());
+      keptOthers[item] = window;
+      ++child;
+    }
     while (top->childCount() > child) delete top->takeChild(child);
     if (!top->isExpanded() && child > 0) top->setExpanded(true);
     ++row;
   }
   while (tree_->topLevelItemCount() > row) delete tree_->takeTopLevelItem(row);
   windows_ = std::move(kept);
+  otherWindows_ = std::move(keptOthers);
 }
 
 }  // namespace zelko

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "commands/typed_line.h"
+#include "core/session.h"
 #include "core/settings/config_file.h"
 #include "core/windows.h"
 #include "tests/support/recording_client.h"
@@ -270,6 +272,65 @@ TEST_F(NetworkListTest, ANetworkRemovedWhileItConnectsLeavesAfterTheAttempt) {
   EXPECT_EQ(list.All().size(), 1u);
   EXPECT_TRUE(client.context.networkConfigs.empty());
   EXPECT_NE(client.desktop.Window("#a")->Lines().back().find("still here"), std::string::npos);
+}
+
+// A fault of one network (its server closing every connection at once, its
+// removal while its attempt is under way) is told where it happens and
+// costs the first network nothing.
+TEST_F(NetworkListTest, OneNetworksFaultsLoseNothingOfTheOthers) {
+  struct Case {
+    std::string_view fault;
+    std::function<void(Network&)> apply;
+    std::vector<std::string_view> told;  // beginnings of lines in the network's server window
+  };
+  const Case cases[] = {
+      {"its server closes at once, again and again",
+       [&](Network& beta) {
+         list.Connect(beta);
+         for (int round = 0; round < 4; ++round) {
+           client.connector.Peer()->closed = true;
+           Receive(*beta.context, {});
+           client.clock.Advance(std::chrono::seconds(61));  // past any retry's delay
+           Receive(client.context, {"PING :still-here"});   // the first's server meanwhile
+         }
+       },
+       {"[CLIENT] Connection to server lost", "[CLIENT] Reconnecting to beta.test:6667 in",
+        "[CLIENT] Connected again to beta.test:6667"}},
+      {"removed while its attempt is under way",
+       [&](Network& beta) {
+         client.connector.HoldAttempts(1000);
+         list.Connect(beta);
+         Receive(client.context, {});
+         ASSERT_TRUE(Connecting(*beta.context));
+         list.Remove(beta);
+       },
+       {}},
+  };
+  Receive(client.context, {":irc.test 001 me :Welcome", ":me!me@h JOIN #a"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fault));
+    NetworkConfig config;
+    config.name = "beta";
+    config.host = "beta.test";
+    Network* beta = list.Add(config, false, &client.context);
+    ASSERT_NE(beta, nullptr);
+    c.apply(*beta);
+    if (!c.told.empty()) {
+      const std::vector<std::string>& lines = DesktopOf(*beta).ServerWindow()->Lines();
+      for (std::string_view told : c.told) {
+        EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+          return line.starts_with(told);
+        })) << told;
+      }
+      list.Remove(*beta);
+    }
+    Receive(client.context, {":bob!b@h PRIVMSG #a :" + std::string(c.fault)});
+    EXPECT_EQ(list.All().size(), 1u);
+    EXPECT_TRUE(client.context.session.connected);
+    EXPECT_NE(client.desktop.Window("#a")->Lines().back().find(c.fault), std::string::npos)
+        << ::testing::PrintToString(client.desktop.ServerWindow()->Lines());
+    client.connector.HoldAttempts(0);
+  }
 }
 
 // A link for a network's server goes to that network, one for any other
