@@ -116,12 +116,16 @@ TEST_F(BouncerTest, TwoNetworksOfOneUserAreTwoNetworksOfTheClient) {
   // Answered from each network's window, each reaches ann from its own nick.
   client_->Type("ann", "from one");
   EnterTypedLine(second, *DesktopOf(second).Window("ann"), "from two");
-  EXPECT_TRUE(ann.WaitFor(":zkone!"));
-  bool fromTwo = false;
-  for (int k = 0; k < 50 && !fromTwo; ++k) {
+  // The two connections are the bouncer's: either line may come first.
+  bool fromOne = false, fromTwo = false;
+  for (int k = 0; k < 100 && !(fromOne && fromTwo); ++k) {
     networks_->Tick();
-    if (const auto line = ann.ReadLine(100ms)) fromTwo = line->find(":zktwo!") == 0;
+    if (const auto line = ann.ReadLine(100ms)) {
+      fromOne = fromOne || line->find(":zkone!") == 0;
+      fromTwo = fromTwo || line->find(":zktwo!") == 0;
+    }
   }
+  EXPECT_TRUE(fromOne);
   EXPECT_TRUE(fromTwo);
   networks_->SayFarewellAll();
   networks_.reset();
