@@ -319,7 +319,9 @@ TEST(DesktopEndToEnd, AScreenReaderReadsTheWindows) {
   // The bus's own programs and the client are stopped by their PIDs.
   std::ofstream(home / "session.sh")
       << "/usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!\n"
-      << "sleep 0.5\n"
+      // The client looks for the bus once, at its start: it must be up.
+      << "for i in $(seq 100); do dbus-send --session --print-reply --dest=org.a11y.Bus "
+         "/org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break; sleep 0.1; done\n"
       << "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 " << ZELKO_BINARY
       << " irc://127.0.0.1:" << server.Port() << "/test & client=$!\n"
       << "/usr/bin/python3 " << ZELKO_SOURCE_DIR

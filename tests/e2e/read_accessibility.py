@@ -30,6 +30,21 @@ def walk(node, depth=0):
         yield from walk(child, depth + 1)
 
 
+def panes(application):
+    return [node for node in walk(application) if node.name == "Conversation"]
+
+
+def wait_for_channel(application, seconds):
+    """Until the server window's pane holds the welcome and the channel's is
+    open: a loaded machine connects and joins later than the window shows."""
+    for _ in range(seconds * 10):
+        found = panes(application)
+        if len(found) >= 2 and any("Welcome to" in p.queryText().getText(0, -1) for p in found):
+            return True
+        GLib.usleep(100000)
+    return False
+
+
 def one_line(text):
     return text.replace("\\", "\\\\").replace("\n", "\\n")
 
@@ -40,6 +55,8 @@ def main():
     if application is None:
         say("NOAPP")
         return 1
+    if not wait_for_channel(application, 30):
+        say("NOCHANNEL")
     for node in walk(application):
         role = node.getRoleName()
         say("OBJ", role.replace(" ", "_"), one_line(node.name or ""))
