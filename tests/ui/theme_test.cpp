@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "core/core_context.h"
 #include "tests/ui/desktop_fixture.h"
@@ -16,8 +17,11 @@
 #include "ui/display/nick_colour.h"
 #include "ui/display/theme_colours.h"
 #include "ui/frame/status_line.h"
+#include "ui/frame/window_tree.h"
 #include "ui/irc_application.h"
 #include "ui/pane/output_pane.h"
+#include "ui/tool_bar.h"
+#include "ui/tool_item.h"
 #include "ui/windows/input_line.h"
 #include "ui/windows/name_list.h"
 
@@ -97,6 +101,48 @@ TEST_F(ThemeTest, DarkReachesEveryOpenWindowAndClassicComesBack) {
   EXPECT_EQ(Background(channel->OutputPane()->viewport()), classicPane);
   EXPECT_EQ(area(), kClassicWorkspace);
   EXPECT_EQ(Background(frame->StatusLine()), 0xC0C0C0u);
+}
+
+// The toolbar strip and its buttons take the dark face, and every pixel of
+// a picture is that face or reads against it (the pictures were drawn with
+// black lines for the grey face); the tree's list is dark too. Classic comes
+// back pixel for pixel.
+TEST_F(ThemeTest, DarkToolbarPicturesReadAndTheTreeIsDark) {
+  TIrcWindow* channel = ChannelWithText();
+  // The frame makes its tree with a second network; this one is made alike.
+  TWindowTree tree(frame.get(), [](TIrcWindow&) {});
+  tree.show();
+  QApplication::processEvents();
+  TToolBar* bar = channel->ToolBar();
+  const QImage classic = Shot(bar);
+
+  Use(Theme::Dark);
+  const std::uint32_t face = kDarkColours.button;
+  EXPECT_EQ(Background(bar), face);
+  EXPECT_EQ(Background(tree.Tree()->viewport()), kDarkColours.base);
+  const QImage shot = Shot(bar);
+  int buttons = 0, unreadable = 0, drawn = 0;
+  for (const auto& item : bar->Items()) {
+    const auto* button = dynamic_cast<const TToolButton*>(item.get());
+    if (!button) continue;
+    ++buttons;
+    const QRect picture = button->Rect().adjusted(2, 2, -2, -2).translated(bar->ClientOrigin());
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+      for (int x = picture.left(); x <= picture.right(); ++x) {
+        const std::uint32_t pixel = Rgb(shot.pixelColor(x, y));
+        if (pixel == face) continue;
+        ++drawn;
+        unreadable += ContrastRatio(pixel, face) < 3.0;
+      }
+    }
+  }
+  EXPECT_GT(buttons, 0);
+  EXPECT_GT(drawn, 100);
+  EXPECT_EQ(unreadable, 0);
+  frame->grab().save(QStringLiteral(ZELKO_UI_OUTPUT "/theme-dark-toolbar.png"));
+
+  Use(Theme::Classic);
+  EXPECT_EQ(Shot(bar), classic);
 }
 
 // Black, navy and maroon text sent for a white pane is drawn lighter than the
