@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -22,8 +23,10 @@
 #include "ui/pane/output_pane.h"
 #include "ui/tool_bar.h"
 #include "ui/tool_item.h"
+#include "ui/windows/formatted_text.h"
 #include "ui/windows/input_line.h"
 #include "ui/windows/name_list.h"
+#include "ui/windows/topic_bar.h"
 
 namespace zelko {
 namespace {
@@ -165,6 +168,68 @@ TEST_F(ThemeTest, FormattedTextStaysReadableOnTheDarkPane) {
   }
   EXPECT_EQ(darker, 0);
   EXPECT_GT(readable, 50);
+}
+
+// How many pixels of `shot` read against `background` as text must.
+int ReadablePixels(const QImage& shot, std::uint32_t background) {
+  int readable = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      readable += ContrastRatio(Rgb(shot.pixelColor(x, y)), background) >= 4.5;
+    }
+  }
+  return readable;
+}
+
+// A topic in black and navy, sent for a light background, reads on the
+// dark topic bar when the topic came before the theme changed.
+TEST_F(ThemeTest, ATopicInDarkColoursReadsOnTheDarkTopicBar) {
+  TIrcWindow* channel = ChannelWithText();
+  ServerSends(
+      {":bob!b@h TOPIC #a :\x03"
+       "1black words \x03"
+       "2navy words"});
+  Use(Theme::Dark);
+  TTopicBar* bar = channel->TopicBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GT(ReadablePixels(Shot(bar), kDarkColours.window), 50);
+}
+
+// Text drawn into a table row: lightened on a dark row, kept on a light one
+// (black stays black there), a span with its own background untouched.
+TEST_F(ThemeTest, FormattedRowsReadOnTheirBackground) {
+  struct Case {
+    std::uint32_t background;
+    const char* raw;
+    bool lightened;
+  };
+  const char* const black =
+      "\x03"
+      "1black words, black words";
+  const Case cases[] = {
+      {kDarkColours.base, black, true},
+      {0xFFFFFF, black, false},
+      {kDarkColours.base,
+       "\x03"
+       "1,0black words on white",
+       false},
+  };
+  for (const Case& c : cases) {
+    QImage row(300, 20, QImage::Format_RGB32);
+    row.fill(QColor::fromRgb(c.background));
+    QPainter painter(&row);
+    PaintFormatted(painter, row.rect(), c.raw, QApplication::font(), Qt::gray,
+                   QColor::fromRgb(c.background));
+    painter.end();
+    bool black = false;
+    for (int y = 0; y < row.height(); ++y) {
+      for (int x = 0; x < row.width(); ++x) black |= Rgb(row.pixelColor(x, y)) == 0;
+    }
+    EXPECT_EQ(black, !c.lightened) << c.raw;
+    if (c.lightened) {
+      EXPECT_GT(ReadablePixels(row, c.background), 20) << c.raw;
+    }
+  }
 }
 
 }  // namespace
