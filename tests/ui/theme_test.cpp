@@ -23,6 +23,7 @@
 #include "ui/pane/output_pane.h"
 #include "ui/tool_bar.h"
 #include "ui/tool_item.h"
+#include "ui/windows/find_bar.h"
 #include "ui/windows/formatted_text.h"
 #include "ui/windows/input_line.h"
 #include "ui/windows/name_list.h"
@@ -168,6 +169,27 @@ TEST_F(ThemeTest, FormattedTextStaysReadableOnTheDarkPane) {
   }
   EXPECT_EQ(darker, 0);
   EXPECT_GT(readable, 50);
+}
+
+// The red that says something is wrong (a search that finds nothing, a
+// dialog's problem line) still reads on the dark theme.
+TEST_F(ThemeTest, WarningRedsReadOnTheDarkTheme) {
+  TIrcWindow* channel = ChannelWithText();
+  Use(Theme::Dark);
+  TFindBar* bar = channel->FindBar();
+  bar->show();
+  QTest::keyClicks(bar->Field(), "nowhere in the pane");
+  QTest::keyClick(bar->Field(), Qt::Key_Return);
+  const QPalette field = bar->Field()->palette();
+  EXPECT_NE(field.color(QPalette::Base), channel->OutputPane()->palette().color(QPalette::Base));
+  EXPECT_GE(ContrastRatio(Rgb(field.color(QPalette::Base)), Rgb(field.color(QPalette::Text))), 4.5);
+
+  TOptionsDialog dialog(frame.get(), context->options);
+  auto* problem = dialog.findChild<QLabel*>(QStringLiteral("problem"));
+  ASSERT_NE(problem, nullptr);
+  const QColor red(problem->styleSheet().section(u':', 1).trimmed());
+  ASSERT_TRUE(red.isValid()) << problem->styleSheet().toStdString();
+  EXPECT_GE(ContrastRatio(Rgb(red), Rgb(dialog.palette().color(QPalette::Window))), 4.5);
 }
 
 // How many pixels of `shot` read against `background` as text must.
