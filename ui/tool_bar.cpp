@@ -12,6 +12,7 @@
 
 #include "ui/display/hint_table.h"
 #include "ui/display/tool_bar_data.h"
+#include "ui/irc_application.h"
 #include "ui/shared_pixmap.h"
 #include "ui/tool_item.h"
 
@@ -47,11 +48,23 @@ const Entries& LayoutEntries(const QString& name) {
   return read.emplace(name, std::move(entries)).first->second;
 }
 
+// Outside the program's application (a test's plain one) the look is classic.
+bool ClassicTheme() {
+  const auto* application = qobject_cast<TIrcApplication*>(QCoreApplication::instance());
+  return !application || application->CurrentTheme().value_or(Theme::Classic) == Theme::Classic;
+}
+
+bool SameFace(const ToolFace& a, const ToolFace& b) {
+  return a.classic == b.classic && a.outline == b.outline && a.face == b.face &&
+         a.light == b.light && a.shade == b.shade && a.grayed == b.grayed;
+}
+
 }  // namespace
 
 TToolBar::TToolBar(QWidget* parent, const QString& layoutName)
     : QWidget(parent), layoutName_(layoutName),
-      grayingBrush_(SharedPixmap(QStringLiteral(":/bitmaps/GrayingBitmap"))) {
+      grayingBrush_(SharedPixmap(QStringLiteral(":/bitmaps/GrayingBitmap"))),
+      face_(ClassicTheme() ? ClassicToolFace() : ToolFaceFrom(palette())) {
   setObjectName(layoutName);
   setAttribute(Qt::WA_OpaquePaintEvent);
   items_.reserve(20);
@@ -90,6 +103,14 @@ std::unique_ptr<TToolItem> TToolBar::CreateItem(int, int x, int y, int picture, 
 void TToolBar::AdvanceLayout(int, QPoint& position, const TToolItem& item) {
   position.rx() += item.ItemWidth();
   if (item.ItemHeight() > recordedSize_.height()) recordedSize_.setHeight(item.ItemHeight());
+}
+
+void TToolBar::FollowTheme() {
+  const ToolFace now = ClassicTheme() ? ClassicToolFace() : ToolFaceFrom(palette());
+  if (SameFace(now, face_)) return;
+  face_ = now;
+  for (const auto& item : items_) item->UseFace(face_);
+  update();
 }
 
 void TToolBar::MarkInvalid() {
@@ -168,8 +189,14 @@ void TToolBar::RepaintLater(const QRect& clientRect) {
 }
 
 // Resting over a button shows its hint as a tool tip, as the status line does.
+// A theme reaches the bar as a new style and then a new palette.
 bool TToolBar::event(QEvent* event) {
-  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const QEvent::Type type = event->type();
+  if (type == QEvent::StyleChange || type == QEvent::PaletteChange ||
+      type == QEvent::ApplicationPaletteChange) {
+    FollowTheme();
+  }
+  if (type != QEvent::ToolTip) return QWidget::event(event);
   const auto* help = static_cast<QHelpEvent*>(event);
   const QPoint p = help->pos() - ClientOrigin();
   for (const auto& item : items_) {
@@ -189,16 +216,16 @@ bool TToolBar::event(QEvent* event) {
 void TToolBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect client = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
-  painter.fillRect(rect(), Qt::black);
-  painter.fillRect(client, LightGray());
+  painter.fillRect(rect(), face_.outline);
+  painter.fillRect(client, face_.face);
   painter.setClipRect(client);
   painter.translate(ClientOrigin());
   PaintContents(painter);
 }
 
-// The white highlight runs along the top over the recorded width.
+// The light edge runs along the top over the recorded width.
 void TToolBar::PaintContents(QPainter& painter) const {
-  painter.fillRect(0, 0, recordedSize_.width() + 1, 1, Qt::white);
+  painter.fillRect(0, 0, recordedSize_.width() + 1, 1, face_.light);
   for (const auto& item : items_) item->DrawItem(painter);
 }
 

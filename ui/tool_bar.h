@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/command_id.h"
+#include "ui/tool_face.h"
 
 namespace zelko {
 
@@ -52,6 +53,8 @@ class TToolBar : public QWidget {
 
   // For the items: what they draw with and whom they tell.
   const QBrush& GrayingBrush() const { return grayingBrush_; }
+  // Classic grey in the classic theme, else the theme's palette.
+  const ToolFace& Face() const { return face_; }
   void ShowStatus(const QString& text) { emit StatusText(text); }
   void ShowIdleText();
   // Handled after the current event, like a menu choice.
@@ -81,6 +84,8 @@ class TToolBar : public QWidget {
   void AdvanceLayout(int entry, QPoint& position, const TToolItem& item);
   void PaintContents(QPainter& painter) const;
   void MarkInvalid();
+  // The theme's face, and the buttons' pictures for it, when it changed.
+  void FollowTheme();
   // Each item's place at `width` (a gap that would open a row has none) and
   // the rows used.
   struct Flow {
@@ -98,6 +103,7 @@ class TToolBar : public QWidget {
   int rowHeight_ = 0;
   bool valid_ = true;
   QBrush grayingBrush_;
+  ToolFace face_;
 };
 
 }  // namespace zelko

@@ -1,34 +1,14 @@
 #include "ui/tool_item.h"
 
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QString>
 
 #include "ui/display/hint_table.h"
 #include "ui/tool_bar.h"
+#include "ui/tool_face.h"
 
 namespace zelko {
 namespace {
-
-constexpr int kBlankPictureSize = 20;
-
-// Every window's toolbar shows the same few pictures: each is decoded once
-// and shared (the application's pixmap cache holds it while it is in use).
-QImage LoadPicture(int pictureId) {
-  const QString name = QStringLiteral(":/bitmaps/%1").arg(pictureId);
-  QPixmap shared;
-  if (!QPixmapCache::find(name, &shared)) {
-    QImage picture(name);
-    if (picture.isNull()) {
-      picture = QImage(kBlankPictureSize, kBlankPictureSize, QImage::Format_RGB32);
-      picture.fill(TToolBar::LightGray());
-    }
-    shared = QPixmap::fromImage(picture.convertToFormat(QImage::Format_RGB32));
-    QPixmapCache::insert(name, shared);
-  }
-  return shared.toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 // Lines include their first pixel and stop before their last, one pixel wide.
 void HorizontalLine(QPainter& painter, int x0, int x1, int y, const QColor& color) {
@@ -44,7 +24,8 @@ void VerticalLine(QPainter& painter, int x, int y0, int y1, const QColor& color)
 }  // namespace
 
 TToolButton::TToolButton(TToolBar& owner, int x, int y, int pictureId, CommandId command)
-    : TToolItem(owner, pictureId), command_(command), picture_(LoadPicture(pictureId)) {
+    : TToolItem(owner, pictureId), command_(command),
+      picture_(ToolPicture(pictureId, owner.Face())) {
   SetPosition(x, y);
 }
 
@@ -59,20 +40,23 @@ void TToolButton::SetPosition(int x, int y) {
   bottom_ = y + picture_.height() + 4;
 }
 
+void TToolButton::UseFace(const ToolFace& face) { picture_ = ToolPicture(value_, face); }
+
 void TToolButton::DrawItem(QPainter& painter) const {
   const int l = left_, t = top_, r = right_, b = bottom_;
-  // Black outline over x l..r and y t..b: neighbours share a border column.
-  painter.fillRect(l, t, r - l + 1, b - t + 1, Qt::black);
-  painter.fillRect(l + 1, t + 1, r - l - 1, b - t - 1, TToolBar::LightGray());
+  const ToolFace& face = owner_.Face();
+  // Outline over x l..r and y t..b: neighbours share a border column.
+  painter.fillRect(l, t, r - l + 1, b - t + 1, face.outline);
+  painter.fillRect(l + 1, t + 1, r - l - 1, b - t - 1, face.face);
   if (pressed_) {
-    VerticalLine(painter, l + 1, b - 1, t + 1, TToolBar::DarkGray());
-    HorizontalLine(painter, l + 1, r, t + 1, TToolBar::DarkGray());
+    VerticalLine(painter, l + 1, b - 1, t + 1, face.shade);
+    HorizontalLine(painter, l + 1, r, t + 1, face.shade);
     DrawPicture(painter, QPoint(l + 3, t + 3));
   } else {
-    VerticalLine(painter, l + 1, b - 1, t + 1, Qt::white);
-    HorizontalLine(painter, l + 1, r - 1, t + 1, Qt::white);
-    VerticalLine(painter, r - 1, t + 1, b - 1, TToolBar::DarkGray());
-    HorizontalLine(painter, r - 1, l + 1, b - 1, TToolBar::DarkGray());
+    VerticalLine(painter, l + 1, b - 1, t + 1, face.light);
+    HorizontalLine(painter, l + 1, r - 1, t + 1, face.light);
+    VerticalLine(painter, r - 1, t + 1, b - 1, face.shade);
+    HorizontalLine(painter, r - 1, l + 1, b - 1, face.shade);
     DrawPicture(painter, QPoint(l + 2, t + 2));
   }
 }
@@ -83,6 +67,10 @@ void TToolButton::DrawItem(QPainter& painter) const {
 void TToolButton::DrawPicture(QPainter& painter, QPoint at) const {
   if (enabled_) {
     painter.drawImage(at, picture_);
+    return;
+  }
+  if (!owner_.Face().classic) {
+    painter.drawImage(at, GrayedToolPicture(picture_, at, owner_.Face()));
     return;
   }
   QImage grayed(picture_.size(), QImage::Format_RGB32);

@@ -14,6 +14,7 @@ class QPainter;
 namespace zelko {
 
 class TToolBar;
+struct ToolFace;
 
 class TToolItem {
  public:
@@ -36,6 +37,8 @@ class TToolItem {
   virtual bool HasCommand(CommandId) const { return false; }
   virtual void SetEnabled(bool) {}
   virtual void SetPosition(int, int) {}
+  // The toolbar now shows another face: the picture is made for it.
+  virtual void UseFace(const ToolFace&) {}
 
  protected:
   TToolBar& owner_;
@@ -60,6 +63,7 @@ class TToolButton final : public TToolItem {
   bool HasCommand(CommandId id) const override { return id == command_; }
   void SetEnabled(bool flag) override;
   void SetPosition(int x, int y) override;
+  void UseFace(const ToolFace& face) override;
 
   CommandId Command() const { return command_; }
   bool Captured() const { return captured_; }

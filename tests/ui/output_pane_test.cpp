@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
 #include <QClipboard>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "core/settings/option_keys.h"
@@ -251,6 +253,42 @@ TEST(OutputPaneWrapped, WhatIsOnTheScreenIsWhatAFullPaintDraws) {
   pane.resize(300, 120);
   pane.show();
   ExpectTheScreenIsAFullPaint(pane);
+}
+
+// What a screen reader reads of the pane follows every change of its text
+// (new lines, lines dropped off the top, a cleared pane), yet the text is
+// made from the lines once per change, however often it is asked for.
+TEST_F(OutputPaneTest, TheReadTextFollowsChangesAndIsMadeOncePerChange) {
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&pane);
+  ASSERT_NE(reader, nullptr);
+  QAccessibleTextInterface* text = reader->textInterface();
+  ASSERT_NE(text, nullptr);
+  DisplaySettings kept = pane.Settings();
+  kept.scrollbackLines = 2;
+  struct Step {
+    std::function<void()> change;
+    QString read;
+    QString newestLine;
+    std::size_t builds;
+  };
+  const Step steps[] = {
+      {[&] { Line("one"), Line("two"); }, "one\ntwo\n", "two\n", 1},
+      {[] {}, "one\ntwo\n", "two\n", 0},
+      {[&] { Line("\x02three"); }, "one\ntwo\nthree\n", "three\n", 1},
+      {[&] { pane.SetDisplaySettings(kept), Line("four"); }, "three\nfour\n", "four\n", 1},
+      {[&] { pane.ClearOutput(); }, "", "", 1},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const std::size_t before = pane.PlainTextBuilds();
+    for (int ask = 0; ask < 20; ++ask) {
+      ASSERT_EQ(text->text(0, text->characterCount()), step.read);
+      int start = 0, end = 0;
+      ASSERT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+                step.newestLine);
+    }
+    EXPECT_LE(pane.PlainTextBuilds() - before, step.builds) << step.read.toStdString();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "ui/display/contrast.h"
+
 namespace zelko {
 
 QRect DialogUnits(const QWidget& dialog, int x, int y, int width, int height) {
@@ -44,11 +46,20 @@ void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout) {
 QLabel* AddProblemLine(QDialog& dialog, QBoxLayout& layout) {
   auto* problem = new QLabel(&dialog);
   problem->setObjectName("problem");
-  problem->setStyleSheet("color: #a00000");
+  problem->setStyleSheet(ProblemStyle(dialog));
   problem->setWordWrap(true);
   problem->hide();
   layout.addWidget(problem);
   return problem;
+}
+
+QString ProblemStyle(const QWidget& dialog) {
+  constexpr std::uint32_t kProblemRed = 0xA00000;
+  const QColor window = dialog.palette().color(QPalette::Window);
+  const std::uint32_t red = window.lightnessF() < 0.5
+                                ? ReadableColour(kProblemRed, window.rgb() & 0xFFFFFFu)
+                                : kProblemRed;
+  return QStringLiteral("color: %1").arg(QColor::fromRgb(static_cast<QRgb>(red)).name());
 }
 
 }  // namespace zelko

@@ -26,5 +26,8 @@ void AddOkCancelRow(QDialog& dialog, QBoxLayout& layout);
 // The line that says what is wrong with a dialog's answers, hidden until
 // then, at the end of `layout`.
 QLabel* AddProblemLine(QDialog& dialog, QBoxLayout& layout);
+// The problem line's style: dark red, lightened until it reads on a dark
+// dialog.
+QString ProblemStyle(const QWidget& dialog);
 
 }  // namespace zelko

@@ -54,7 +54,7 @@ FieldDialog BuildFieldDialog(QDialog& dialog, const QString& caption,
   layout->addWidget(panel);
   auto* problem = new QLabel(&dialog);
   problem->setObjectName("problem");
-  problem->setStyleSheet("color: #a00000");
+  problem->setStyleSheet(ProblemStyle(dialog));
   problem->hide();
   layout->addWidget(problem);
   AddOkCancelRow(dialog, *layout);

@@ -236,15 +236,12 @@ void TOutputPane::AnnounceLines(std::size_t count) {
   // and each is a message on the accessibility bus.
   const std::size_t complete = text_.LineCount() - 1;
   const std::size_t from = complete - std::min({count, complete, kAnnouncedLines});
-  int offset = 0;
-  for (std::size_t k = 0; k < from; ++k) {
-    offset += static_cast<int>(ReadPlain(text_.LineAt(k).bytes).text.size()) + 1;
-  }
+  const PlainView& plain = Plain();
   for (std::size_t k = from; k < complete; ++k) {
-    const QString line = ReadPlain(text_.LineAt(k).bytes).text + u'\n';
-    QAccessibleTextInsertEvent inserted(this, offset, line);
+    const int start = plain.starts[k];
+    const QString line = plain.text.mid(start, plain.starts[k + 1] - 1 - start) + u'\n';
+    QAccessibleTextInsertEvent inserted(this, start, line);
     QAccessible::updateAccessibility(&inserted);
-    offset += static_cast<int>(line.size());
   }
 }
 
@@ -257,10 +254,7 @@ int TOutputPane::CaretOffset() const {
     --index;  // at the end: the newest whole line
     byte = 0;
   }
-  int offset = 0;
-  for (std::size_t k = 0; k < index && k < count; ++k) {
-    offset += static_cast<int>(ReadPlain(text_.LineAt(k).bytes).text.size()) + 1;
-  }
+  int offset = Plain().starts[std::min(index, count)];
   if (index < count) offset += ReadPlain(text_.LineAt(index).bytes).UnitOf(byte);
   return offset;
 }
@@ -743,12 +737,28 @@ void TOutputPane::changeEvent(QEvent* event) {
   ScheduleFlush();
 }
 
-QString TOutputPane::PlainText() const {
+const TOutputPane::PlainView& TOutputPane::Plain() const {
+  if (plain_.made && plain_.version == text_.Version() && plain_.first == text_.FirstLineNumber()) {
+    return plain_;
+  }
   QStringList lines;
-  for (std::size_t k = 0; k < text_.LineCount(); ++k)
+  plain_.starts.clear();
+  int offset = 0;
+  for (std::size_t k = 0; k < text_.LineCount(); ++k) {
     lines << ReadPlain(text_.LineAt(k).bytes).text;
-  return lines.join(u'\n');
+    plain_.starts.push_back(offset);
+    offset += static_cast<int>(lines.back().size()) + 1;
+  }
+  plain_.starts.push_back(offset);
+  plain_.text = lines.join(u'\n');
+  plain_.made = true;
+  plain_.version = text_.Version();
+  plain_.first = text_.FirstLineNumber();
+  ++plain_.builds;
+  return plain_;
 }
+
+QString TOutputPane::PlainText() const { return Plain().text; }
 
 QString TOutputPane::SelectedText() const {
   const TextPosition from = text_.Clamp(std::min(anchor_, caret_));

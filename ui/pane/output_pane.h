@@ -72,6 +72,9 @@ class TOutputPane : public QAbstractScrollArea {
 
   const OutputText& Text() const { return text_; }
   QString PlainText() const;  // without codes, lines joined by '\n'
+  // How often PlainText() was made from the lines: once per change of the
+  // text, however often it is asked for.
+  std::size_t PlainTextBuilds() const { return plain_.builds; }
   // Where the caret is in PlainText(): where a click put it, or until one
   // does, the start of the newest line.
   int CaretOffset() const;
@@ -173,6 +176,19 @@ class TOutputPane : public QAbstractScrollArea {
   PaneFonts fonts_;
   LayoutLook look_;
   mutable std::unordered_map<std::int64_t, LineLayout> layouts_;
+  // The plain text assistive technologies read, and where each line starts
+  // in it (one more: the end), kept until the text changes: a screen reader
+  // asks many times per line, and the scrollback may be long.
+  struct PlainView {
+    bool made = false;
+    std::uint64_t version = 0;
+    std::int64_t first = 0;
+    QString text;
+    std::vector<int> starts;
+    std::size_t builds = 0;
+  };
+  const PlainView& Plain() const;
+  mutable PlainView plain_;
   std::function<std::int64_t()> now_;
   std::function<void(OutputText::Line&)> lineEnded_;
   QPointer<QWidget> typingTarget_;

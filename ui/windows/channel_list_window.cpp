@@ -37,9 +37,10 @@ class TopicDelegate final : public QStyledItemDelegate {
     const QByteArray raw = index.data(ChannelListModel::kRawTopicRole).toByteArray();
     const bool selected = option.state & QStyle::State_Selected;
     const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor under = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
     PaintFormatted(*painter, option.rect.adjusted(3, 0, -3, 0),
                    std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())),
-                   option.font, text);
+                   option.font, text, under);
   }
 };
 

@@ -76,8 +76,11 @@ void TFindBar::Step(bool backwards) {
 void TFindBar::ShowFound(bool found) {
   found_ = found;
   QPalette colours = field_->palette();
-  colours.setColor(QPalette::Base,
-                   found ? palette().color(QPalette::Base) : QColor(0xFF, 0xC8, 0xC8));
+  // Not found: a red field, pale under dark text and deep under light text.
+  const QColor base = palette().color(QPalette::Base);
+  const QColor missing = base.lightnessF() < 0.5 ? QColor(0x6A, 0x20, 0x20)
+                                                 : QColor(0xFF, 0xC8, 0xC8);
+  colours.setColor(QPalette::Base, found ? base : missing);
   field_->setPalette(colours);
 }
 

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <vector>
 
+#include "ui/display/contrast.h"
 #include "ui/display/formatting.h"
 #include "ui/display/links.h"
 #include "ui/text_codec.h"
@@ -22,12 +23,17 @@ struct SpanColours {
   std::optional<std::uint32_t> foreground, background;
 };
 
-SpanColours ColoursOf(const TextStyle& style, std::uint32_t text, std::uint32_t base) {
-  if (!style.reverse) return {style.foreground, style.background};
-  return {style.background.value_or(base), style.foreground.value_or(text)};
+SpanColours ColoursOf(const TextStyle& style, std::uint32_t text, std::uint32_t base,
+                      const QColor& background) {
+  SpanColours colours{style.foreground, style.background};
+  if (style.reverse) colours = {style.background.value_or(base), style.foreground.value_or(text)};
+  if (colours.foreground && !colours.background && background.lightnessF() < 0.5) {
+    colours.foreground = ReadableColour(*colours.foreground, background.rgb() & 0xffffff);
+  }
+  return colours;
 }
 
-QString SpanCss(const TextStyle& style) {
+QString SpanCss(const TextStyle& style, const QColor& background) {
   QString css;
   if (style.bold) css += "font-weight:bold;";
   if (style.italic) css += "font-style:italic;";
@@ -36,7 +42,7 @@ QString SpanCss(const TextStyle& style) {
                .arg(style.underline ? "underline " : "", style.strikethrough ? "line-through" : "");
   }
   if (style.monospace) css += "font-family:monospace;";
-  const SpanColours colours = ColoursOf(style, 0x000000, 0xffffff);
+  const SpanColours colours = ColoursOf(style, 0x000000, 0xffffff, background);
   if (colours.foreground) css += "color:" + HexColour(*colours.foreground) + ";";
   if (colours.background) css += "background-color:" + HexColour(*colours.background) + ";";
   return css;
@@ -44,7 +50,7 @@ QString SpanCss(const TextStyle& style) {
 
 }  // namespace
 
-QString FormattedHtml(std::string_view raw, bool links) {
+QString FormattedHtml(std::string_view raw, bool links, const QColor& background) {
   const std::vector<StyledSpan> spans = ParseFormatting(raw);
   const std::vector<FoundLink> found = links ? FindLinks(raw) : std::vector<FoundLink>();
   QString html;
@@ -59,7 +65,7 @@ QString FormattedHtml(std::string_view raw, bool links) {
       std::size_t end = span.end;
       if (link < found.size()) end = std::min(end, inLink ? found[link].end : found[link].begin);
       const QString text = DecodeForDisplay(raw.substr(at, end - at)).toHtmlEscaped();
-      const QString css = SpanCss(span.style);
+      const QString css = SpanCss(span.style, background);
       QString piece = css.isEmpty() ? text : "<span style=\"" + css + "\">" + text + "</span>";
       if (inLink) {
         const std::string_view whole =
@@ -86,7 +92,7 @@ LinkKind LinkKindOf(const QString& href) {
 }
 
 void PaintFormatted(QPainter& painter, const QRect& area, std::string_view raw, const QFont& font,
-                    const QColor& text) {
+                    const QColor& text, const QColor& background) {
   painter.save();
   painter.setClipRect(area);
   int x = area.left();
@@ -100,7 +106,7 @@ void PaintFormatted(QPainter& painter, const QRect& area, std::string_view raw, 
     if (span.style.monospace) styled.setFamily(QStringLiteral("monospace"));
     const QString piece = DecodeForDisplay(raw.substr(span.begin, span.end - span.begin));
     const int width = QFontMetrics(styled).horizontalAdvance(piece);
-    const SpanColours colours = ColoursOf(span.style, text.rgb() & 0xffffff, 0xffffff);
+    const SpanColours colours = ColoursOf(span.style, text.rgb() & 0xffffff, 0xffffff, background);
     const QRect box(x, area.top(), width, area.height());
     if (colours.background) painter.fillRect(box, QColor(QRgb(*colours.background)));
     painter.setFont(styled);

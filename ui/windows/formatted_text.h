@@ -15,16 +15,20 @@ class QColor;
 
 namespace zelko {
 
-// Escaped rich text of `raw` (bytes as received); with `links`, every link
-// the text holds is an anchor whose href is what a click opens.
-QString FormattedHtml(std::string_view raw, bool links);
+// Escaped rich text of `raw` (bytes as received) shown on `background`;
+// with `links`, every link the text holds is an anchor whose href is what a
+// click opens. On a dark background a colour sent for a light one (black,
+// navy) is lightened to read, as the output pane does; a span with its own
+// background keeps its colours.
+QString FormattedHtml(std::string_view raw, bool links, const QColor& background);
 
 // The kind of link an anchor of FormattedHtml opens.
 LinkKind LinkKindOf(const QString& href);
 
-// Draws `raw` in one line from the left of `area`, cut at its right edge;
-// `text` is the colour of text that names none.
+// Draws `raw` in one line from the left of `area`, cut at its right edge,
+// on `background` (its colours kept readable as above); `text` is the
+// colour of text that names none.
 void PaintFormatted(QPainter& painter, const QRect& area, std::string_view raw, const QFont& font,
-                    const QColor& text);
+                    const QColor& text, const QColor& background);
 
 }  // namespace zelko

@@ -37,7 +37,17 @@ int TTopicBar::BarHeight() const { return std::max(field_->sizeHint().height(), 
 
 void TTopicBar::SetTopic(std::string_view raw) {
   topic_ = std::string(raw);
-  label_->setText(FormattedHtml(raw, true));
+  ShowTopic();
+}
+
+void TTopicBar::ShowTopic() {
+  label_->setText(FormattedHtml(topic_, true, palette().color(QPalette::Window)));
+}
+
+// A theme changes the background the topic's colours must read on.
+void TTopicBar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) ShowTopic();
+  QWidget::changeEvent(event);
 }
 
 bool TTopicBar::StartEditing() {

@@ -42,9 +42,11 @@ class TTopicBar final : public QWidget {
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ShowTopic();
   void StopEditing(bool send);
 
   Actions actions_;
