@@ -114,7 +114,9 @@ TEST_F(ThemeTest, DarkReachesEveryOpenWindowAndClassicComesBack) {
 TEST_F(ThemeTest, DarkToolbarPicturesReadAndTheTreeIsDark) {
   TIrcWindow* channel = ChannelWithText();
   // The frame makes its tree with a second network; this one is made alike.
-  TWindowTree tree(frame.get(), [](TIrcWindow&) {});
+  TWindowTree tree(
+      frame.get(), [](QMdiSubWindow&) {},
+      [](const CoreContext&) { return std::vector<QMdiSubWindow*>{}; });
   tree.show();
   QApplication::processEvents();
   TToolBar* bar = channel->ToolBar();
