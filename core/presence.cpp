@@ -61,6 +61,24 @@ void FollowPerson(CoreContext& context, const ServerLineResult& result) {
   if (news && !text.empty()) ShowLine(query->window, text);
 }
 
+void ShowPartnerAsKnown(CoreContext& context, int k, std::string_view nick) {
+  for (int c = 2; c <= context.windows.ConversationCount(); ++c) {
+    WindowEntry& channel = context.windows.Entry(c);
+    const ChannelMember* member =
+        channel.window && IsChannel(channel.name) ? channel.members.Find(nick) : nullptr;
+    if (!member || !member->details) continue;
+    const MemberDetails& known = *member->details;
+    PersonFacts facts;
+    if (!known.userHost.empty()) facts.userHost = known.userHost;
+    if (!known.account.empty()) facts.account = known.account;
+    if (!known.realName.empty()) facts.realName = known.realName;
+    facts.away = known.away;
+    if (!known.awayReason.empty()) facts.awayReason = known.awayReason;
+    LearnPartnerFacts(context.windows.Entry(k), nick, facts);
+    return;
+  }
+}
+
 void ShowInWindowIfOpen(CoreContext& context, const ServerLineResult& result) {
   const std::optional<int> k = context.windows.FindConversation(result.target);
   ShowLine(k ? context.windows.Entry(*k).window : context.windows.ServerWindow(),

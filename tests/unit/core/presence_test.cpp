@@ -203,6 +203,15 @@ TEST(Presence, AQueryShowsItsPartnerAway) {
   }
 }
 
+// A query opened with someone a channel knows away starts greyed.
+TEST(Presence, AQueryOpenedWithSomeoneAwayStartsGreyed) {
+  Session s("@op ann me");
+  s.client.Receive(":ann!a@h AWAY :out");
+  s.client.Receive(":ann!a@h PRIVMSG me :hi");
+  EXPECT_EQ(s.Window("ann").Look("ann"), "away ann (a@h)\nAway: out");
+  EXPECT_EQ(s.Window("bob").Look("bob"), "");
+}
+
 // The list is told of a look only when it changes: a chatty member whose
 // every message names the account costs the list nothing.
 TEST(Presence, AFactToldAgainChangesNoLook) {
