@@ -167,7 +167,7 @@ void Notify(CommandCall& call) {
     }
     call.result = Concat({"[CLIENT] ", nick, " is off the notify list"}, kWhole);
   }
-  if (word == "ADD" || word == "DEL") WriteConfigFile(context);
+  if (word == "ADD" || word == "DEL") KeepNetworkSetting(context, "notify_nicks");
 }
 
 // /notice bob hi  ->  NOTICE bob :hi

@@ -6,6 +6,7 @@
 #include "core/opened_link.h"
 #include "core/receive_loop.h"
 #include "core/session.h"
+#include "core/settings/config_file.h"
 #include "core/windows.h"
 #include "protocol/text.h"
 
@@ -364,6 +365,25 @@ std::vector<std::string> OpenChannelLines(const CoreContext& context) {
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+bool KeepNetworkSetting(ClientContext& context, std::string_view name) {
+  NetworkList* networks = context.networks;
+  Network* network = networks ? networks->Of(context) : nullptr;
+  const OptionKey* key = FindOptionKey(name);
+  if (!network || network->First() || !key) return WriteConfigFile(context);
+  // The context's own image of the file takes the value, so that none of its
+  // own writing ever puts it at the top level, where the first network's is.
+  const std::vector<std::string> values = key->codec.values(*key, context.options);
+  if (key->codec.clear) key->codec.clear(context.optionsOnDisk);
+  for (const std::string& value : values) key->codec.read(*key, value, context.optionsOnDisk);
+  if (!network->saved) return true;
+  network->config.keys[std::string(name)] = values;
+  ClientContext& first = networks->FirstContext();
+  for (NetworkConfig& config : first.networkConfigs) {
+    if (SameNetworkName(config.name, network->name)) config.keys[std::string(name)] = values;
+  }
+  return WriteConfigFile(first);
 }
 
 std::string OpenNetwork(ClientContext& context, std::string_view name) {

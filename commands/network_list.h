@@ -114,6 +114,11 @@ std::string OpenServerNetwork(ClientContext& context, std::string_view address);
 // connection it makes; any other link opens a new network beside the
 // others. No connection is dropped.
 void OpenLinkInNetworks(NetworkList& networks, std::string_view text);
+// A setting a command changed in `context` (the notify list), kept in
+// ZELKO.CFG where that network's settings live: the first network's at the
+// top level, a further one's in its own section, one opened for this run
+// nowhere. True when there was nothing to write or it was written.
+bool KeepNetworkSetting(ClientContext& context, std::string_view key);
 // The channel lines (`#chan` or `#chan key`) of a network's open channels.
 std::vector<std::string> OpenChannelLines(const CoreContext& context);
 

@@ -24,6 +24,10 @@ inline constexpr std::chrono::seconds kWhoxPatience{60};
 // text, if any, goes to the person's open query (or the server window).
 void FollowPerson(CoreContext& context, const ServerLineResult& result);
 
+// A query with `nick` opened as window entry k: its name list shows them
+// as a channel that knows them does (greyed while away).
+void ShowPartnerAsKnown(CoreContext& context, int k, std::string_view nick);
+
 // RouteWindowIfOpen: the text goes to the target's open window, else the
 // server window.
 void ShowInWindowIfOpen(CoreContext& context, const ServerLineResult& result);

@@ -35,6 +35,17 @@ void ShowBacklog(CoreContext& context, ConversationView& window, std::string_vie
   if (lines.empty()) return;
   ShowEarlier(context, window, lines, kEarlierMark);
   context.history.NoteEarliestShown(window, lines.front().id);
+  // The server's history of the window starts after them and never shows
+  // them again.
+  if (const std::optional<int> k = context.windows.FindEntryByWindow(&window)) {
+    SeenLines& seen = context.windows.Entry(*k).seen;
+    for (const HistoryLine& line : lines) {
+      LineTags tags;
+      tags.msgid = line.msgid;
+      if (line.serverTime) tags.time = ServerTime(std::chrono::milliseconds(line.timeMs));
+      seen.Note(tags, line.text);
+    }
+  }
 }
 
 namespace {

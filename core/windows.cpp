@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/dcc/chat.h"
+#include "core/presence.h"
 #include "core/session.h"
 #include "core/window_history.h"
 #include "protocol/text.h"
@@ -92,7 +93,12 @@ ConversationView* OpenPending(CoreContext& context, std::string_view name,
   }
   const WindowKind kind = StartsWith(pending, "#") ? WindowKind::Channel : WindowKind::Query;
   ConversationView* window = CreateEntered(context, name, kind, pending);
-  if (window && kind == WindowKind::Query && !partner.empty()) window->AddName(partner);
+  if (window && kind == WindowKind::Query && !partner.empty()) {
+    window->AddName(partner);
+    if (const std::optional<int> k = context.windows.FindEntryByWindow(window)) {
+      ShowPartnerAsKnown(context, *k, partner);
+    }
+  }
   return window;
 }
 

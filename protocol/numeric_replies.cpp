@@ -94,6 +94,7 @@ void HandleUserMode(Interpretation& it) {
 // :srv 301 me ann :gone fishing
 void HandleAway(Interpretation& it) {
   it.shown = Concat({it.p.param2, " is away: ", it.p.param3});
+  it.result.secondText = Concat({"*** ", it.p.param2, " is away: ", it.p.param3});
   PersonFacts& facts = it.result.member.FillFacts();
   facts.away = true;
   facts.awayReason = Cut(it.p.irc.Param(2));

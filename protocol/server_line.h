@@ -54,7 +54,8 @@ enum RouteCode : std::int16_t {
   RouteChannelNotice = 20,  // a notice to a channel: the server window and the channel's window
   // What a line tells of a person (target the nick): the name lists follow
   // it; the text, if any, goes to the person's open query window only, or
-  // with `MemberChange::toServer` to the server window.
+  // with `MemberChange::toServer` to the server window (and secondText, if
+  // any, to the open query when the line told it something new).
   RoutePresence = 24,
   // The text goes to the open window of the target, else the server window.
   RouteWindowIfOpen = 25,

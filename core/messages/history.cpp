@@ -115,27 +115,35 @@ void ShowHistoryBatch(CoreContext& context, const OpenBatch& batch) {
   struct Earlier {
     std::string text;
     std::optional<ServerTime> time;
+    std::string msgid;
   };
   std::vector<Earlier> shown;
   for (const ReceiveBuffer& held : batch.lines) {
     std::string text = EarlierText(context, held);
     if (text.empty()) continue;
-    const LineTags tags = ReadLineTags(held.tags);
+    LineTags tags = ReadLineTags(held.tags);
     if (!context.windows.Entry(*k).seen.Note(tags, text)) continue;
-    shown.push_back({std::move(text), tags.time});
+    shown.push_back({std::move(text), tags.time, std::move(tags.msgid)});
   }
   if (shown.empty()) return;
   ConversationView* window = context.windows.Entry(*k).window;
+  // Each line goes to the log and the history with its own time and id, so
+  // that the store knows it again when the server repeats it.
   const std::optional<ServerTime> lineTime = context.lineTime;
+  const std::string msgid = std::move(context.lineTags.msgid);
   context.lineTime.reset();
+  context.lineTags.msgid.clear();
   ShowLine(window, kEarlierLinesText);
-  for (const Earlier& line : shown) {
+  for (Earlier& line : shown) {
     context.lineTime = line.time;
+    context.lineTags.msgid = std::move(line.msgid);
     ShowLine(window, line.text);
   }
   context.lineTime.reset();
+  context.lineTags.msgid.clear();
   ShowLine(window, kEarlierEndText);
   context.lineTime = lineTime;
+  context.lineTags.msgid = msgid;
 }
 
 }  // namespace zelko

@@ -44,8 +44,10 @@ CREATE TRIGGER IF NOT EXISTS lines_removed AFTER DELETE ON lines BEGIN
 END;
 )sql";
 
+// A line has a seen key only when it came with a msgid or the server's time.
 constexpr std::string_view kColumns =
-    "SELECT l.id, w.network, w.name, l.time, l.kind, l.nick, l.text, l.msgid "
+    "SELECT l.id, w.network, w.name, l.time, l.kind, l.nick, l.text, l.msgid, "
+    "l.seen IS NOT NULL AND (l.msgid IS NULL OR l.msgid = '') "
     "FROM lines l JOIN windows w ON w.id = l.window ";
 
 std::string Plain(std::string_view text) { return WithoutFormatting(text); }
@@ -239,6 +241,7 @@ std::vector<HistoryLine> HistoryStore::Rows(SqlStatement& statement, SqlError& e
     line.nick = statement.Text(5);
     line.text = statement.Text(6);
     line.msgid = statement.Text(7);
+    line.serverTime = statement.Int(8) != 0;
     rows.push_back(std::move(line));
   }
   if (step == SqlStatement::Step::Failed) error = statement.Error();

@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "core/settings/config_file.h"
 #include "core/windows.h"
+#include "platform/files.h"
 #include "tests/support/recording_client.h"
 #include "tests/support/recording_networks.h"
 #include "tests/support/temp_dir.h"
@@ -213,6 +214,42 @@ TEST_F(NetworkListTest, OpenChannelsAreKeptPerNetworkAndJoinedAtTheNextStart) {
   ASSERT_NE(rebeta, nullptr);
   EXPECT_EQ(*rebeta->context->startupLines,
             (std::vector<std::string>{"/join #zelko", "/join #private sesame"}));
+}
+
+// The notify list is the network's own: typed in a further network's window
+// it changes that network's list, watched on its server and kept in its
+// section; the first network's stays at the top level.
+TEST_F(NetworkListTest, TheNotifyListIsKeptPerNetwork) {
+  Network& beta = AddBeta({});
+  Receive(client.context, {":irc.test 001 me :Welcome", ":irc.test 005 me MONITOR=100 :are"});
+  Receive(*beta.context, {":beta.test 001 zk :Welcome", ":beta.test 005 zk MONITOR=100 :are"});
+  EnterTypedLine(*beta.context, *DesktopOf(beta).ServerWindow(), "/notify add bob");
+  EnterTypedLine(client.context, *client.desktop.ServerWindow(), "/notify add carol");
+  Receive(client.context, {});
+  EXPECT_TRUE(SentLine(Sent(*beta.context), "MONITOR + bob"));
+  EXPECT_FALSE(SentLine(Sent(client.context), "MONITOR + bob"));
+  EXPECT_TRUE(SentLine(Sent(client.context), "MONITOR + carol"));
+  EXPECT_EQ(beta.context->options.notifyNicks, std::vector<std::string>{"bob"});
+  EXPECT_EQ(client.context.options.notifyNicks, std::vector<std::string>{"carol"});
+
+  const auto saved = [&] {
+    const FileRead file =
+        ReadClientFile(client.context.DataFile(kConfigFileName), kMaxConfigFileBytes);
+    return ParseConfigText(file.content);
+  };
+  ConfigContent next = saved();
+  EXPECT_EQ(next.options.notifyNicks, std::vector<std::string>{"carol"});
+  ASSERT_EQ(next.networks.size(), 1u);
+  EXPECT_EQ(next.networks[0].keys["notify_nicks"], std::vector<std::string>{"bob"});
+  EXPECT_EQ(NetworkOptions(next.options, next.networks[0]).notifyNicks,
+            std::vector<std::string>{"bob"});
+
+  // Emptied on beta, the section says so: beta does not take the first's list.
+  EnterTypedLine(*beta.context, *DesktopOf(beta).ServerWindow(), "/notify del bob");
+  next = saved();
+  EXPECT_EQ(next.options.notifyNicks, std::vector<std::string>{"carol"});
+  ASSERT_EQ(next.networks.size(), 1u);
+  EXPECT_TRUE(NetworkOptions(next.options, next.networks[0]).notifyNicks.empty());
 }
 
 // Networks bursting at once share one tick's time for their lines: the

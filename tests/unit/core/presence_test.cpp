@@ -142,6 +142,76 @@ TEST(Presence, NameListsAndQueriesFollowWhatTheLinesTell) {
   }
 }
 
+// A query's name list shows its partner as the channels do; RPL_AWAY (a
+// WHOIS, or the answer to every message sent) tells the query only what it
+// did not know.
+TEST(Presence, AQueryShowsItsPartnerAway) {
+  struct Case {
+    const char* what;
+    Lines lines;
+    std::string look;  // bob's look in his query
+    Lines query;
+    Lines server;
+  };
+  const std::vector<Case> cases = {
+      {"away and back",
+       {":bob!b@h AWAY :lunch", ":bob!b@h AWAY"},
+       "bob (b@h)",
+       {"*** bob is away: lunch", "*** bob is back"},
+       {}},
+      {"still away",
+       {":bob!b@h AWAY :lunch"},
+       "away bob (b@h)\nAway: lunch",
+       {"*** bob is away: lunch"},
+       {}},
+      {"RPL_AWAY in the query and the server window",
+       {":irc.test 301 me bob :brb"},
+       "away bob\nAway: brb",
+       {"*** bob is away: brb"},
+       {"bob is away: brb"}},
+      {"RPL_AWAY again says nothing new to the query",
+       {":irc.test 301 me bob :brb", ":irc.test 301 me bob :brb", ":bob!b@h AWAY :brb",
+        ":irc.test 301 me bob :brb"},
+       "away bob (b@h)\nAway: brb",
+       {"*** bob is away: brb"},
+       {"bob is away: brb", "bob is away: brb", "bob is away: brb"}},
+      {"a new reason is told",
+       {":bob!b@h AWAY :lunch", ":irc.test 301 me bob :meeting"},
+       "away bob (b@h)\nAway: meeting",
+       {"*** bob is away: lunch", "*** bob is away: meeting"},
+       {"bob is away: meeting"}},
+      {"a WHO reply greys the partner silently",
+       {":irc.test 352 me * b h s bob G :0 Bob B"},
+       "away bob (b@h)\nAway\nReal name: Bob B",
+       {},
+       {"[WHO] G  \tbob\t0 Bob B\tb@h"}},
+      {"someone else's RPL_AWAY stays in the server window",
+       {":irc.test 301 me ann :out"},
+       "",
+       {},
+       {"ann is away: out"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s("@op ann me");
+    const std::size_t server = s.Window("*").Lines().size();
+    const std::size_t query = s.Window("bob").Lines().size();
+    for (const std::string& line : c.lines) s.client.Receive(line);
+    EXPECT_EQ(s.Window("bob").Look("bob"), c.look);
+    EXPECT_EQ(s.Shown("bob", query), c.query);
+    EXPECT_EQ(s.Shown("*", server), c.server);
+  }
+}
+
+// A query opened with someone a channel knows away starts greyed.
+TEST(Presence, AQueryOpenedWithSomeoneAwayStartsGreyed) {
+  Session s("@op ann me");
+  s.client.Receive(":ann!a@h AWAY :out");
+  s.client.Receive(":ann!a@h PRIVMSG me :hi");
+  EXPECT_EQ(s.Window("ann").Look("ann"), "away ann (a@h)\nAway: out");
+  EXPECT_EQ(s.Window("bob").Look("bob"), "");
+}
+
 // The list is told of a look only when it changes: a chatty member whose
 // every message names the account costs the list nothing.
 TEST(Presence, AFactToldAgainChangesNoLook) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +115,75 @@ TEST_F(WindowHistoryTest, TheServerWindowShowsEarlierRunsAboveItsLines) {
   EXPECT_EQ(shown[first + 1].find(earlier), std::string::npos) << shown[first + 1];
   later.Receive(":irc.test 376 me :End of MOTD");
   EXPECT_EQ(later.desktop.ServerWindow()->Lines().size(), shown.size() + 1) << "once a run";
+}
+
+// Two runs against one history server: the second opens #c with the first's
+// lines from the store, asks for what came after the newest of them, and
+// shows each line once although the server's batch repeats some of them;
+// known by their msgids, or without them by time, sender and text.
+TEST(WindowHistoryReplayTest, TheBacklogAndTheServersHistoryShowEachLineOnce) {
+  for (const bool ids : {true, false}) {
+    SCOPED_TRACE(ids ? "with msgids" : "by time");
+    TempDir dir;
+    const auto tags = [&](std::string_view id, std::string_view minute) {
+      return (ids ? "msgid=" + std::string(id) + ";" : std::string()) +
+             "time=2027-01-03T17:" + std::string(minute) + ":00.000Z";
+    };
+    const auto line = [&](std::string_view id, std::string_view minute, std::string_view text) {
+      return "@batch=h;" + tags(id, minute) + " :bob!b@h PRIVMSG #c :" + std::string(text);
+    };
+    const auto run = [&](RecordingCore& client, const Lines& batch) {
+      client.context.dataDirectory = dir.path;
+      client.context.options.logging = false;
+      ApplyLogSettings(client.context);
+      client.Start();
+      for (const char* welcome :
+           {":irc.test CAP * LS :draft/chathistory batch server-time message-tags",
+            ":irc.test CAP me ACK :draft/chathistory batch server-time message-tags",
+            ":irc.test 001 me :Welcome", ":irc.test 005 me NETWORK=TestNet :are supported",
+            ":irc.test 376 me :End of MOTD"}) {
+        client.Receive(welcome);
+      }
+      client.ClearSent();
+      client.Receive(":me!me@h JOIN :#c");
+      const Lines asked = client.sent;
+      client.Receive(":irc.test BATCH +h chathistory #c");
+      for (const std::string& held : batch) client.Receive(held);
+      client.Receive(":irc.test BATCH -h");
+      EXPECT_TRUE(client.context.history.Flush(std::chrono::seconds(10)));
+      return asked;
+    };
+    {
+      RecordingCore first;
+      EXPECT_EQ(run(first, {line("m1", "00", "one"), line("m2", "01", "two")}),
+                Lines{"CHATHISTORY LATEST #c * 100\r\n"});
+      first.Receive("@" + tags("m3", "02") + " :bob!b@h PRIVMSG #c :three");
+    }
+    RecordingCore second;
+    EXPECT_EQ(
+        run(second, {line("m2", "01", "two"), line("m3", "02", "three"), line("m4", "03", "four")}),
+        Lines{ids ? "CHATHISTORY AFTER #c msgid=m3 100\r\n"
+                  : "CHATHISTORY AFTER #c timestamp=2027-01-03T17:02:00.000Z 100\r\n"});
+    // one, two and three from the store above the mark; four from the server.
+    const Lines shown = second.desktop.Window("#c")->Lines();
+    const auto mark = std::ranges::find(shown, kEarlierMark);
+    ASSERT_NE(mark, shown.end());
+    for (const auto& [text, earlier] : std::vector<std::pair<std::string, bool>>{
+             {"one", true}, {"two", true}, {"three", true}, {"four", false}}) {
+      const auto said = [&](const std::string& s) { return s.ends_with("<bob> " + text); };
+      EXPECT_EQ(std::count_if(shown.begin(), mark, said), earlier ? 1 : 0) << text;
+      EXPECT_EQ(std::count_if(mark, shown.end(), said), earlier ? 0 : 1) << text;
+    }
+    // The store holds each line once, with its msgid.
+    HistoryStore store;
+    ASSERT_FALSE(store.Open(dir.File("history.db"), HistoryStore::Mode::Read).error);
+    SqlError error;
+    Lines kept;
+    for (const HistoryLine& stored : store.Backlog("TestNet", "#c", 100, 0, error)) {
+      if (stored.text.starts_with("<bob>")) kept.push_back(stored.msgid);
+    }
+    EXPECT_EQ(kept, (ids ? Lines{"m1", "m2", "m3", "m4"} : Lines(4)));
+  }
 }
 
 // A store that cannot be read is moved aside with a box, and the lines go

@@ -9,7 +9,13 @@ namespace {
 TEST(Numerics, DisplayAndRoute) {
   ExpectEach({
       {"221", ":srv 221 me +i", "[MODE] Your mode is +i"},
-      {"301", ":srv 301 me ann :gone fishing", "ann is away: gone fishing", RoutePresence, "ann"},
+      {"301",
+       ":srv 301 me ann :gone fishing",
+       "ann is away: gone fishing",
+       RoutePresence,
+       "ann",
+       {},
+       "*** ann is away: gone fishing"},
       {"311", ":srv 311 me ann a h2 * :Ann A.", "[WHOIS] ann is a@h2 (Ann A.)"},
       {"314", ":srv 314 me ann a h2 * :Ann A.", "[WHOWAS] ann was a@h2 (Ann A.)"},
       {"312", ":srv 312 me ann srv2 :Server info", "[WHOIS] via srv2 (Server info)"},
