@@ -155,6 +155,24 @@ TEST_F(NetworksTest, TheTreeTitleAndCommandsFollowTheActiveWindowsNetwork) {
   EXPECT_TRUE(frame->WindowTree()->isVisible());
 }
 
+// A dictionary a network's section names but the machine lacks is told in
+// that network's server window, which is made after its input line asks.
+TEST_F(NetworksTest, AFurtherNetworksMissingDictionaryIsToldInItsServerWindow) {
+  StartConnected();
+  NetworkConfig config;
+  config.name = "beta";
+  config.host = "127.0.0.2";
+  config.keys["spell_languages"] = {"xx_YY"};
+  beta = list->Add(config, false, context.get());
+  ASSERT_NE(beta, nullptr);
+  list->Connect(*beta);
+  Send(connector.Peer(), {":beta.test 001 me :Welcome"});
+  TIrcWindow* server = WindowOf(*beta, "");
+  ASSERT_NE(server, nullptr);
+  EXPECT_TRUE(PaneText(server).contains("No spelling dictionary is installed for xx_YY"))
+      << PaneText(server).toStdString();
+}
+
 TEST_F(NetworksTest, TheNetworksDialogAddsEditsAndRemovesNetworksInTheFile) {
   StartConnected();
   bool shown = false;

@@ -770,9 +770,14 @@ SpellChecker* TIrcFrame::Spelling(CoreContext& network) {
   if (made) {
     Options options = network.options;
     options.spellCheck = context_->options.spellCheck;  // the switch is the frame's
-    for (const std::string& problem :
-         found->second.Apply(options, network.DataFile(kWordListFileName))) {
-      ShowLine(network.windows.ServerWindow(), problem);
+    // Its first window asks while it is being made, before the server
+    // window is in the table: then the lines wait for that window.
+    for (std::string& problem : found->second.Apply(options, network.DataFile(kWordListFileName))) {
+      if (ConversationView* server = network.windows.ServerWindow()) {
+        ShowLine(server, problem);
+      } else {
+        network.pendingServerLines.push_back(std::move(problem));
+      }
     }
   }
   return found->second.Checker();
