@@ -499,7 +499,12 @@ void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
 void TIrcFrame::ShowHistorySearch() {
   if (!historySearch_) {
     historySearch_ = new THistorySearchDialog(this, *context_, [this](const HistoryLine& line) {
+      // The line's network may be any of them: each knows its own lines.
       ConversationView* window = ShowFoundLine(*context_, line);
+      for (std::size_t k = 1; !window && networks_ && k < networks_->All().size(); ++k) {
+        if (!networks_->All()[k]->removed)
+          window = ShowFoundLine(*networks_->All()[k]->context, line);
+      }
       auto* shown = dynamic_cast<TIrcWindow*>(window);
       if (!shown) return false;
       BringForward(*shown);
