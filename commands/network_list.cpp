@@ -317,13 +317,17 @@ void OpenLinkInNetworks(NetworkList& networks, std::string_view text) {
   ClientContext& first = networks.FirstContext();
   const std::optional<IrcLink> link = UsableLink(first.desktop, text);
   if (!link) return;
+  // A network on the link's host and port, else the first on its host:
+  // networks may share a host, and a link often leaves its port out.
   Network* target = nullptr;
   for (const auto& network : networks.All()) {
-    if (!network->removed &&
-        HostKey(network->context->settings.serverHost) == HostKey(link->host)) {
+    const SessionSettings& server = network->context->settings;
+    if (network->removed || HostKey(server.serverHost) != HostKey(link->host)) continue;
+    if (ParsePort(server.portText) == link->port) {
       target = network.get();
       break;
     }
+    if (!target) target = network.get();
   }
   if (!target) {
     const std::string address =

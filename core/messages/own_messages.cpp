@@ -108,16 +108,17 @@ bool TakeOwnMessage(CoreContext& context, const IrcLine& line) {
     typedIn = pending->window;
     context.messages.pending.erase(pending);
   }
-  // Its conversation's window; without one, where it was typed.
+  // The client's own CTCP (a request, a reply, a DCC offer) already said what it sent.
+  if (IsCtcpFramed(text) && !StartsWith(text, kAction)) return true;
+  const std::string shown = OwnMessageText(context.settings.ownNick, line.command, target, text);
+  // Its conversation's window; without one, where it was typed, but a
+  // message to a person goes to the server window as it does unechoed.
   ConversationView* window = nullptr;
   if (const std::optional<int> k = context.windows.FindConversation(target)) {
     window = context.windows.Entry(*k).window;
   } else {
-    window = WindowNamed(context, typedIn);
+    window = WindowNamed(context, StartsWith(shown, "<*") ? std::string() : typedIn);
   }
-  // The client's own CTCP (a request, a reply, a DCC offer) already said what it sent.
-  if (IsCtcpFramed(text) && !StartsWith(text, kAction)) return true;
-  const std::string shown = OwnMessageText(context.settings.ownNick, line.command, target, text);
   if (const std::optional<int> k = context.windows.FindEntryByWindow(window)) {
     if (!context.windows.Entry(*k).seen.Note(context.lineTags, shown)) return true;
   }

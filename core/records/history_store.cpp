@@ -54,8 +54,10 @@ std::string Plain(std::string_view text) { return WithoutFormatting(text); }
 
 std::string Folded(std::string_view window) { return FoldName(window, CaseMapping::Rfc1459); }
 
-// A line seen before has the same key: its msgid on its network, or its
-// window, server time, nick and text. A line with neither has none.
+// A line seen before has the same key: its window and msgid on its network,
+// or its window, server time, nick and text. A line with neither has none.
+// One message may be shown in two windows (a channel's notice in the server
+// window too): each keeps its line.
 std::optional<std::int64_t> SeenKey(std::string_view network, const HistoryLineView& line) {
   if (line.msgid.empty() && !line.serverTime) return std::nullopt;
   std::uint64_t hash = 1469598103934665603ull;  // FNV-1a, 64 bits
@@ -68,11 +70,11 @@ std::optional<std::int64_t> SeenKey(std::string_view network, const HistoryLineV
     hash *= 1099511628211ull;
   };
   mix(network);
+  mix(Folded(line.window));
   if (!line.msgid.empty()) {
     mix("msgid");
     mix(line.msgid);
   } else {
-    mix(Folded(line.window));
     mix(std::to_string(line.timeMs));
     mix(line.nick);
     mix(line.text);

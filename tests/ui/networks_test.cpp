@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <fstream>
 #include <sstream>
@@ -23,11 +24,13 @@
 #include "commands/network_list.h"
 #include "core/session.h"
 #include "tests/ui/desktop_fixture.h"
+#include "ui/dialogs/history_search_dialog.h"
 #include "ui/dialogs/networks_dialog.h"
 #include "ui/display/frame_menu.h"
 #include "ui/frame/desktop_notice.h"
 #include "ui/frame/window_list_menu.h"
 #include "ui/frame/window_tree.h"
+#include "ui/pane/output_pane.h"
 #include "ui/windows/channel_list_model.h"
 #include "ui/windows/channel_list_window.h"
 #include "ui/windows/window_display.h"
@@ -159,6 +162,44 @@ TEST_F(NetworksTest, TheTreeTitleAndCommandsFollowTheActiveWindowsNetwork) {
   EXPECT_FALSE(frame->WindowTree()->isVisible());
   frame->CommandAction(CommandId::WindowTree)->trigger();
   EXPECT_TRUE(frame->WindowTree()->isVisible());
+}
+
+// A dictionary a network's section names but the machine lacks is told in
+// that network's server window, which is made after its input line asks.
+TEST_F(NetworksTest, AFurtherNetworksMissingDictionaryIsToldInItsServerWindow) {
+  StartConnected();
+  NetworkConfig config;
+  config.name = "beta";
+  config.host = "127.0.0.2";
+  config.keys["spell_languages"] = {"xx_YY"};
+  beta = list->Add(config, false, context.get());
+  ASSERT_NE(beta, nullptr);
+  list->Connect(*beta);
+  Send(connector.Peer(), {":beta.test 001 me :Welcome"});
+  TIrcWindow* server = WindowOf(*beta, "");
+  ASSERT_NE(server, nullptr);
+  EXPECT_TRUE(PaneText(server).contains("No spelling dictionary is installed for xx_YY"))
+      << PaneText(server).toStdString();
+}
+
+// A line found in the history opens in its own network's window, open there.
+TEST_F(NetworksTest, AFoundLineOfAFurtherNetworkShowsInItsOpenWindow) {
+  StartBoth();
+  Send(betaPeer, {":beta.test 376 zk :End", ":zk!zk@h JOIN #zelko",
+                  ":carl!c@h PRIVMSG #zelko :the lazy dog"});
+  TIrcWindow* betaZelko = WindowOf(*beta, "#zelko");
+  ASSERT_NE(betaZelko, nullptr);
+  ASSERT_TRUE(beta->context->history.Flush(HistoryFeed::kEndBudget));
+  frame->ShowHistorySearch();
+  THistorySearchDialog* search = frame->HistorySearch();
+  ASSERT_NE(search, nullptr);
+  search->Query()->setText("lazy");
+  QTest::keyClick(search->Query(), Qt::Key_Return);
+  ASSERT_EQ(search->Results()->topLevelItemCount(), 1);
+  emit search->Results()->itemActivated(search->Results()->topLevelItem(0), 0);
+  EXPECT_FALSE(search->Around()->isVisible()) << search->Status()->text().toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == betaZelko; }));
+  EXPECT_TRUE(betaZelko->OutputPane()->HasCurrentMatch());
 }
 
 TEST_F(NetworksTest, TheNetworksDialogAddsEditsAndRemovesNetworksInTheFile) {

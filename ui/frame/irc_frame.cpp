@@ -505,7 +505,12 @@ void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
 void TIrcFrame::ShowHistorySearch() {
   if (!historySearch_) {
     historySearch_ = new THistorySearchDialog(this, *context_, [this](const HistoryLine& line) {
+      // The line's network may be any of them: each knows its own lines.
       ConversationView* window = ShowFoundLine(*context_, line);
+      for (std::size_t k = 1; !window && networks_ && k < networks_->All().size(); ++k) {
+        if (!networks_->All()[k]->removed)
+          window = ShowFoundLine(*networks_->All()[k]->context, line);
+      }
       auto* shown = dynamic_cast<TIrcWindow*>(window);
       if (!shown) return false;
       BringForward(*shown);
@@ -788,9 +793,14 @@ SpellChecker* TIrcFrame::Spelling(CoreContext& network) {
   if (made) {
     Options options = network.options;
     options.spellCheck = context_->options.spellCheck;  // the switch is the frame's
-    for (const std::string& problem :
-         found->second.Apply(options, network.DataFile(kWordListFileName))) {
-      ShowLine(network.windows.ServerWindow(), problem);
+    // Its first window asks while it is being made, before the server
+    // window is in the table: then the lines wait for that window.
+    for (std::string& problem : found->second.Apply(options, network.DataFile(kWordListFileName))) {
+      if (ConversationView* server = network.windows.ServerWindow()) {
+        ShowLine(server, problem);
+      } else {
+        network.pendingServerLines.push_back(std::move(problem));
+      }
     }
   }
   return found->second.Checker();

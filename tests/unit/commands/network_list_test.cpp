@@ -401,6 +401,37 @@ TEST_F(NetworkListTest, LinksGoToTheirNetworkAndNeverDropAConnection) {
   EXPECT_FALSE(client.desktop.boxes.empty());
 }
 
+// Two networks on one host: a link naming a network's port goes to that
+// network; one whose port matches none goes to the first on the host.
+TEST_F(NetworkListTest, ALinkGoesToTheNetworkOnItsHostAndPort) {
+  NetworkConfig config;
+  config.name = "gamma";
+  config.host = "irc.test";
+  config.portText = "7000";
+  Network* gamma = list.Add(config, true, &client.context);
+  ASSERT_NE(gamma, nullptr);
+  list.Connect(*gamma);
+  peers[gamma->context] = client.connector.Peer();
+  Receive(client.context, {":irc.test 001 me :Welcome"});
+  Receive(*gamma->context, {":irc.test 001 me :Welcome"});
+  const struct {
+    std::string_view link, channel;
+    CoreContext* to;
+    CoreContext* notTo;
+  } cases[] = {
+      {"irc://irc.test:7000/#on-gamma", "JOIN #on-gamma", gamma->context, &client.context},
+      {"irc://irc.test/#on-first", "JOIN #on-first", &client.context, gamma->context},
+      {"irc://irc.test:7001/#any", "JOIN #any", &client.context, gamma->context},
+  };
+  for (const auto& c : cases) {
+    OpenLinkInNetworks(list, c.link);
+    Receive(client.context, {});
+    EXPECT_TRUE(SentLine(Sent(*c.to), c.channel)) << c.link;
+    EXPECT_FALSE(SentLine(Sent(*c.notTo), c.channel)) << c.link;
+  }
+  EXPECT_EQ(list.All().size(), 2u);
+}
+
 TEST_F(NetworkListTest, TwoNetworksNeverShareALogFolder) {
   Network& beta = AddBeta();
   // The first network's server calls itself beta too.

@@ -148,6 +148,9 @@ TEST_F(HistoryStoreTest, ALineThatComesAgainIsStoredOnce) {
        withMsgid(Line("#d1", "a", "hi", 5), "m1"), 1},
       {"same msgid, other network", withMsgid(Line("#d2", "a", "hi", 1, "N1"), "m2"),
        withMsgid(Line("#d2", "a", "hi", 1, "N2"), "m2"), 2},
+      // A channel's notice is shown in the server window too, with one msgid.
+      {"same msgid, other window", withMsgid(Line("", "a", "-a:#d7- hi", 1), "m7"),
+       withMsgid(Line("#d7", "a", "-a:#d7- hi", 1), "m7"), 2},
       {"no msgid, same server time", withServerTime(Line("#d3", "a", "hi", 7)),
        withServerTime(Line("#D3", "a", "hi", 7)), 1},
       {"no msgid, server time differs", withServerTime(Line("#d4", "a", "hi", 7)),
@@ -162,6 +165,9 @@ TEST_F(HistoryStoreTest, ALineThatComesAgainIsStoredOnce) {
     std::size_t stored = 0;
     for (const std::string network : {"N1", "N2", "Net"}) {
       stored += Backlog(c.first.window, 10, network).size();
+      if (c.again.window.empty() != c.first.window.empty()) {
+        stored += Backlog(c.again.window, 10, network).size();
+      }
     }
     EXPECT_EQ(stored, c.stored) << c.name;
   }
