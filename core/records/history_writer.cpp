@@ -1,6 +1,8 @@
 #include "core/records/history_writer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -37,6 +39,44 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return FileIdentity{st.st_dev, st.st_ino};
 }
+
+// Every client writing a store holds a read lock on a file beside it, so
+// each can tell that another holds one too. The locks are a process's:
+// the networks of one client never see each other.
+class ClientMark {
+ public:
+  explicit ClientMark(const std::string& storePath) : path_(storePath + ".clients") {}
+  ~ClientMark() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ClientMark(const ClientMark&) = delete;
+  ClientMark& operator=(const ClientMark&) = delete;
+
+  // Whether another process holds the mark now (held first by this one).
+  bool OthersHold() {
+    if (fd_ < 0) {
+      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fd_ < 0) return false;
+      struct flock shared = Range(F_RDLCK);
+      if (::fcntl(fd_, F_SETLK, &shared) != 0) return false;
+    }
+    struct flock probe = Range(F_WRLCK);
+    return ::fcntl(fd_, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  }
+
+ private:
+  static struct flock Range(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+    return range;
+  }
+
+  std::string path_;
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -87,6 +127,13 @@ class StoreKeeper {
     }
     Succeeded();
     return true;
+  }
+
+  // Told once each time another client starts writing beside this one.
+  void NoteOtherClients() {
+    const bool shared = mark_.OthersHold();
+    if (shared && !sharedStore_) Note({HistoryNote::Shared, path_, {}});
+    sharedStore_ = shared;
   }
 
  private:
@@ -149,6 +196,8 @@ class StoreKeeper {
   HistoryWriter::Shared& shared_;
   HistoryStore store_;
   std::optional<FileIdentity> identity_;
+  ClientMark mark_{path_};
+  bool sharedStore_ = false;
   bool paused_ = false;
   bool madeAgain_ = false;
   bool everOpened_ = false;
@@ -194,6 +243,7 @@ void Run(std::string path, std::shared_ptr<HistoryWriter::Shared> shared) {
     lock.unlock();
     for (Job& job : jobs) retry.push_back(std::move(job));
     failing = !retry.empty() && !keeper.Do(retry);
+    keeper.NoteOtherClients();
     const std::size_t dropped = DropOldest(retry, HistoryWriter::kMaxWaitingLines);
     lock.lock();
     if (dropped > 0) {
@@ -224,6 +274,8 @@ std::string HistoryNoteText(const HistoryNote& note) {
       return "[CLIENT] History: " + note.path + " was gone; a new store was made";
     case HistoryNote::Dropped:
       return "[CLIENT] History: " + note.reason + " waiting lines were dropped";
+    case HistoryNote::Shared:
+      return "[CLIENT] History: another client writes " + note.path + " too; both keep their lines";
   }
   return {};
 }

@@ -499,7 +499,9 @@ void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
 void TIrcFrame::ShowHistorySearch() {
   if (!historySearch_) {
     historySearch_ = new THistorySearchDialog(this, *context_, [this](const HistoryLine& line) {
-      ConversationView* window = ShowFoundLine(*context_, line);
+      // Every network's lines are in the one store: a line opens in its own.
+      Network* network = networks_ ? networks_->OfStored(line.network) : nullptr;
+      ConversationView* window = ShowFoundLine(network ? *network->context : *context_, line);
       auto* shown = dynamic_cast<TIrcWindow*>(window);
       if (!shown) return false;
       BringForward(*shown);
