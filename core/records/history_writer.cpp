@@ -85,6 +85,7 @@ struct HistoryWriter::Shared {
   std::condition_variable wake;
   std::condition_variable written;
   std::deque<Job> jobs;
+  std::vector<HistoryBatch> spare;  // stored, emptied, to be filled again
   std::size_t waitingLines = 0;
   std::uint64_t handedOver = 0;  // jobs (a job: many lines) handed over, ever
   std::uint64_t done = 0;        // of them, done (or given up)
@@ -103,8 +104,9 @@ class StoreKeeper {
   StoreKeeper(std::string path, HistoryWriter::Shared& shared)
       : path_(std::move(path)), shared_(shared) {}
 
-  // Does the jobs; false when they must be tried again later.
-  bool Do(std::deque<Job>& jobs) {
+  // Does the jobs; false when they must be tried again later. The batches
+  // stored are left, emptied, in `spent`.
+  bool Do(std::deque<Job>& jobs, std::vector<HistoryBatch>& spent) {
     if (!Ready()) return false;
     while (!jobs.empty()) {
       // The lines of several hand-overs go in one transaction.
@@ -119,6 +121,10 @@ class StoreKeeper {
           for (auto it = batches.rbegin(); it != batches.rend(); ++it)
             jobs.push_front(std::move(*it));
           return Failed(error);
+        }
+        for (HistoryBatch& batch : batches) {
+          batch.Clear();
+          spent.push_back(std::move(batch));
         }
         continue;
       }
@@ -227,6 +233,7 @@ void Run(std::string path, std::shared_ptr<HistoryWriter::Shared> shared) {
   LowerThreadPriority();
   StoreKeeper keeper(std::move(path), *shared);
   std::deque<Job> retry;  // jobs that failed, oldest first
+  std::vector<HistoryBatch> spent;
   bool failing = false;
   std::unique_lock lock(shared->mutex);
   for (;;) {
@@ -242,10 +249,15 @@ void Run(std::string path, std::shared_ptr<HistoryWriter::Shared> shared) {
     shared->waitingLines = 0;
     lock.unlock();
     for (Job& job : jobs) retry.push_back(std::move(job));
-    failing = !retry.empty() && !keeper.Do(retry);
+    spent.clear();  // what found no place among the spare, freed unlocked
+    failing = !retry.empty() && !keeper.Do(retry, spent);
     keeper.NoteOtherClients();
     const std::size_t dropped = DropOldest(retry, HistoryWriter::kMaxWaitingLines);
     lock.lock();
+    while (!spent.empty() && shared->spare.size() < HistoryWriter::kSpareBatches) {
+      shared->spare.push_back(std::move(spent.back()));
+      spent.pop_back();
+    }
     if (dropped > 0) {
       shared->notes.push_back({HistoryNote::Dropped, {}, std::to_string(dropped)});
     }
@@ -311,8 +323,13 @@ std::uint64_t HistoryWriter::Add(HistoryBatch& lines) {
     shared_->waitingLines += lines.Size();
     shared_->jobs.emplace_back(std::move(lines));
     wake = shared_->waitingLines >= kWakeLines;
+    if (shared_->spare.empty()) {
+      lines = {};
+    } else {
+      lines = std::move(shared_->spare.back());
+      shared_->spare.pop_back();
+    }
   }
-  lines = {};
   if (wake) shared_->wake.notify_one();
   return number;
 }

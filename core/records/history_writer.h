@@ -42,6 +42,7 @@ class HistoryWriter {
   static constexpr std::size_t kWakeLines = 20000;
   static constexpr std::size_t kMaxWaitingLines = 200000;
   static constexpr std::chrono::milliseconds kStopBudget{3000};
+  static constexpr std::size_t kSpareBatches = 8;
 
   explicit HistoryWriter(std::string path);
   // Stores what waits (within kStopBudget) and ends the thread.
@@ -49,8 +50,9 @@ class HistoryWriter {
   HistoryWriter(const HistoryWriter&) = delete;
   HistoryWriter& operator=(const HistoryWriter&) = delete;
 
-  // Takes the lines (one hand-over: one short lock), leaving `lines` empty.
-  // The hand-over's number: once Done() reaches it, they are stored.
+  // Takes the lines (one hand-over: one short lock), leaving `lines` empty
+  // (with the room of a batch stored before, when there is one). The
+  // hand-over's number: once Done() reaches it, they are stored.
   std::uint64_t Add(HistoryBatch& lines);
   std::uint64_t Done() const;
   // Done after the lines handed over before.
