@@ -127,6 +127,36 @@ TEST(HistoryWriterTest, ReadOnlyFolderPausesStoring) {
   EXPECT_EQ(code, 0) << "with " << CrampedHow();
 }
 
+// A batch handed over comes back empty, whether new or one stored before
+// and given back to be filled again; what is filled into it is stored as
+// it was written.
+TEST(HistoryWriterTest, ABatchFilledAgainHoldsOnlyItsNewLines) {
+  TempDir dir;
+  const std::string path = dir.File("history.db");
+  HistoryWriter writer(path);
+  HistoryBatch batch;
+  std::vector<std::string> written;
+  for (int round = 0; round < 4; ++round) {
+    batch.network = "Net";
+    for (int i = 0; i < 3; ++i) {
+      written.push_back("round " + std::to_string(round) + std::string(10 * (3 - round), '.') +
+                        " line " + std::to_string(i));
+      batch.Add(HistoryLineView{"#a", "n", written.back(), "", 1000 + round * 3 + i});
+    }
+    writer.Add(batch);
+    EXPECT_TRUE(batch.Empty() && batch.network.empty()) << round;
+    ASSERT_TRUE(writer.Flush(kWait));
+  }
+  HistoryStore store;
+  ASSERT_FALSE(store.Open(path, HistoryStore::Mode::Read).error);
+  SqlError error;
+  std::vector<std::string> stored;
+  for (const HistoryLine& line : store.Backlog("Net", "#a", 100, 0, error)) {
+    stored.push_back(line.text);
+  }
+  EXPECT_EQ(stored, written);
+}
+
 // Two clients on one folder: both store, neither loses a line.
 TEST(HistoryWriterTest, TwoWritersOnOneStoreBothStoreEverything) {
   TempDir dir;
