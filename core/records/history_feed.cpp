@@ -153,10 +153,15 @@ std::int64_t HistoryFeed::EarliestShown(const ConversationView& window) const {
   return found == earliestShown_.end() ? 0 : found->second;
 }
 
-std::vector<HistoryNote> HistoryFeed::Tick() {
-  nowMs_ = 0;
+// Every line shown so far goes to the writer.
+void HistoryFeed::HandOverAll() {
   if (!held_.Empty() && !log_.Network().empty()) Release();
   HandOver();
+}
+
+std::vector<HistoryNote> HistoryFeed::Tick() {
+  nowMs_ = 0;
+  HandOverAll();
   // A shared writer's notes are told once, by the feed that owns it.
   if (!writer_) return {};
   std::vector<HistoryNote> notes = writer_->TakeNotes();
@@ -229,14 +234,14 @@ std::vector<HistoryLine> HistoryFeed::Around(std::int64_t id, int count) {
 
 void HistoryFeed::ClearWindow(std::string_view window) {
   if (path_.empty() || log_.Network().empty()) return;
-  Tick();
+  HandOverAll();  // the notes are left for the tick to tell
   Writer().ClearWindow(Utf8(log_.Network()), Utf8(window));
   earliestShown_.clear();  // ids are given again once lines are gone
 }
 
 void HistoryFeed::ClearAll() {
   if (path_.empty()) return;
-  Tick();
+  HandOverAll();  // the notes are left for the tick to tell
   Writer().ClearAll();
   earliestShown_.clear();
 }

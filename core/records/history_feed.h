@@ -104,6 +104,7 @@ class HistoryFeed {
   HistoryStore* Reader();
   void Release();
   void HandOver();
+  void HandOverAll();
   HistoryWriter& Writer();
   // The writer lines went to; nullptr when none was made yet.
   HistoryWriter* CurrentWriter() const;
