@@ -9,6 +9,7 @@
 #include "core/settings/config_file.h"
 #include "core/windows.h"
 #include "protocol/text.h"
+#include "protocol/utf8.h"
 
 namespace zelko {
 
@@ -137,6 +138,7 @@ void NetworkList::SettleContext(Network& network, const NetworkConfig& config) {
   const std::string name = config.name;
   context.log.SetFolderRule(
       [this, name, &context](std::string_view) { return UniqueFolder(name, context); });
+  context.history.ShareWriterOf(first_.history);
   ApplyLogSettings(context);
 }
 
@@ -159,6 +161,15 @@ Network* NetworkList::Find(std::string_view name) {
 Network* NetworkList::Of(const CoreContext& context) {
   for (const auto& network : networks_) {
     if (network->context == &context) return network.get();
+  }
+  return nullptr;
+}
+
+Network* NetworkList::OfStored(std::string_view storedName) {
+  for (const auto& network : networks_) {
+    std::string name;
+    AppendAsUtf8(name, network->context->log.Network());
+    if (!name.empty() && name == storedName) return network.get();
   }
   return nullptr;
 }

@@ -66,6 +66,9 @@ class NetworkList {
   Network* Find(std::string_view name);
   Network* Of(const CoreContext& context);
   Network* OfWindow(const ConversationView& window);
+  // The network whose lines the history keeps under `storedName` (its
+  // logs' network, in UTF-8); nullptr when none of this run's is.
+  Network* OfStored(std::string_view storedName);
 
   // The network's settings changed (the Networks dialog): used from its
   // next connection on.

@@ -33,4 +33,10 @@ void HistoryBatch::Reserve(std::size_t lines, std::size_t bytes) {
   bytes_.reserve(bytes);
 }
 
+void HistoryBatch::Clear() {
+  network.clear();
+  bytes_.clear();
+  lines_.clear();
+}
+
 }  // namespace zelko

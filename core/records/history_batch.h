@@ -1,7 +1,7 @@
 // Lines on their way to the history, packed: one network's lines in one
 // buffer of bytes, so that handing a thousand lines to the writer's thread
 // costs no allocation a line on the window thread and no free a line on
-// the other.
+// the other. Batches stored go back to be filled again.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,9 @@ class HistoryBatch {
   bool Empty() const { return lines_.empty(); }
   HistoryLineView At(std::size_t index) const;
   void Reserve(std::size_t lines, std::size_t bytes);
+  // Empty again, keeping its room: a batch stored is filled again without
+  // an allocation.
+  void Clear();
 
   std::string network;  // of every line; UTF-8
 

@@ -37,8 +37,14 @@ HistoryFeed::~HistoryFeed() {
 }
 
 HistoryWriter& HistoryFeed::Writer() {
+  if (owner_ && owner_->path_ == path_) return owner_->Writer();
   if (!writer_ || writer_->Path() != path_) writer_ = std::make_unique<HistoryWriter>(path_);
   return *writer_;
+}
+
+HistoryWriter* HistoryFeed::CurrentWriter() const {
+  if (owner_ && owner_->path_ == path_) return owner_->CurrentWriter();
+  return writer_ && writer_->Path() == path_ ? writer_.get() : nullptr;
 }
 
 void HistoryFeed::Configure(bool enabled, std::string path) {
@@ -147,10 +153,16 @@ std::int64_t HistoryFeed::EarliestShown(const ConversationView& window) const {
   return found == earliestShown_.end() ? 0 : found->second;
 }
 
-std::vector<HistoryNote> HistoryFeed::Tick() {
-  nowMs_ = 0;
+// Every line shown so far goes to the writer.
+void HistoryFeed::HandOverAll() {
   if (!held_.Empty() && !log_.Network().empty()) Release();
   HandOver();
+}
+
+std::vector<HistoryNote> HistoryFeed::Tick() {
+  nowMs_ = 0;
+  HandOverAll();
+  // A shared writer's notes are told once, by the feed that owns it.
   if (!writer_) return {};
   std::vector<HistoryNote> notes = writer_->TakeNotes();
   for (const HistoryNote& note : notes) {
@@ -163,7 +175,8 @@ std::vector<HistoryNote> HistoryFeed::Tick() {
 
 bool HistoryFeed::Flush(std::chrono::milliseconds budget) {
   if (!path_.empty()) HandOver();
-  return !writer_ || writer_->Flush(budget);
+  HistoryWriter* writer = CurrentWriter();
+  return !writer || writer->Flush(budget);
 }
 
 HistoryStore* HistoryFeed::Reader() {
@@ -196,7 +209,8 @@ std::vector<HistoryLine> HistoryFeed::Backlog(std::string_view window, int count
   // Waited for only when lines of a window of that name may not be stored
   // yet: opening a new query in a burst must not wait for the writer.
   const auto gone = goneJobs_.find(Utf8(window));
-  if (gone != goneJobs_.end() && writer_ && writer_->Done() < gone->second) {
+  HistoryWriter* writer = CurrentWriter();
+  if (gone != goneJobs_.end() && writer && writer->Done() < gone->second) {
     Flush(std::chrono::milliseconds(500));
   }
   return Reading(reader_, Reader(), [&](HistoryStore& store, SqlError& error) {
@@ -220,14 +234,14 @@ std::vector<HistoryLine> HistoryFeed::Around(std::int64_t id, int count) {
 
 void HistoryFeed::ClearWindow(std::string_view window) {
   if (path_.empty() || log_.Network().empty()) return;
-  Tick();
+  HandOverAll();  // the notes are left for the tick to tell
   Writer().ClearWindow(Utf8(log_.Network()), Utf8(window));
   earliestShown_.clear();  // ids are given again once lines are gone
 }
 
 void HistoryFeed::ClearAll() {
   if (path_.empty()) return;
-  Tick();
+  HandOverAll();  // the notes are left for the tick to tell
   Writer().ClearAll();
   earliestShown_.clear();
 }

@@ -56,6 +56,10 @@ class HistoryFeed {
   // store's, used from the next line on.
   void Configure(bool enabled, std::string path);
   bool Enabled() const { return enabled_; }
+  // Lines go through `owner`'s writer while both keep one path: the
+  // networks of a run share one connection writing the store instead of
+  // contending for its lock. `owner` outlives this feed.
+  void ShareWriterOf(HistoryFeed& owner) { owner_ = &owner; }
 
   void LineShown(const ConversationView& window, std::string_view text);
   void WindowGone(const ConversationView& window);
@@ -100,7 +104,10 @@ class HistoryFeed {
   HistoryStore* Reader();
   void Release();
   void HandOver();
+  void HandOverAll();
   HistoryWriter& Writer();
+  // The writer lines went to; nullptr when none was made yet.
+  HistoryWriter* CurrentWriter() const;
 
   const WindowTable& table_;
   const ConversationLog& log_;
@@ -109,6 +116,7 @@ class HistoryFeed {
   bool enabled_ = false;
   std::string path_;
   std::unique_ptr<HistoryWriter> writer_;
+  HistoryFeed* owner_ = nullptr;
   std::unique_ptr<HistoryStore> reader_;
   std::unordered_map<const ConversationView*, WindowState> windows_;
   const ConversationView* lastWindow_ = nullptr;  // never followed

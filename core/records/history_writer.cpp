@@ -1,6 +1,8 @@
 #include "core/records/history_writer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -38,6 +40,44 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
   return FileIdentity{st.st_dev, st.st_ino};
 }
 
+// Every client writing a store holds a read lock on a file beside it, so
+// each can tell that another holds one too. The locks are a process's:
+// the networks of one client never see each other.
+class ClientMark {
+ public:
+  explicit ClientMark(const std::string& storePath) : path_(storePath + ".clients") {}
+  ~ClientMark() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ClientMark(const ClientMark&) = delete;
+  ClientMark& operator=(const ClientMark&) = delete;
+
+  // Whether another process holds the mark now (held first by this one).
+  bool OthersHold() {
+    if (fd_ < 0) {
+      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fd_ < 0) return false;
+      struct flock shared = Range(F_RDLCK);
+      if (::fcntl(fd_, F_SETLK, &shared) != 0) return false;
+    }
+    struct flock probe = Range(F_WRLCK);
+    return ::fcntl(fd_, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  }
+
+ private:
+  static struct flock Range(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+    return range;
+  }
+
+  std::string path_;
+  int fd_ = -1;
+};
+
 }  // namespace
 
 struct HistoryWriter::Shared {
@@ -45,6 +85,7 @@ struct HistoryWriter::Shared {
   std::condition_variable wake;
   std::condition_variable written;
   std::deque<Job> jobs;
+  std::vector<HistoryBatch> spare;  // stored, emptied, to be filled again
   std::size_t waitingLines = 0;
   std::uint64_t handedOver = 0;  // jobs (a job: many lines) handed over, ever
   std::uint64_t done = 0;        // of them, done (or given up)
@@ -63,8 +104,9 @@ class StoreKeeper {
   StoreKeeper(std::string path, HistoryWriter::Shared& shared)
       : path_(std::move(path)), shared_(shared) {}
 
-  // Does the jobs; false when they must be tried again later.
-  bool Do(std::deque<Job>& jobs) {
+  // Does the jobs; false when they must be tried again later. The batches
+  // stored are left, emptied, in `spent`.
+  bool Do(std::deque<Job>& jobs, std::vector<HistoryBatch>& spent) {
     if (!Ready()) return false;
     while (!jobs.empty()) {
       // The lines of several hand-overs go in one transaction.
@@ -80,6 +122,10 @@ class StoreKeeper {
             jobs.push_front(std::move(*it));
           return Failed(error);
         }
+        for (HistoryBatch& batch : batches) {
+          batch.Clear();
+          spent.push_back(std::move(batch));
+        }
         continue;
       }
       if (SqlError error = DoOne(jobs.front())) return Failed(error);
@@ -87,6 +133,13 @@ class StoreKeeper {
     }
     Succeeded();
     return true;
+  }
+
+  // Told once each time another client starts writing beside this one.
+  void NoteOtherClients() {
+    const bool shared = mark_.OthersHold();
+    if (shared && !sharedStore_) Note({HistoryNote::Shared, path_, {}});
+    sharedStore_ = shared;
   }
 
  private:
@@ -149,6 +202,8 @@ class StoreKeeper {
   HistoryWriter::Shared& shared_;
   HistoryStore store_;
   std::optional<FileIdentity> identity_;
+  ClientMark mark_{path_};
+  bool sharedStore_ = false;
   bool paused_ = false;
   bool madeAgain_ = false;
   bool everOpened_ = false;
@@ -178,6 +233,7 @@ void Run(std::string path, std::shared_ptr<HistoryWriter::Shared> shared) {
   LowerThreadPriority();
   StoreKeeper keeper(std::move(path), *shared);
   std::deque<Job> retry;  // jobs that failed, oldest first
+  std::vector<HistoryBatch> spent;
   bool failing = false;
   std::unique_lock lock(shared->mutex);
   for (;;) {
@@ -193,9 +249,15 @@ void Run(std::string path, std::shared_ptr<HistoryWriter::Shared> shared) {
     shared->waitingLines = 0;
     lock.unlock();
     for (Job& job : jobs) retry.push_back(std::move(job));
-    failing = !retry.empty() && !keeper.Do(retry);
+    spent.clear();  // what found no place among the spare, freed unlocked
+    failing = !retry.empty() && !keeper.Do(retry, spent);
+    keeper.NoteOtherClients();
     const std::size_t dropped = DropOldest(retry, HistoryWriter::kMaxWaitingLines);
     lock.lock();
+    while (!spent.empty() && shared->spare.size() < HistoryWriter::kSpareBatches) {
+      shared->spare.push_back(std::move(spent.back()));
+      spent.pop_back();
+    }
     if (dropped > 0) {
       shared->notes.push_back({HistoryNote::Dropped, {}, std::to_string(dropped)});
     }
@@ -224,6 +286,8 @@ std::string HistoryNoteText(const HistoryNote& note) {
       return "[CLIENT] History: " + note.path + " was gone; a new store was made";
     case HistoryNote::Dropped:
       return "[CLIENT] History: " + note.reason + " waiting lines were dropped";
+    case HistoryNote::Shared:
+      return "[CLIENT] History: another client writes " + note.path + " too; both keep their lines";
   }
   return {};
 }
@@ -259,8 +323,13 @@ std::uint64_t HistoryWriter::Add(HistoryBatch& lines) {
     shared_->waitingLines += lines.Size();
     shared_->jobs.emplace_back(std::move(lines));
     wake = shared_->waitingLines >= kWakeLines;
+    if (shared_->spare.empty()) {
+      lines = {};
+    } else {
+      lines = std::move(shared_->spare.back());
+      shared_->spare.pop_back();
+    }
   }
-  lines = {};
   if (wake) shared_->wake.notify_one();
   return number;
 }

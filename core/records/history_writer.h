@@ -6,8 +6,9 @@
 // What goes wrong comes back as notes for the window thread to show: a
 // damaged store moved aside (and a new one made), storing paused (a full
 // disk, a store that cannot be written or has become a folder) and resumed,
-// a store deleted while in use made again. While paused the lines wait (up
-// to kMaxWaitingLines) and are tried again every kRetryPeriod.
+// a store deleted while in use made again, another client writing the
+// same store (each keeps its lines; SQLite takes turns between them). While paused the lines wait
+// (up to kMaxWaitingLines) and are tried again every kRetryPeriod.
 #pragma once
 
 #include <chrono>
@@ -22,7 +23,8 @@
 namespace zelko {
 
 struct HistoryNote {
-  enum Kind { MovedAside, Paused, Resumed, MadeAgain, Dropped };
+  // Shared: another client (a process of its own) writes the store too.
+  enum Kind { MovedAside, Paused, Resumed, MadeAgain, Dropped, Shared };
   Kind kind = Paused;
   std::string path;    // the store, or where a damaged one went
   std::string reason;  // SQLite's or the system's words
@@ -40,6 +42,7 @@ class HistoryWriter {
   static constexpr std::size_t kWakeLines = 20000;
   static constexpr std::size_t kMaxWaitingLines = 200000;
   static constexpr std::chrono::milliseconds kStopBudget{3000};
+  static constexpr std::size_t kSpareBatches = 8;
 
   explicit HistoryWriter(std::string path);
   // Stores what waits (within kStopBudget) and ends the thread.
@@ -47,8 +50,9 @@ class HistoryWriter {
   HistoryWriter(const HistoryWriter&) = delete;
   HistoryWriter& operator=(const HistoryWriter&) = delete;
 
-  // Takes the lines (one hand-over: one short lock), leaving `lines` empty.
-  // The hand-over's number: once Done() reaches it, they are stored.
+  // Takes the lines (one hand-over: one short lock), leaving `lines` empty
+  // (with the room of a batch stored before, when there is one). The
+  // hand-over's number: once Done() reaches it, they are stored.
   std::uint64_t Add(HistoryBatch& lines);
   std::uint64_t Done() const;
   // Done after the lines handed over before.

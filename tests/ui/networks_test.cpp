@@ -19,10 +19,12 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "commands/network_list.h"
 #include "core/session.h"
+#include "core/window_history.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/dialogs/history_search_dialog.h"
 #include "ui/dialogs/networks_dialog.h"
@@ -354,6 +356,64 @@ TEST_F(NetworksTest, ANotificationNamesTheNetworkItCameFrom) {
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[0].summary, QString("carol [beta]"));
   EXPECT_EQ(notices[1].summary, QString("dave"));
+}
+
+// Two networks' channels of one name keep their own history: the backlog
+// of each shows its lines only, the search window finds both with their
+// network and opens each in its own network's window.
+TEST_F(NetworksTest, EachNetworksHistoryStaysItsOwn) {
+  StartBoth();
+  Send(firstPeer, {":irc.test 005 me NETWORK=Alpha :are supported", ":me!me@h JOIN #zelko",
+                   ":bob!b@h PRIVMSG #zelko :said on alpha"});
+  Send(betaPeer, {":beta.test 005 zk NETWORK=Beta :are supported", ":zk!zk@h JOIN #zelko",
+                  ":carol!c@h PRIVMSG #zelko :said on beta"});
+  Send(betaPeer, {":zk!zk@h PART #zelko"});
+  ASSERT_TRUE(WaitUntil([&] { return WindowOf(*beta, "#zelko") == nullptr; }));
+  Send(betaPeer, {":zk!zk@h JOIN #zelko"});
+  TIrcWindow* betaZelko = WindowOf(*beta, "#zelko");
+  TIrcWindow* firstZelko = WindowOf(First(), "#zelko");
+  ASSERT_TRUE(betaZelko && firstZelko);
+  const QString backlog = PaneText(betaZelko);
+  EXPECT_TRUE(backlog.contains("<carol> said on beta")) << backlog.toStdString();
+  EXPECT_FALSE(backlog.contains("alpha")) << backlog.toStdString();
+
+  frame->ShowHistorySearch();
+  THistorySearchDialog* search = frame->HistorySearch();
+  ASSERT_NE(search, nullptr);
+  search->Query()->setText("said");
+  QTest::keyClick(search->Query(), Qt::Key_Return);
+  ASSERT_EQ(search->Results()->topLevelItemCount(), 2);
+  std::map<QString, QTreeWidgetItem*> byNetwork;
+  for (int k = 0; k < 2; ++k) {
+    QTreeWidgetItem* item = search->Results()->topLevelItem(k);
+    EXPECT_EQ(item->text(2), "#zelko");
+    byNetwork[item->text(1)] = item;
+  }
+  // A further network's lines go under its section's name, as its logs do.
+  ASSERT_TRUE(byNetwork.count("Alpha") && byNetwork.count("beta"));
+  const QString found = Text(kFoundMark.substr(4));
+  const struct {
+    QString network;
+    TIrcWindow* window;
+    TIrcWindow* other;
+  } cases[] = {{"beta", betaZelko, firstZelko}, {"Alpha", firstZelko, betaZelko}};
+  for (const auto& c : cases) {
+    const int marksElsewhere = PaneText(c.other).count(found);
+    emit search->Results()->itemActivated(byNetwork[c.network], 0);
+    ASSERT_TRUE(WaitUntil([&] { return frame->ActiveWindow() == c.window; }))
+        << c.network.toStdString();
+    EXPECT_TRUE(PaneText(c.window).contains(found));
+    EXPECT_TRUE(c.window->OutputPane()->HasCurrentMatch());
+    EXPECT_EQ(PaneText(c.other).count(found), marksElsewhere);
+  }
+  EXPECT_FALSE(search->Around()->isVisible());
+
+  // The networks store through one writer: a line beta just showed is
+  // found at once from the first network's search.
+  Send(betaPeer, {":carol!c@h PRIVMSG #zelko :fresh words"});
+  search->Query()->setText("fresh");
+  QTest::keyClick(search->Query(), Qt::Key_Return);
+  EXPECT_EQ(search->Results()->topLevelItemCount(), 1);
 }
 
 // Server options chosen in a further network's window edit that network,

@@ -505,12 +505,9 @@ void TIrcFrame::ShowWindowList() { windowList_->ShowCompleteList(*this); }
 void TIrcFrame::ShowHistorySearch() {
   if (!historySearch_) {
     historySearch_ = new THistorySearchDialog(this, *context_, [this](const HistoryLine& line) {
-      // The line's network may be any of them: each knows its own lines.
-      ConversationView* window = ShowFoundLine(*context_, line);
-      for (std::size_t k = 1; !window && networks_ && k < networks_->All().size(); ++k) {
-        if (!networks_->All()[k]->removed)
-          window = ShowFoundLine(*networks_->All()[k]->context, line);
-      }
+      // Every network's lines are in the one store: a line opens in its own.
+      Network* network = networks_ ? networks_->OfStored(line.network) : nullptr;
+      ConversationView* window = ShowFoundLine(network ? *network->context : *context_, line);
       auto* shown = dynamic_cast<TIrcWindow*>(window);
       if (!shown) return false;
       BringForward(*shown);

@@ -233,6 +233,33 @@ TEST_F(WindowHistoryTest, AStoreDeletedWhileRunningIsMadeAgainAndReadAfresh) {
                    "*bob* last"}));
 }
 
+// What befell the store before a window's history was cleared is still
+// told after it.
+TEST_F(WindowHistoryTest, ANoteWaitingWhenHistoryIsClearedIsStillTold) {
+  const std::string gone = "[CLIENT] History: " + dir.File("history.db") +
+                           " was gone; a new store was made";
+  const struct {
+    const char* name;
+    void (*clear)(CoreContext&);
+  } cases[] = {
+      {"window", [](CoreContext& c) { ClearWindowHistory(c, *c.windows.ServerWindow()); }},
+      {"all", [](CoreContext& c) { ClearAllHistory(c); }},
+  };
+  for (const auto& c : cases) {
+    client.Receive(":bob!b@h PRIVMSG me :before");
+    ASSERT_TRUE(client.context.history.Flush(std::chrono::seconds(10)));
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::remove(dir.File("history.db") + suffix);
+    client.Receive(":bob!b@h PRIVMSG me :after");
+    ASSERT_TRUE(client.context.history.Flush(std::chrono::seconds(10)));
+    client.desktop.askAnswers = {true};
+    c.clear(client.context);
+    client.Tick();
+    const Lines shown = client.desktop.ServerWindow()->Lines();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), gone), &c - cases + 1) << c.name;
+  }
+}
+
 // Clearing asks first; declined, nothing goes.
 TEST_F(WindowHistoryTest, ClearingAsksFirst) {
   client.Receive(":bob!b@h PRIVMSG me :keep or not");

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/records/history_search.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelko {
@@ -196,6 +198,28 @@ TEST_F(HistoryStoreTest, BacklogPagesClearingAndExpiry) {
   EXPECT_EQ(Found("other"), std::vector<std::string>{"other window"});
   ASSERT_FALSE(store.ClearAll());
   EXPECT_TRUE(Found("other").empty());
+}
+
+// Two networks' channels of one name are two windows: each backlog holds
+// its own lines, clearing one keeps the other's, and `--search` prints
+// each line with its network.
+TEST_F(HistoryStoreTest, OneChannelNameOnTwoNetworksStaysApart) {
+  Add({Line("#same", "a", "hello from alpha", 1000, "Alpha"),
+       Line("#same", "b", "hello from beta", 2000, "Beta")});
+  const struct {
+    const char* network;
+    std::vector<std::string> backlog;
+  } cases[] = {{"Alpha", {"hello from alpha"}}, {"Beta", {"hello from beta"}}};
+  for (const auto& c : cases) EXPECT_EQ(Backlog("#same", 10, c.network), c.backlog) << c.network;
+
+  std::ostringstream out, problems;
+  EXPECT_EQ(PrintHistorySearch(Path(), "hello", out, problems), kSearchMatched);
+  EXPECT_EQ(out.str(), LocalStamp(1000) + " Alpha #same hello from alpha\n" + LocalStamp(2000) +
+                           " Beta #same hello from beta\n");
+
+  ASSERT_FALSE(store.ClearWindow("Beta", "#same"));
+  EXPECT_TRUE(Backlog("#same", 10, "Beta").empty());
+  EXPECT_EQ(Backlog("#same", 10, "Alpha"), cases[0].backlog);
 }
 
 // The store is the person's own, and a reader sees what a writer stored.

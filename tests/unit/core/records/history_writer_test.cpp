@@ -1,6 +1,8 @@
 #include "core/records/history_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,36 @@ TEST(HistoryWriterTest, ReadOnlyFolderPausesStoring) {
   EXPECT_EQ(code, 0) << "with " << CrampedHow();
 }
 
+// A batch handed over comes back empty, whether new or one stored before
+// and given back to be filled again; what is filled into it is stored as
+// it was written.
+TEST(HistoryWriterTest, ABatchFilledAgainHoldsOnlyItsNewLines) {
+  TempDir dir;
+  const std::string path = dir.File("history.db");
+  HistoryWriter writer(path);
+  HistoryBatch batch;
+  std::vector<std::string> written;
+  for (int round = 0; round < 4; ++round) {
+    batch.network = "Net";
+    for (int i = 0; i < 3; ++i) {
+      written.push_back("round " + std::to_string(round) + std::string(10 * (3 - round), '.') +
+                        " line " + std::to_string(i));
+      batch.Add(HistoryLineView{"#a", "n", written.back(), "", 1000 + round * 3 + i});
+    }
+    writer.Add(batch);
+    EXPECT_TRUE(batch.Empty() && batch.network.empty()) << round;
+    ASSERT_TRUE(writer.Flush(kWait));
+  }
+  HistoryStore store;
+  ASSERT_FALSE(store.Open(path, HistoryStore::Mode::Read).error);
+  SqlError error;
+  std::vector<std::string> stored;
+  for (const HistoryLine& line : store.Backlog("Net", "#a", 100, 0, error)) {
+    stored.push_back(line.text);
+  }
+  EXPECT_EQ(stored, written);
+}
+
 // Two clients on one folder: both store, neither loses a line.
 TEST(HistoryWriterTest, TwoWritersOnOneStoreBothStoreEverything) {
   TempDir dir;
@@ -144,6 +176,59 @@ TEST(HistoryWriterTest, TwoWritersOnOneStoreBothStoreEverything) {
   }
   EXPECT_EQ(Stored(path, "#one"), 1000u);
   EXPECT_EQ(Stored(path, "#two"), 1000u);
+}
+
+// Two clients (processes) on one folder: each is told that the other
+// writes the store too, once, and neither loses a line.
+TEST(HistoryWriterTest, TwoClientsOnOneStoreAreEachToldAndKeepTheirLines) {
+  TempDir dir;
+  const std::string path = dir.File("history.db");
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();  // before any thread of this process
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 0;
+    {
+      HistoryWriter two(path);
+      auto first = Lines("#two", 10);
+      two.Add(first);
+      if (!two.Flush(kWait) || !two.TakeNotes().empty()) code = 1;  // alone so far
+      char byte = 'r';
+      if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) code = 2;
+      auto second = Lines("#two", 10, 40, 10);
+      two.Add(second);
+      if (!two.Flush(kWait) || Kinds(two.TakeNotes()) != std::vector{HistoryNote::Shared}) code = 3;
+    }
+    ::_exit(code);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  {
+    HistoryWriter one(path);
+    for (int round = 0; round < 2; ++round) {
+      auto lines = Lines("#one", 10, 40, round * 10);
+      one.Add(lines);
+      ASSERT_TRUE(one.Flush(kWait));
+      const std::vector<HistoryNote> notes = one.TakeNotes();
+      if (round == 0) {
+        ASSERT_EQ(Kinds(notes), std::vector{HistoryNote::Shared});
+        EXPECT_EQ(HistoryNoteText(notes[0]), "[CLIENT] History: another client writes " + path +
+                                                 " too; both keep their lines");
+      } else {
+        EXPECT_TRUE(notes.empty()) << "told once";
+      }
+    }
+    ASSERT_EQ(::write(go[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other client was told too, and stored its lines";
+  }
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  EXPECT_EQ(Stored(path, "#one"), 20u);
+  EXPECT_EQ(Stored(path, "#two"), 20u);
 }
 
 // A damaged store found at the start is moved aside, and said so.
