@@ -34,9 +34,10 @@ InspircdServer::InspircdServer(const TestPki& pki, InspircdOptions options) : op
     return;
   }
   directory_ = pattern;
-  plainPort_ = FreeLoopbackPort();
-  tlsPort_ = FreeLoopbackPort();
-  linkPort_ = FreeLoopbackPort();
+  const std::vector<std::uint16_t> ports = FreeLoopbackPorts(3);
+  plainPort_ = ports[0];
+  tlsPort_ = ports[1];
+  linkPort_ = ports[2];
   if (!WriteInspircdConfig(pki) || (options_.services && !WriteAthemeConfig())) {
     problem_ = "cannot write the configurations";
     return;

@@ -57,8 +57,9 @@ NgircdServer::NgircdServer(NgircdOptions options) : options_(std::move(options))
 
 void NgircdServer::Launch(bool samePort) {
   if (!samePort) {
-    port_ = FreeLoopbackPort();
-    tlsPort_ = options_.tlsCertificate.empty() ? 0 : FreeLoopbackPort();
+    const std::vector<std::uint16_t> ports = FreeLoopbackPorts(2);
+    port_ = ports[0];
+    tlsPort_ = options_.tlsCertificate.empty() ? 0 : ports[1];
   }
   if (port_ == 0 || !WriteConfig()) {
     problem_ = "cannot write the configuration";

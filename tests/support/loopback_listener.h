@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace zelko {
 
@@ -84,6 +86,18 @@ inline bool LoopbackAccepts(std::uint16_t port) {
 inline std::uint16_t FreeLoopbackPort() {
   const LoopbackListener probe(1);
   return probe.Port();
+}
+
+// `count` ports free now and unlike each other: the probes are held open
+// together, so the system cannot hand out one port twice.
+inline std::vector<std::uint16_t> FreeLoopbackPorts(std::size_t count) {
+  std::vector<std::unique_ptr<LoopbackListener>> probes;
+  std::vector<std::uint16_t> ports;
+  for (std::size_t k = 0; k < count; ++k) {
+    probes.push_back(std::make_unique<LoopbackListener>(1));
+    ports.push_back(probes.back()->Port());
+  }
+  return ports;
 }
 
 }  // namespace zelko
