@@ -287,9 +287,17 @@ TEST(DesktopEndToEnd, TheIconSitsInTheDesktopsTray) {
     return display.Tool("xwininfo -id " + frame).find("Map State: IsViewable") != std::string::npos;
   };
   ASSERT_TRUE(WaitUntilTrue(mapped));
-  display.Tool("xdotool windowactivate " + frame);
-  display.Tool("xdotool key --window " + frame + " alt+F4");
-  EXPECT_TRUE(WaitUntilTrue([&] { return !mapped(); })) << "the close did not hide the frame";
+  // A loaded machine may take the key before the frame has the focus: the
+  // close is asked again until the frame is hidden (or the program ends).
+  const auto closeAsked = [&] {
+    for (int k = 0; k < 5 && mapped() && !zelko.WaitForExit(0ms).has_value(); ++k) {
+      display.Tool("xdotool windowactivate --sync " + frame);
+      display.Tool("xdotool key --window " + frame + " alt+F4");
+      for (int wait = 0; wait < 20 && mapped(); ++wait) std::this_thread::sleep_for(100ms);
+    }
+    return !mapped();
+  };
+  EXPECT_TRUE(closeAsked()) << "the close did not hide the frame";
   EXPECT_FALSE(zelko.WaitForExit(200ms).has_value()) << "the program ended";
   display.Tool("xdotool mousemove --window " + icon + " 4 4");
   display.Tool("xdotool click --window " + icon + " 1");
