@@ -106,7 +106,7 @@ void ConversationLog::LineShown(ConversationView& window, std::string_view text)
   } else {
     line_.assign(Stamp());
   }
-  if (keepFormatting_ || text.find_first_of(kFormattingCodes) == std::string_view::npos) {
+  if (keepFormatting_ || !HoldsFormatting(text)) {
     AppendAsUtf8(line_, text);
   } else {
     AppendAsUtf8(line_, WithoutFormatting(text));

@@ -30,6 +30,7 @@ void CheckSpans(std::string_view line) {
   Require(joined == StripFormatting(line));
   // The history and the logs read the codes the same way.
   Require(WithoutFormatting(line) == joined);
+  Require(HoldsFormatting(line) == (line.find_first_of(kFormattingCodes) != std::string::npos));
 }
 
 void CheckLinks(std::string_view line) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/plain_text.h"
+
 #include <string>
 #include <vector>
 
@@ -134,5 +136,26 @@ TEST(TextHelpers, TrimCaseSpacesPadConcat) {
 }
 
 // What leaves the program is cut before a character the cut would split.
+}  // namespace
+}  // namespace zelko
+
+namespace zelko {
+namespace {
+
+// Each code byte, alone and inside a line, is found; bytes beside the codes
+// (other controls, high bytes, digits) are not.
+TEST(PlainText, HoldsFormattingFindsEveryCodeAndNothingElse) {
+  for (char code : kFormattingCodes) {
+    EXPECT_TRUE(HoldsFormatting(std::string(1, code)));
+    EXPECT_TRUE(HoldsFormatting("some " + std::string(1, code) + "text"));
+  }
+  for (std::string_view plain : {"", "plain text",
+                                 "\x01"
+                                 "ACTION waves\x01",
+                                 "tab\there", "\x7f\xe2\x82\xac", "\x05\x10\x1b\x20"}) {
+    EXPECT_FALSE(HoldsFormatting(plain)) << plain;
+  }
+}
+
 }  // namespace
 }  // namespace zelko
